@@ -1,0 +1,5 @@
+#include "Captions.h"
+
+QString StripAmpersands(const QString& caption) {
+    return QString(caption).remove(u'&');
+}

@@ -1,0 +1,263 @@
+#include "Form1.h"
+
+#include "StatusBarLayout.h"
+#include "platform/DataControl.h"
+#include "platform/DiscPictures.h"
+#include "platform/Fonts.h"
+#include "platform/SSCheck.h"
+#include "platform/SSFrame.h"
+#include "platform/SSOption.h"
+#include "platform/SSOptionGroup.h"
+#include "platform/SSPanel.h"
+#include "platform/Twips.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+namespace {
+
+const QColor lightGrey(192, 192, 192);
+
+template <class Widget> Widget* placed(Widget* widget, const QString& name, QRect twips)
+{
+    widget->setObjectName(name);
+    Twips::place(widget, twips.x(), twips.y(), twips.width(), twips.height());
+    return widget;
+}
+
+struct OptionPlace {
+    int left, top, width, height;
+    bool tabStop;
+};
+
+// Two columns of five: 0 to 4 on the left, 5 to 9 on the right, "Oth&er" last.
+constexpr std::array<OptionPlace, 10> optionPlaces{{
+    {4890, 2760, 1215, 375, false},
+    {4890, 3120, 1215, 375, false},
+    {4890, 3480, 1215, 375, false},
+    {4890, 3840, 1215, 360, true},
+    {4890, 4170, 1215, 420, false},
+    {6120, 2760, 1215, 375, false},
+    {6105, 3120, 1215, 375, false},
+    {6120, 3480, 1215, 375, false},
+    {6120, 3825, 1215, 405, true},
+    {6120, 4140, 1215, 435, false},
+}};
+
+constexpr int NormalLeft = 810;
+constexpr int NormalTop = 1755;
+constexpr int NormalWidth = 8070;
+constexpr int NormalHeight = 5340;
+constexpr int BarHeight = 495;
+
+} // namespace
+
+Form1::Form1(ProgramState& state, Prompts& prompts, QWidget* parent)
+    : QMainWindow(parent)
+    , m_state(state)
+    , m_prompts(prompts)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Korvanel"));
+    setWindowIcon(DiscPictures::iconA());
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, lightGrey);
+    setPalette(grey);
+    // The maximise box is the caption-bar element left out: the window starts maximised and
+    // can still be minimised and restored.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setMinimumWidth(Twips::toPixels(2590));
+
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("Form1Client"));
+    client->setAutoFillBackground(true);
+    setCentralWidget(client);
+    createControls(client);
+    createStatusBar(client);
+    createMenus();
+    setTabOrder();
+    setGeometry(Twips::rect(NormalLeft, NormalTop, NormalWidth, NormalHeight));
+}
+
+Form1::~Form1() = default;
+
+void Form1::createControls(QWidget* client)
+{
+    // Frames first, so that they lie behind the controls drawn over them.
+    m_frame3D1 = placed(new SSFrame(client), QStringLiteral("Frame3D1"), {3120, 2145, 4455, 2715});
+    m_frame3D1->setAccessibleName(tr("Media and category"));
+    m_frame3D2 = placed(new SSFrame(QStringLiteral("Category"), client), QStringLiteral("Frame3D2"),
+                        {4785, 2400, 2655, 2310});
+
+    m_label1 = placed(new QLabel(QStringLiteral("Artist Name"), client), QStringLiteral("Label1"),
+                      {240, 360, 1215, 255});
+    m_text1 = placed(new QLineEdit(client), QStringLiteral("Text1"), {1680, 240, 6135, 555});
+    m_label2 = placed(new QLabel(QStringLiteral("Release Title"), client), QStringLiteral("Label2"),
+                      {240, 1200, 1215, 255});
+    m_text2 = placed(new QLineEdit(client), QStringLiteral("Text2"), {1680, 1080, 6135, 495});
+    for (auto [label, box] : {std::pair{m_label1, m_text1}, std::pair{m_label2, m_text2}}) {
+        label->setBuddy(box);
+        box->setAccessibleName(label->text());
+        box->setFont(Fonts::sansSerif(12, true));
+    }
+
+    m_image1 = placed(new QLabel(client), QStringLiteral("Image1"), {2745, 1635, 480, 480});
+    m_image1->setPixmap(DiscPictures::pictureA());
+    m_image1->hide();
+    m_image2 = placed(new QLabel(client), QStringLiteral("Image2"), {4035, 1650, 480, 480});
+    m_image2->setPixmap(DiscPictures::pictureB());
+    m_image2->hide();
+
+    m_chkCD = placed(new SSCheck(QStringLiteral("C&D"), client), QStringLiteral("ChkCD"), {3360, 3120, 1215, 375});
+    m_chkLP = placed(new SSCheck(QStringLiteral("L&P-Album"), client), QStringLiteral("ChkLP"), {3360, 3480, 1215, 375});
+    m_chkCassette = placed(new SSCheck(QStringLiteral("Casse&tte"), client), QStringLiteral("ChkCassette"), {3360, 3840, 1095, 375});
+    for (SSCheck* check : {m_chkCD, m_chkLP, m_chkCassette})
+        check->setTabStop(false);
+
+    createCategoryOptions(client);
+
+    m_data1 = placed(new DataControl(m_prompts, client), QStringLiteral("Data1"), {480, 3480, 1740, 270});
+    m_data1->setCaption(QStringLiteral("Scan"));
+    m_data1->setRecordSource(QStringLiteral("Audio"));
+    m_data1->bind(m_text1, QStringLiteral("Artist"));
+    m_data1->bind(m_text2, QStringLiteral("Title"));
+
+    m_cmdAdd = placed(new QPushButton(QStringLiteral("&Add"), client), QStringLiteral("CmdAdd"), {240, 3960, 735, 375});
+    m_cmdUpdate = placed(new QPushButton(QStringLiteral("&Update"), client), QStringLiteral("CmdUpdate"), {960, 3960, 810, 375});
+    m_cmdDelete = placed(new QPushButton(QStringLiteral("&Delete"), client), QStringLiteral("CmdDelete"), {1770, 3960, 735, 375});
+}
+
+void Form1::createCategoryOptions(QWidget* client)
+{
+    m_optGroup = new SSOptionGroup(this);
+    for (size_t i = 0; i < m_opt1.size(); ++i) {
+        const OptionPlace& at = optionPlaces.at(i);
+        auto* option = new SSOption(client);
+        option->setObjectName(QStringLiteral("Opt1_%1").arg(i));
+        Twips::place(option, at.left, at.top, at.width, at.height);
+        option->setTabStop(at.tabStop);
+        m_optGroup->addOption(option);
+        m_opt1.at(i) = option;
+    }
+    m_opt1.at(9)->setCaption(QStringLiteral("Oth&er"));
+}
+
+void Form1::createStatusBar(QWidget* client)
+{
+    m_pnlBar = new SSPanel(client);
+    m_pnlBar->setObjectName(QStringLiteral("pnlBar"));
+    m_pnlBar->setAccessibleName(tr("Status bar"));
+    m_pnlBar->setBevel(SSPanel::Bevel::Raised);
+    m_pnlBar->setAutoFillBackground(true);
+
+    auto pane = [this](const QString& name, QRect twips, double points, Qt::Alignment alignment) {
+        auto* panel = placed(new SSPanel(m_pnlBar), name, twips);
+        panel->setBevel(SSPanel::Bevel::Inset);
+        panel->setFont(Fonts::sansSerif(points, false));
+        panel->setAlignment(alignment);
+        return panel;
+    };
+    m_pnlStatus = pane(QStringLiteral("pnlStatus"), {105, 75, 1350, 330}, 9.75, Qt::AlignLeft | Qt::AlignVCenter);
+    m_pnlTime = pane(QStringLiteral("pnlTime"), {5790, 75, 840, 345}, 8.25, Qt::AlignCenter);
+    m_pnlCaps = pane(QStringLiteral("pnlCaps"), {6735, 75, 540, 345}, 8.25, Qt::AlignCenter);
+    m_pnlNum = pane(QStringLiteral("pnlNum"), {7410, 75, 510, 345}, 8.25, Qt::AlignCenter);
+}
+
+void Form1::createMenus()
+{
+    QMenuBar* bar = menuBar();
+    auto named = [](QMenu* menu, const QString& name) {
+        menu->setObjectName(name);
+        menu->menuAction()->setObjectName(name);
+        return menu;
+    };
+    auto item = [](QMenu* menu, const QString& name, const QString& caption) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(name);
+        return action;
+    };
+    QMenu* file = named(bar->addMenu(QStringLiteral("&File")), QStringLiteral("MnuFile"));
+    item(file, QStringLiteral("MnuRefresh"), QStringLiteral("&Refresh File"));
+    item(file, QStringLiteral("MnuCompact"), QStringLiteral("&Compact File"));
+    item(file, QStringLiteral("mnuPrint"), QStringLiteral("&Print"));
+    item(file, QStringLiteral("MnuExit"), QStringLiteral("E&xit"));
+
+    QMenu* limits = named(bar->addMenu(QStringLiteral("&Limit Records Retrieved")), QStringLiteral("MnuLimits"));
+    QMenu* criteria = named(limits->addMenu(QStringLiteral("&Set Criteria")), QStringLiteral("MnuSetCriteria"));
+    for (const auto& [name, caption] : {std::pair{"MnuByArtist", "By &Artist"},
+                                        std::pair{"MnuByCategory", "By &Category"},
+                                        std::pair{"MnuByMedia", "By &Media Type"}})
+        item(criteria, QString::fromLatin1(name), QString::fromLatin1(caption))->setCheckable(true);
+    item(limits, QStringLiteral("MnuResetCriteria"), QStringLiteral("&Reset Criteria"));
+
+    QAction* about = bar->addAction(QStringLiteral("A&bout"));
+    about->setObjectName(QStringLiteral("MnuAbout"));
+}
+
+QAction* Form1::menuItem(const QString& name) const
+{
+    return menuBar()->findChild<QAction*>(name, Qt::FindChildrenRecursively);
+}
+
+// The order of the original tab indexes; options without a tab stop stay in the chain but the
+// Tab key passes them by.
+void Form1::setTabOrder()
+{
+    const std::array<QWidget*, 18> order{m_text1,      m_text2,      m_chkCD,      m_chkLP,
+                                         m_chkCassette, m_opt1.at(0), m_opt1.at(1), m_opt1.at(2),
+                                         m_cmdAdd,      m_cmdUpdate,  m_cmdDelete,  m_opt1.at(5),
+                                         m_opt1.at(6),  m_opt1.at(7), m_opt1.at(3), m_opt1.at(8),
+                                         m_opt1.at(4),  m_opt1.at(9)};
+    for (size_t i = 0; i + 1 < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i), order.at(i + 1));
+}
+
+void Form1::dockStatusBar()
+{
+    const QWidget* client = centralWidget();
+    const int height = Twips::toPixels(BarHeight);
+    m_pnlBar->setGeometry(0, client->height() - height, client->width(), height);
+}
+
+void Form1::placeStatusPanes()
+{
+    const StatusBarLayout layout = StatusBarLayout::forWindowWidth(
+        Twips::fromPixels(frameGeometry().width()), Twips::fromPixels(m_pnlNum->width()),
+        Twips::fromPixels(m_pnlCaps->width()), Twips::fromPixels(m_pnlTime->width()));
+    m_pnlNum->move(Twips::toPixels(layout.numLeft), m_pnlNum->y());
+    m_pnlCaps->move(Twips::toPixels(layout.capsLeft), m_pnlCaps->y());
+    m_pnlTime->move(Twips::toPixels(layout.timeLeft), m_pnlTime->y());
+    m_pnlStatus->resize(Twips::toPixels(layout.statusWidth), m_pnlStatus->height());
+}
+
+void Form1::AdjustStatusFont()
+{
+    QFont font = m_pnlStatus->font();
+    font.setPointSizeF(isMaximized() ? 9.75 : 8.25);
+    m_pnlStatus->setFont(font);
+}
+
+void Form1::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    dockStatusBar();
+    if (!isMinimized())
+        placeStatusPanes();
+    AdjustStatusFont();
+}
+
+void Form1::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    if (!isMinimized())
+        placeStatusPanes();
+    AdjustStatusFont();
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <array>
+
+class DataControl;
+class Prompts;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class SSCheck;
+class SSFrame;
+class SSOption;
+class SSOptionGroup;
+class SSPanel;
+struct ProgramState;
+
+// The main window: one catalogue record at a time. It owns its controls, their layout and the
+// menus, and offers them by name to the parts of the program that act on them.
+class Form1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    Form1(ProgramState& state, Prompts& prompts, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    ProgramState& state() const { return m_state; }
+    Prompts& prompts() const { return m_prompts; }
+
+    QLineEdit* Text1() const { return m_text1; }
+    QLineEdit* Text2() const { return m_text2; }
+    SSCheck* ChkCD() const { return m_chkCD; }
+    SSCheck* ChkLP() const { return m_chkLP; }
+    SSCheck* ChkCassette() const { return m_chkCassette; }
+    SSOption* Opt1(int index) const { return m_opt1.at(size_t(index)); }
+    SSOptionGroup* Opt1Group() const { return m_optGroup; }
+    DataControl* Data1() const { return m_data1; }
+    QPushButton* CmdAdd() const { return m_cmdAdd; }
+    QPushButton* CmdUpdate() const { return m_cmdUpdate; }
+    QPushButton* CmdDelete() const { return m_cmdDelete; }
+    SSPanel* pnlBar() const { return m_pnlBar; }
+    SSPanel* pnlStatus() const { return m_pnlStatus; }
+    SSPanel* pnlTime() const { return m_pnlTime; }
+    SSPanel* pnlCaps() const { return m_pnlCaps; }
+    SSPanel* pnlNum() const { return m_pnlNum; }
+    QLabel* Image1() const { return m_image1; }
+    QLabel* Image2() const { return m_image2; }
+
+    // A menu item by its name, such as "MnuRefresh"; submenus are reached by their item too.
+    QAction* menuItem(const QString& name) const;
+
+    // The status line's type: 9.75 points while maximised, 8.25 points otherwise.
+    void AdjustStatusFont();
+    // Keeps the status panes at the right edge for the window's current outer width.
+    void placeStatusPanes();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void createControls(QWidget* client);
+    void createCategoryOptions(QWidget* client);
+    void createStatusBar(QWidget* client);
+    void createMenus();
+    void setTabOrder();
+    void dockStatusBar();
+
+    ProgramState& m_state;
+    Prompts& m_prompts;
+
+    QLabel* m_label1 = nullptr;
+    QLineEdit* m_text1 = nullptr;
+    QLabel* m_label2 = nullptr;
+    QLineEdit* m_text2 = nullptr;
+    QLabel* m_image1 = nullptr;
+    QLabel* m_image2 = nullptr;
+    SSFrame* m_frame3D1 = nullptr;
+    SSCheck* m_chkCD = nullptr;
+    SSCheck* m_chkLP = nullptr;
+    SSCheck* m_chkCassette = nullptr;
+    SSFrame* m_frame3D2 = nullptr;
+    std::array<SSOption*, 10> m_opt1{};
+    SSOptionGroup* m_optGroup = nullptr;
+    DataControl* m_data1 = nullptr;
+    QPushButton* m_cmdAdd = nullptr;
+    QPushButton* m_cmdUpdate = nullptr;
+    QPushButton* m_cmdDelete = nullptr;
+    SSPanel* m_pnlBar = nullptr;
+    SSPanel* m_pnlStatus = nullptr;
+    SSPanel* m_pnlTime = nullptr;
+    SSPanel* m_pnlCaps = nullptr;
+    SSPanel* m_pnlNum = nullptr;
+};

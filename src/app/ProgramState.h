@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+// The values shared by every window for the whole run. One instance is owned by main and
+// handed to the windows that read or write it, so a test can start from a fresh state.
+struct ProgramState {
+    // The program's directory, ending in exactly one path separator.
+    QString AppDir;
+    // Category names 0 to 8 from the INI file and "Other" as 9, all without ampersands.
+    std::array<QString, 10> CategoryNames;
+
+    // Selection criteria; an empty text means no such criterion.
+    QString CriteriaMode;
+    QString ArtistCriteria;
+    QString CategoryCriteria;
+    QString MediaCriteria;
+    QString MediaFormula;
+    QString RecordSourceSql;
+
+    // The Artist box's text after its latest change.
+    QString CurrentArtist;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The record source of the data control, taken apart: either a table name, or
+// SELECT * FROM table [WHERE condition] [ORDER BY column, ...]. The record set pages through
+// it by its order keys, so it needs the three pieces separately.
+class RecordSource {
+public:
+    // Raises DatabaseError for a text of any other form.
+    static RecordSource parse(const QString& text);
+
+    QString text() const { return m_text; }
+    QString table() const { return m_table; }
+    QString where() const { return m_where; }
+    // The ORDER BY columns without table qualifier; empty for a plain table name.
+    QStringList orderColumns() const { return m_orderColumns; }
+
+    // The condition with each order column written as +column. SQLite then keeps the condition
+    // out of its index choice and walks the index from the paging key instead: a criterion such
+    // as Artist >= 'M' would otherwise make every page scan from 'M' up to the key.
+    QString whereWithoutIndexUse() const { return m_whereWithoutIndexUse; }
+
+private:
+    QString m_text;
+    QString m_table;
+    QString m_where;
+    QString m_whereWithoutIndexUse;
+    QStringList m_orderColumns;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QRect>
+
+class QWidget;
+
+// Positions and sizes are given in twips (1440 per inch), as the program's windows were laid
+// out; these convert them through the screen's logical DPI, 15 twips per pixel at 96 DPI.
+namespace Twips {
+
+int toPixels(int twips);
+int fromPixels(int pixels);
+
+// Each of the four values is converted on its own, so a control keeps its size wherever it sits.
+QRect rect(int left, int top, int width, int height);
+
+void place(QWidget* widget, int left, int top, int width, int height);
+
+} // namespace Twips

@@ -1,0 +1,458 @@
+#include "platform/DiscPictures.h"
+#include "platform/QtPrompts.h"
+#include "platform/SSCheck.h"
+#include "platform/SSFrame.h"
+#include "platform/SSOption.h"
+#include "platform/SSOptionGroup.h"
+#include "platform/SSPanel.h"
+#include "platform/Twips.h"
+#include "support/ScriptedPrompts.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace {
+
+// The program's windows are light grey.
+QPalette greyPalette() {
+    QPalette palette = QApplication::palette();
+    palette.setColor(QPalette::Window, QColor(192, 192, 192));
+    return palette;
+}
+
+QImage rotatedQuarter(const QImage& image, bool clockwise) {
+    QImage rotated(image.height(), image.width(), image.format());
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QPoint to =
+                clockwise ? QPoint(image.height() - 1 - y, x) : QPoint(y, image.width() - 1 - x);
+            rotated.setPixel(to, image.pixel(x, y));
+        }
+    }
+    return rotated;
+}
+
+// Clicks the button's indicator, which a click reaches however wide a layout made the button.
+void clickIndicator(QAbstractButton* button) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    const QStyle::SubElement indicator = qobject_cast<QRadioButton*>(button)
+                                             ? QStyle::SE_RadioButtonIndicator
+                                             : QStyle::SE_CheckBoxIndicator;
+    const QRect rect = button->style()->subElementRect(indicator, &option, button);
+    QTest::mouseClick(button, Qt::LeftButton, {}, rect.center());
+}
+
+// Runs the check on the modal box as soon as the program shows it.
+template <class Box, class Check> void whenShown(Check check) {
+    QTimer::singleShot(0, [check] {
+        auto* box = qobject_cast<Box*>(QApplication::activeModalWidget());
+        QVERIFY2(box, "no box of the expected kind is shown");
+        check(box);
+    });
+}
+
+} // namespace
+
+class TestControls3d : public QObject {
+    Q_OBJECT
+
+private slots:
+    void optionGroupKeepsAtMostOneSelected_data();
+    void optionGroupKeepsAtMostOneSelected();
+    void captionColorStaysUntilChanged_data();
+    void captionColorStaysUntilChanged();
+    void tabStopDecidesWhetherTabVisits_data();
+    void tabStopDecidesWhetherTabVisits();
+    void frameAccessKeyFocusesNextControl();
+    void panelCaptionIsReadLiterally();
+    void panelBevelShading_data();
+    void panelBevelShading();
+    void twipsAt96Dpi_data();
+    void twipsAt96Dpi();
+    void discPicturesTurnAndKeepToPalette();
+    void scriptedPromptsAnswerAndLog();
+    void scriptedPromptsFailOnUnscriptedBox();
+    void qtPromptsMessageBox_data();
+    void qtPromptsMessageBox();
+    void qtPromptsInputBox_data();
+    void qtPromptsInputBox();
+};
+
+enum class OptionAction { ProgramSelect, ProgramDeselect, UserClick, ClearSelection };
+
+void TestControls3d::optionGroupKeepsAtMostOneSelected_data() {
+    QTest::addColumn<OptionAction>("action");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("program selects 3") << OptionAction::ProgramSelect << 3 << 3;
+    QTest::newRow("user clicks 2") << OptionAction::UserClick << 2 << 2;
+    QTest::newRow("user clicks the selected 7") << OptionAction::UserClick << 7 << 7;
+    QTest::newRow("program deselects the selected 7") << OptionAction::ProgramDeselect << 7 << -1;
+    QTest::newRow("program deselects unselected 2") << OptionAction::ProgramDeselect << 2 << 7;
+    QTest::newRow("program clears the group") << OptionAction::ClearSelection << -1 << -1;
+}
+
+void TestControls3d::optionGroupKeepsAtMostOneSelected() {
+    QFETCH(OptionAction, action);
+    QFETCH(int, target);
+    QFETCH(int, expected);
+
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    SSOptionGroup group(&window);
+    for (int i = 0; i < 8; ++i) {
+        auto* option = new SSOption(QStringLiteral("Option %1").arg(i), &window);
+        layout->addWidget(option);
+        group.addOption(option);
+    }
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    group.option(7)->setChecked(true);
+
+    switch (action) {
+    case OptionAction::ProgramSelect:
+        group.option(target)->setChecked(true);
+        break;
+    case OptionAction::ProgramDeselect:
+        group.option(target)->setChecked(false);
+        break;
+    case OptionAction::UserClick:
+        clickIndicator(group.option(target));
+        break;
+    case OptionAction::ClearSelection:
+        group.clearSelection();
+        break;
+    }
+
+    QCOMPARE(group.selectedIndex(), expected);
+    for (int i = 0; i < group.count(); ++i)
+        QCOMPARE(group.option(i)->isChecked(), i == expected);
+}
+
+void TestControls3d::captionColorStaysUntilChanged_data() {
+    QTest::addColumn<QColor>("color");
+
+    QTest::newRow("red") << QColor(Qt::red);
+    QTest::newRow("system window text") << QApplication::palette().color(QPalette::WindowText);
+}
+
+void TestControls3d::captionColorStaysUntilChanged() {
+    QFETCH(QColor, color);
+
+    QWidget window;
+    window.setPalette(greyPalette());
+    auto* layout = new QVBoxLayout(&window);
+    auto* check = new SSCheck(QStringLiteral("&Vinyl"), &window);
+    layout->addWidget(check);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    check->setCaptionColor(QColor(Qt::darkGreen));
+    check->setCaptionColor(color);
+    clickIndicator(check);
+    QVERIFY(check->isChecked());
+    clickIndicator(check);
+    QVERIFY(!check->isChecked());
+    // The window's own text colour must not take the caption back.
+    QPalette windowPalette = window.palette();
+    windowPalette.setColor(QPalette::WindowText, QColor(Qt::blue));
+    window.setPalette(windowPalette);
+
+    QCOMPARE(check->captionColor(), color);
+    QCOMPARE(check->palette().color(QPalette::Active, QPalette::WindowText), color);
+    QCOMPARE(check->palette().color(QPalette::Inactive, QPalette::WindowText), color);
+}
+
+void TestControls3d::tabStopDecidesWhetherTabVisits_data() {
+    QTest::addColumn<bool>("tabStop");
+
+    QTest::newRow("tab stop") << true;
+    QTest::newRow("no tab stop") << false;
+}
+
+void TestControls3d::tabStopDecidesWhetherTabVisits() {
+    QFETCH(bool, tabStop);
+
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* edit = new QLineEdit(&window);
+    auto* check = new SSCheck(QStringLiteral("&Tape"), &window);
+    auto* button = new QPushButton(QStringLiteral("OK"), &window);
+    layout->addWidget(edit);
+    layout->addWidget(check);
+    layout->addWidget(button);
+    check->setTabStop(tabStop);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), tabStop ? static_cast<QWidget*>(check) : button);
+    QCOMPARE(check->tabStop(), tabStop);
+
+    clickIndicator(check);
+    QVERIFY(check->isChecked());
+    QCOMPARE(QApplication::focusWidget(), check);
+}
+
+void TestControls3d::frameAccessKeyFocusesNextControl() {
+    QWidget window;
+    auto* edit = new QLineEdit(&window);
+    auto* frame = new SSFrame(QStringLiteral("&Media"), &window);
+    auto* check = new SSCheck(QStringLiteral("Compact disc"), &window);
+    Twips::place(edit, 120, 120, 1500, 300);
+    Twips::place(frame, 120, 600, 2400, 1200);
+    Twips::place(check, 360, 960, 1800, 300);
+    frame->lower();
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+
+    QTest::keyClick(&window, Qt::Key_M, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), check);
+}
+
+void TestControls3d::panelCaptionIsReadLiterally() {
+    SSPanel panel(QStringLiteral("Rock & Roll"));
+    panel.appendCaption(QStringLiteral(" & Blues"));
+
+    QCOMPARE(panel.caption(), QStringLiteral("Rock & Roll & Blues"));
+    QCOMPARE(panel.textFormat(), Qt::PlainText);
+    const QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&panel);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Rock & Roll & Blues"));
+}
+
+void TestControls3d::panelBevelShading_data() {
+    QTest::addColumn<SSPanel::Bevel>("bevel");
+    QTest::addColumn<QPalette::ColorRole>("topEdge");
+    QTest::addColumn<QPalette::ColorRole>("bottomEdge");
+
+    QTest::newRow("raised") << SSPanel::Bevel::Raised << QPalette::Light << QPalette::Dark;
+    QTest::newRow("inset") << SSPanel::Bevel::Inset << QPalette::Dark << QPalette::Light;
+}
+
+void TestControls3d::panelBevelShading() {
+    QFETCH(SSPanel::Bevel, bevel);
+    QFETCH(QPalette::ColorRole, topEdge);
+    QFETCH(QPalette::ColorRole, bottomEdge);
+
+    SSPanel panel;
+    panel.setPalette(greyPalette());
+    panel.setBevel(bevel);
+    panel.resize(80, 20);
+    const QImage image = panel.grab().toImage();
+
+    const QPalette& palette = panel.palette();
+    QCOMPARE(image.pixel(40, 0), palette.color(topEdge).rgb());
+    QCOMPARE(image.pixel(40, 19), palette.color(bottomEdge).rgb());
+    QCOMPARE(image.pixel(40, 10), palette.color(QPalette::Window).rgb());
+}
+
+void TestControls3d::twipsAt96Dpi_data() {
+    QTest::addColumn<int>("twips");
+    QTest::addColumn<int>("pixels");
+
+    QTest::newRow("an inch") << 1440 << 96;
+    QTest::newRow("one pixel") << 15 << 1;
+    QTest::newRow("just under half a pixel") << 7 << 0;
+    QTest::newRow("just over half a pixel") << 8 << 1;
+    QTest::newRow("negative") << -150 << -10;
+}
+
+void TestControls3d::twipsAt96Dpi() {
+    QFETCH(int, twips);
+    QFETCH(int, pixels);
+    if (QGuiApplication::primaryScreen()->logicalDotsPerInchX() != 96)
+        QSKIP("the screen's logical DPI is not 96");
+
+    QCOMPARE(Twips::toPixels(twips), pixels);
+    if (twips % 15 == 0)
+        QCOMPARE(Twips::fromPixels(pixels), twips);
+    QCOMPARE(Twips::rect(twips, 300, 1500, 7), QRect(pixels, 20, 100, 0));
+
+    QWidget widget;
+    Twips::place(&widget, 150, twips, 1500, 315);
+    QCOMPARE(widget.geometry(), QRect(10, pixels, 100, 21));
+}
+
+void TestControls3d::discPicturesTurnAndKeepToPalette() {
+    const QImage a = DiscPictures::pictureA().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage b = DiscPictures::pictureB().toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(a.size(), QSize(32, 32));
+    QVERIFY(b == rotatedQuarter(a, true) || b == rotatedQuarter(a, false));
+
+    const QList<QRgb> vga{0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
+                          0x008080, 0xc0c0c0, 0x808080, 0xff0000, 0x00ff00, 0xffff00,
+                          0x0000ff, 0xff00ff, 0x00ffff, 0xffffff};
+    const QImage halfTurned = rotatedQuarter(rotatedQuarter(a, true), true);
+    int differingFromB = 0;
+    int differingFromHalfTurn = 0;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const QRgb pixel = a.pixel(x, y);
+            const bool inPalette =
+                qAlpha(pixel) == 0 || (qAlpha(pixel) == 255 && vga.contains(pixel & 0xffffff));
+            QVERIFY2(inPalette, qPrintable(QStringLiteral("pixel %1,%2 is #%3")
+                                               .arg(x)
+                                               .arg(y)
+                                               .arg(pixel, 8, 16, QLatin1Char('0'))));
+            differingFromB += pixel != b.pixel(x, y);
+            differingFromHalfTurn += pixel != halfTurned.pixel(x, y);
+        }
+    }
+    // The reflections must move visibly with each quarter turn, and A and B shown by turns must
+    // read as turning onwards, not rocking back: turned half round, A looks much the same.
+    QVERIFY2(differingFromB > 50, qPrintable(QString::number(differingFromB)));
+    QVERIFY2(differingFromHalfTurn * 4 < differingFromB,
+             qPrintable(QStringLiteral("%1 of %2").arg(differingFromHalfTurn).arg(differingFromB)));
+    QCOMPARE(qAlpha(a.pixel(0, 0)), 0);
+    QCOMPARE(qAlpha(a.pixel(15, 15)), 0);
+    QCOMPARE(qAlpha(a.pixel(15, 0)), 255);
+}
+
+void TestControls3d::scriptedPromptsAnswerAndLog() {
+    ScriptedPrompts prompts;
+    prompts.expectMessage(Prompts::No);
+    prompts.expectInput(QStringLiteral("Abba"));
+    QVERIFY(!prompts.allAnswersUsed());
+
+    QCOMPARE(prompts.messageBox(QStringLiteral("Delete?"), QString(), Prompts::YesNoQuestion),
+             Prompts::No);
+    QCOMPARE(
+        prompts.inputBox(QStringLiteral("Artist:"), QStringLiteral("Find"), QStringLiteral("A")),
+        QStringLiteral("Abba"));
+
+    QVERIFY(prompts.allAnswersUsed());
+    const QList<ScriptedPrompts::ShownBox>& shown = prompts.shown();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[0].kind, ScriptedPrompts::Kind::Message);
+    QCOMPARE(shown[0].text, QStringLiteral("Delete?"));
+    QCOMPARE(shown[0].title, Prompts::ApplicationTitle);
+    QCOMPARE(shown[0].style, int(Prompts::YesNoQuestion));
+    QCOMPARE(shown[1].kind, ScriptedPrompts::Kind::Input);
+    QCOMPARE(shown[1].text, QStringLiteral("Artist:"));
+    QCOMPARE(shown[1].title, QStringLiteral("Find"));
+    QCOMPARE(shown[1].defaultText, QStringLiteral("A"));
+
+    prompts.clear();
+    QVERIFY(prompts.shown().isEmpty());
+}
+
+void TestControls3d::scriptedPromptsFailOnUnscriptedBox() {
+    ScriptedPrompts prompts;
+    QEXPECT_FAIL("", "a box the test did not script fails the test", Continue);
+    QCOMPARE(prompts.messageBox(QStringLiteral("Unexpected"), QString(), Prompts::OkOnly),
+             Prompts::Ok);
+
+    prompts.expectMessage(Prompts::Yes);
+    QEXPECT_FAIL("", "an answer the box has no button for fails the test", Continue);
+    QCOMPARE(prompts.messageBox(QStringLiteral("Saved."), QString(), Prompts::OkInformation),
+             Prompts::Ok);
+    QCOMPARE(prompts.shown().size(), 2);
+}
+
+void TestControls3d::qtPromptsMessageBox_data() {
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QMessageBox::Icon>("icon");
+    QTest::addColumn<QMessageBox::StandardButtons>("buttons");
+    QTest::addColumn<QMessageBox::StandardButton>("defaultButton");
+    QTest::addColumn<int>("escapeAnswer");
+
+    QTest::newRow("0") << 0 << QMessageBox::NoIcon << QMessageBox::StandardButtons(QMessageBox::Ok)
+                       << QMessageBox::Ok << int(Prompts::Ok);
+    QTest::newRow("16") << 16 << QMessageBox::Critical
+                        << QMessageBox::StandardButtons(QMessageBox::Ok) << QMessageBox::Ok
+                        << int(Prompts::Ok);
+    QTest::newRow("33") << 33 << QMessageBox::Question << (QMessageBox::Ok | QMessageBox::Cancel)
+                        << QMessageBox::Ok << int(Prompts::Cancel);
+    QTest::newRow("36") << 36 << QMessageBox::Question << (QMessageBox::Yes | QMessageBox::No)
+                        << QMessageBox::Yes << int(Prompts::No);
+    QTest::newRow("48") << 48 << QMessageBox::Warning
+                        << QMessageBox::StandardButtons(QMessageBox::Ok) << QMessageBox::Ok
+                        << int(Prompts::Ok);
+    QTest::newRow("64") << 64 << QMessageBox::Information
+                        << QMessageBox::StandardButtons(QMessageBox::Ok) << QMessageBox::Ok
+                        << int(Prompts::Ok);
+}
+
+void TestControls3d::qtPromptsMessageBox() {
+    QFETCH(int, style);
+    QFETCH(QMessageBox::Icon, icon);
+    QFETCH(QMessageBox::StandardButtons, buttons);
+    QFETCH(QMessageBox::StandardButton, defaultButton);
+    QFETCH(int, escapeAnswer);
+
+    auto seen = std::make_shared<QMessageBox::Icon>();
+    auto seenButtons = std::make_shared<QMessageBox::StandardButtons>();
+    auto seenDefault = std::make_shared<QMessageBox::StandardButton>();
+    auto seenTitle = std::make_shared<QString>();
+    auto seenText = std::make_shared<QString>();
+    whenShown<QMessageBox>([=](QMessageBox* box) {
+        *seen = box->icon();
+        *seenButtons = box->standardButtons();
+        *seenDefault = box->standardButton(box->defaultButton());
+        *seenTitle = box->windowTitle();
+        *seenText = box->text();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+
+    QtPrompts prompts;
+    const Prompts::Answer answer =
+        prompts.messageBox(QStringLiteral("<b>Abba</b> & Queen"), QString(), Prompts::Style(style));
+
+    QCOMPARE(int(answer), escapeAnswer);
+    QCOMPARE(*seen, icon);
+    QCOMPARE(*seenButtons, buttons);
+    QCOMPARE(*seenDefault, defaultButton);
+    QCOMPARE(*seenTitle, Prompts::ApplicationTitle);
+    QCOMPARE(*seenText, QStringLiteral("<b>Abba</b> & Queen"));
+}
+
+void TestControls3d::qtPromptsInputBox_data() {
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QString>("answer");
+
+    QTest::newRow("accepted") << true << QStringLiteral("Queen");
+    QTest::newRow("cancelled") << false << QString();
+}
+
+void TestControls3d::qtPromptsInputBox() {
+    QFETCH(bool, accept);
+    QFETCH(QString, answer);
+
+    auto seenDefault = std::make_shared<QString>();
+    auto seenTitle = std::make_shared<QString>();
+    whenShown<QInputDialog>([=](QInputDialog* box) {
+        *seenDefault = box->textValue();
+        *seenTitle = box->windowTitle();
+        box->setTextValue(QStringLiteral("Queen"));
+        accept ? box->accept() : box->reject();
+    });
+
+    QtPrompts prompts;
+    QCOMPARE(
+        prompts.inputBox(QStringLiteral("Artist:"), QStringLiteral("Find"), QStringLiteral("Abba")),
+        answer);
+    QCOMPARE(*seenDefault, QStringLiteral("Abba"));
+    QCOMPARE(*seenTitle, QStringLiteral("Find"));
+}
+
+QTEST_MAIN(TestControls3d)
+#include "test_controls3d.moc"

@@ -1,0 +1,291 @@
+#include "support/ProgramFolder.h"
+#include "support/ScriptedPrompts.h"
+#include "app/Form1.h"
+#include "app/ProgramState.h"
+#include "app/StartUp.h"
+#include "app/StatusBarLayout.h"
+#include "platform/DataControl.h"
+#include "platform/Database.h"
+#include "platform/RecordSet.h"
+#include "platform/SSCheck.h"
+#include "platform/SSOption.h"
+#include "platform/SSPanel.h"
+#include "platform/Twips.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+const QString fatalText = QStringLiteral(
+    "The File KORVANEL.INI is missing or corrupted.  Load the file from the distribution disk.");
+
+QString iniWith(const QStringList& lines)
+{
+    return QStringLiteral("[KORVANEL]\n") + lines.join(u'\n') + u'\n';
+}
+
+QStringList nineKeys()
+{
+    QStringList lines;
+    for (int i = 0; i < 9; ++i)
+        lines << QStringLiteral("Category%1=Name %1").arg(i);
+    return lines;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ProgramFolder> m_folder;
+    std::unique_ptr<ProgramState> m_state;
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+    std::unique_ptr<Form1> m_form;
+
+    Form1& form()
+    {
+        m_form = std::make_unique<Form1>(*m_state, *m_prompts);
+        return *m_form;
+    }
+
+    bool start() { return StartUp::run(form(), m_folder->path()); }
+
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<ProgramFolder>();
+        m_state = std::make_unique<ProgramState>();
+        m_prompts = std::make_unique<ScriptedPrompts>();
+    }
+
+    void cleanup()
+    {
+        QVERIFY(m_prompts->allAnswersUsed());
+        m_form.reset();
+    }
+
+    void startsWithCategoriesAndTheFirstRecord()
+    {
+        m_folder->writeIni(iniWith({"Category0=&Rock", "category1 = R&&B ", "CATEGORY2=", "Category3=NONE",
+                                    "Category4=Jazz", "Category5=Folk", "Category6=Soul", "Category7=World", "Category8=Pop"}));
+        m_folder->addRecord("Miles Davis", "Kind of Blue", "Jazz", true, false, false);
+        m_folder->addRecord("ABBA", "Arrival", "Rock", true, false, false);
+        QVERIFY(start());
+        QCOMPARE(m_prompts->shown().size(), 0);
+        QCOMPARE(m_form->Opt1(0)->caption(), QStringLiteral("&Rock"));
+        QCOMPARE(m_form->Opt1(1)->caption(), QStringLiteral("R&&B"));
+        QCOMPARE(m_form->Opt1(9)->caption(), QStringLiteral("Oth&er"));
+        const std::array<QString, 10> names{"Rock", "RB", "", "NONE", "Jazz", "Folk", "Soul", "World", "Pop", "Other"};
+        QCOMPARE(m_state->CategoryNames, names);
+        QCOMPARE(m_state->AppDir, m_folder->path() + u'/');
+        QCOMPARE(m_form->Data1()->DatabasePath(), m_folder->path() + QStringLiteral("/KORVANEL.MDB"));
+        QVERIFY(m_form->pnlStatus()->caption().startsWith(QStringLiteral("Welcome to Korvanel! ")));
+        // The table in its own order: the first record added comes first.
+        QCOMPARE(m_form->Text1()->text(), QStringLiteral("Miles Davis"));
+        QCOMPARE(m_form->Text2()->text(), QStringLiteral("Kind of Blue"));
+        QCOMPARE(m_form->pos(), QPoint(0, 0));
+    }
+
+    void endsOnAnIncompleteIniFile_data()
+    {
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<int>("namesRead");
+        QStringList withoutFive = nineKeys();
+        withoutFive.removeAt(5);
+        QStringList noneAtTwo = nineKeys();
+        noneAtTwo[2] = QStringLiteral("Category2=none");
+        QTest::newRow("missing file") << QString() << 0;
+        QTest::newRow("missing section") << "[OTHER]\n" + nineKeys().join(u'\n') << 0;
+        QTest::newRow("missing key 5") << iniWith(withoutFive) << 5;
+        QTest::newRow("value none") << iniWith(noneAtTwo) << 2;
+        QTest::newRow("blank-separated keys") << iniWith(nineKeys().replaceInStrings("Category", "Category ")) << 0;
+    }
+
+    void endsOnAnIncompleteIniFile()
+    {
+        QFETCH(QString, ini);
+        QFETCH(int, namesRead);
+        if (ini.isEmpty())
+            QFile::remove(m_folder->file("KORVANEL.INI"));
+        else
+            m_folder->writeIni(ini);
+        m_prompts->expectMessage(Prompts::Ok);
+        QVERIFY(!start());
+        QCOMPARE(m_prompts->shown().size(), 1);
+        QCOMPARE(m_prompts->shown().at(0).text, fatalText);
+        QCOMPARE(m_prompts->shown().at(0).title, QStringLiteral("APPLICATION ERROR"));
+        QCOMPARE(m_prompts->shown().at(0).style, int(Prompts::OkStop));
+        QVERIFY(!m_form->Data1()->recordSet()); // the catalogue was never opened
+        for (int i = 0; i < 9; ++i)
+            QCOMPARE(m_form->Opt1(i)->caption().isEmpty(), i >= namesRead);
+    }
+
+    void findsItsFilesWhateverTheirLetterCase()
+    {
+        QFile::rename(m_folder->file("KORVANEL.INI"), m_folder->file("korvanel.ini"));
+        m_folder->addRecord("Björk", "Post", "Rock", true, false, false);
+        QVERIFY(start());
+        QCOMPARE(m_form->Text1()->text(), QStringLiteral("Björk"));
+    }
+
+    void endsInOrderWithoutACatalogue_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("missing") << QByteArray() << false;
+        QTest::newRow("empty") << QByteArray() << true;
+        QTest::newRow("foreign") << QByteArray("Standard Jet DB\0\0\0", 18) << true;
+    }
+
+    void endsInOrderWithoutACatalogue()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, exists);
+        const QString path = m_folder->catalogue();
+        QFile::remove(path);
+        if (exists) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        m_prompts->expectMessage(Prompts::Ok);
+        QVERIFY(!start());
+        const ScriptedPrompts::ShownBox box = m_prompts->shown().value(0);
+        QVERIFY2(box.text.contains(m_folder->path()), qPrintable(box.text));
+        QCOMPARE(box.style, int(Prompts::OkStop));
+        QCOMPARE(QFile::exists(path), exists);
+        QCOMPARE(m_folder->bytes("korvanel.mdb"), content);
+    }
+
+    void appDirOfTheRootHasOneSeparator()
+    {
+        m_prompts->expectMessage(Prompts::Ok); // there is no INI file in the root
+        QVERIFY(!StartUp::run(form(), QStringLiteral("/")));
+        QCOMPARE(m_state->AppDir, QStringLiteral("/"));
+        QCOMPARE(m_form->Data1()->DatabasePath(), QStringLiteral("/KORVANEL.MDB"));
+    }
+
+    void hasTheMenuTree()
+    {
+        Form1& f = form();
+        const QList<std::pair<QString, QString>> items = {
+            {"MnuFile", "&File"}, {"MnuRefresh", "&Refresh File"}, {"MnuCompact", "&Compact File"},
+            {"mnuPrint", "&Print"}, {"MnuExit", "E&xit"}, {"MnuLimits", "&Limit Records Retrieved"},
+            {"MnuSetCriteria", "&Set Criteria"}, {"MnuByArtist", "By &Artist"},
+            {"MnuByCategory", "By &Category"}, {"MnuByMedia", "By &Media Type"},
+            {"MnuResetCriteria", "&Reset Criteria"}, {"MnuAbout", "A&bout"}};
+        for (const auto& [name, caption] : items) {
+            QAction* action = f.menuItem(name);
+            QVERIFY2(action, qPrintable(name));
+            QCOMPARE(action->text(), caption);
+            QVERIFY(action->isEnabled());
+            QVERIFY(!action->isChecked());
+        }
+        QList<QString> top;
+        for (QAction* action : f.menuBar()->actions())
+            top << action->objectName();
+        QCOMPARE(top, (QList<QString>{"MnuFile", "MnuLimits", "MnuAbout"}));
+        QVERIFY(!f.menuItem("MnuAbout")->menu());
+        QCOMPARE(f.menuItem("MnuSetCriteria")->menu()->actions().size(), 3);
+    }
+
+    void placesTheStatusPanesFromTheRight_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QList<int>>("expected");
+        QTest::newRow("normal width") << 8070 << QList<int>{7260, 6670, 5780, 5480};
+        QTest::newRow("wider") << 12070 << QList<int>{11260, 10670, 9780, 9480};
+        QTest::newRow("narrowest") << 2590 << QList<int>{1780, 1190, 300, 0};
+        QTest::newRow("too narrow") << 2000 << QList<int>{1190, 600, -290, 0};
+    }
+
+    void placesTheStatusPanesFromTheRight()
+    {
+        QFETCH(int, width);
+        QFETCH(QList<int>, expected);
+        const StatusBarLayout layout = StatusBarLayout::forWindowWidth(width, 510, 540, 840);
+        QCOMPARE((QList<int>{layout.numLeft, layout.capsLeft, layout.timeLeft, layout.statusWidth}), expected);
+    }
+
+    void followsTheWindowState()
+    {
+        if (Twips::toPixels(1440) != 96)
+            QSKIP("the pane positions are checked at 96 DPI");
+        QVERIFY(start());
+        Form1& f = *m_form;
+        f.showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QTRY_VERIFY(f.isMaximized());
+        QCOMPARE(f.pnlStatus()->font().pointSizeF(), 9.75);
+        f.showNormal();
+        QTRY_VERIFY(!f.isMaximized());
+        f.resize(Twips::toPixels(8070) - (f.frameGeometry().width() - f.width()), f.height());
+        QTRY_COMPARE(f.pnlNum()->x(), Twips::toPixels(7260));
+        QCOMPARE(f.pnlCaps()->x(), Twips::toPixels(6670));
+        QCOMPARE(f.pnlTime()->x(), Twips::toPixels(5780));
+        QCOMPARE(f.pnlStatus()->width(), Twips::toPixels(5480));
+        QCOMPARE(f.pnlStatus()->font().pointSizeF(), 8.25);
+        QCOMPARE(f.pnlBar()->width(), f.centralWidget()->width());
+        const QPoint numAt = f.pnlNum()->pos();
+        f.showMinimized();
+        QTRY_VERIFY(f.isMinimized());
+        QCOMPARE(f.pnlStatus()->font().pointSizeF(), 8.25);
+        QCOMPARE(f.pnlNum()->pos(), numAt);
+    }
+
+    void tabsThroughTheEntryControls()
+    {
+        QVERIFY(start());
+        Form1& f = *m_form;
+        f.show();
+        QApplication::setActiveWindow(&f);
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        f.Text1()->setFocus();
+        const QList<QWidget*> expected{f.Text2(), f.CmdAdd(), f.CmdUpdate(), f.CmdDelete(), f.Opt1(3), f.Opt1(8), f.Text1()};
+        for (QWidget* next : expected) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+        QVERIFY(f.Image1()->isHidden());
+        QVERIFY(f.Image2()->isHidden());
+        QVERIFY(f.Data1()->isVisible());
+        QCOMPARE(f.Text1()->accessibleName(), QStringLiteral("Artist Name"));
+        QCOMPARE(f.Text2()->accessibleName(), QStringLiteral("Release Title"));
+    }
+
+    void savesTypedTextWhenTheUserMoves()
+    {
+        m_folder->addRecord("Abba", "Arrival", "Rock", true, false, false);
+        m_folder->addRecord("Blur", "Parklife", "Rock", false, true, false);
+        QVERIFY(start());
+        Form1& f = *m_form;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.Text1()->selectAll();
+        QTest::keyClicks(f.Text1(), "ABBA");
+        auto* next = f.Data1()->findChild<QToolButton*>("Data1Next");
+        QTest::mouseClick(next, Qt::LeftButton);
+        QCOMPARE(f.Text1()->text(), QStringLiteral("Blur"));
+        QTest::mouseClick(next, Qt::LeftButton); // the last record stays current
+        QCOMPARE(f.Text1()->text(), QStringLiteral("Blur"));
+        QTest::mouseClick(f.Data1()->findChild<QToolButton*>("Data1First"), Qt::LeftButton);
+        QCOMPARE(f.Text1()->text(), QStringLiteral("ABBA"));
+        f.Data1()->CloseRecordSet();
+        Database check(m_folder->catalogue());
+        RecordSet set(check, "Audio");
+        QCOMPARE(set.FieldValue("Artist").toString(), QStringLiteral("ABBA"));
+        QCOMPARE(set.FieldValue("Title").toString(), QStringLiteral("Arrival"));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_mainwindow.moc"

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+// A fresh program folder for one test: the delivered INI file and report template, and a
+// catalogue made from the delivered schema, never the staged folder.
+class ProgramFolder {
+public:
+    ProgramFolder();
+
+    // The folder as the executable's directory reports it, without a trailing separator.
+    QString path() const { return m_dir.path(); }
+    QString file(const QString& name) const { return m_dir.filePath(name); }
+    QString catalogue() const { return file(QStringLiteral("korvanel.mdb")); }
+
+    // Replaces the INI file with this text.
+    void writeIni(const QString& text) const;
+    // Runs SQL on the catalogue through a connection of its own, as another program would.
+    void execute(const QString& sql) const;
+    // Adds a record to the catalogue.
+    void addRecord(const QString& artist, const QString& title, const QString& category,
+                   bool cd, bool lp, bool cassette) const;
+    // The bytes of a file in the folder, to tell whether the program changed it.
+    QByteArray bytes(const QString& name) const;
+
+    static QString deliveredSchema();
+
+private:
+    QTemporaryDir m_dir;
+};

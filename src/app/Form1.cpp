@@ -83,6 +83,13 @@ Form1::Form1(ProgramState& state, Prompts& prompts, QWidget* parent)
     createMenus();
     setTabOrder();
     setGeometry(Twips::rect(NormalLeft, NormalTop, NormalWidth, NormalHeight));
+    attachSubsystems();
+}
+
+// The behaviour of the window's controls lives with the part of the program it belongs to;
+// each part is a child object of the window that acts on its controls.
+void Form1::attachSubsystems()
+{
 }
 
 Form1::~Form1() = default;
@@ -241,6 +248,14 @@ void Form1::AdjustStatusFont()
     QFont font = m_pnlStatus->font();
     font.setPointSizeF(isMaximized() ? 9.75 : 8.25);
     m_pnlStatus->setFont(font);
+}
+
+bool Form1::event(QEvent* event)
+{
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::WindowActivate)
+        emit activated();
+    return handled;
 }
 
 void Form1::resizeEvent(QResizeEvent* event)

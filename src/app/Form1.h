@@ -57,11 +57,17 @@ public:
     // Keeps the status panes at the right edge for the window's current outer width.
     void placeStatusPanes();
 
+signals:
+    // The main window became the active window again, for instance when a dialog closed.
+    void activated();
+
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
+    void attachSubsystems();
     void createControls(QWidget* client);
     void createCategoryOptions(QWidget* client);
     void createStatusBar(QWidget* client);

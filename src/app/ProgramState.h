@@ -16,6 +16,9 @@ struct ProgramState {
     QString CriteriaMode;
     QString ArtistCriteria;
     QString CategoryCriteria;
+    // What CategoryCriteria holds; a long single name must not be taken for the list.
+    enum class CategoryKind { SingleName, ExclusionList };
+    CategoryKind CategoryCriteriaKind = CategoryKind::SingleName;
     QString MediaCriteria;
     QString MediaFormula;
     QString RecordSourceSql;

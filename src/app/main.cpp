@@ -1,6 +1,5 @@
-#include "Form1.h"
+#include "MainWindowHost.h"
 #include "ProgramState.h"
-#include "StartUp.h"
 #include "platform/Fonts.h"
 #include "platform/QtPrompts.h"
 
@@ -13,9 +12,8 @@ int main(int argc, char* argv[])
     QApplication::setFont(Fonts::sansSerif(8.25, false));
     ProgramState state;
     QtPrompts prompts;
-    Form1 window(state, prompts);
-    if (!StartUp::run(window, QCoreApplication::applicationDirPath()))
+    MainWindowHost host(state, prompts, QCoreApplication::applicationDirPath());
+    if (!host.openMainWindow())
         return 1;
-    window.showMaximized();
     return QApplication::exec();
 }

@@ -4,7 +4,8 @@
 
 // A bevelled 3-D panel showing a caption, such as a pane of a status bar. The caption is
 // plain text, so an ampersand shows as itself, and a screen reader reads it as the pane's name.
-// Other widgets may be placed on the panel as its children.
+// The caption is centred until setAlignment says otherwise. Other widgets may be placed on the
+// panel as its children.
 class SSPanel : public QLabel {
     Q_OBJECT
 

@@ -58,8 +58,14 @@ void clickIndicator(QAbstractButton* button) {
 // Runs the check on the modal box as soon as the program shows it.
 template <class Box, class Check> void whenShown(Check check) {
     QTimer::singleShot(0, [check] {
-        auto* box = qobject_cast<Box*>(QApplication::activeModalWidget());
-        QVERIFY2(box, "no box of the expected kind is shown");
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* box = qobject_cast<Box*>(modal);
+        if (!box) {
+            // Closing whatever is shown keeps the failing test from waiting for a user.
+            if (modal)
+                modal->close();
+            QFAIL("no box of the expected kind is shown");
+        }
         check(box);
     });
 }

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class Form1;
+class Prompts;
+struct ProgramState;
+
+// Creates the main window, runs its start-up and shows it; the program ends when the main
+// window closes, unless the window was closed to be opened anew (as around a compaction).
+class MainWindowHost : public QObject {
+    Q_OBJECT
+
+public:
+    MainWindowHost(ProgramState& state, Prompts& prompts, const QString& executableDir);
+    ~MainWindowHost() override;
+
+    // Loads a fresh main window with the whole start-up and shows it maximised. False when the
+    // start-up ended the program.
+    bool openMainWindow();
+    // Closes and discards the main window without ending the program.
+    void closeMainWindow();
+    Form1* mainWindow() const;
+
+private:
+    ProgramState& m_state;
+    Prompts& m_prompts;
+    QString m_executableDir;
+    QPointer<Form1> m_form;
+    bool m_reopening = false;
+};

@@ -1,0 +1,6 @@
+#include "ErrorBox.h"
+
+void ErrorBox::show(Prompts& prompts, const QString& description, Prompts::Style style)
+{
+    prompts.messageBox(QStringLiteral("Error! \"%1\"").arg(description), ProgramTitle, style);
+}

@@ -89,13 +89,9 @@ Database::~Database()
     sqlite3_close_v2(m_db);
 }
 
-void Database::checkCatalogue() const
+void Database::checkCatalogue()
 {
-    const QString context = QStringLiteral("The catalogue file %1 cannot be read").arg(quoted(m_path));
-    SqlStatement info(m_db, QStringLiteral("PRAGMA table_info(Audio)"), context);
-    QStringList found;
-    while (info.step())
-        found << info.value(1).toString();
+    const QStringList found = readColumns(QStringLiteral("Audio"));
     if (found.isEmpty())
         throw DatabaseError(
             QStringLiteral("The file %1 holds no table Audio, so it is not a Korvanel catalogue.")
@@ -105,6 +101,23 @@ void Database::checkCatalogue() const
             throw DatabaseError(QStringLiteral("Table Audio in the catalogue file %1 has no field %2.")
                                     .arg(quoted(m_path), field));
     }
+}
+
+// Reads the table's column names and remembers which are declared NOT NULL.
+QStringList Database::readColumns(const QString& table)
+{
+    SqlStatement info(m_db, QStringLiteral("SELECT name, \"notnull\" FROM pragma_table_info(?)"),
+                      QStringLiteral("The catalogue file %1 cannot be read").arg(quoted(m_path)));
+    info.bindAll({table});
+    QStringList names;
+    QStringList notNull;
+    while (info.step()) {
+        names << info.value(0).toString();
+        if (info.int64(1) != 0)
+            notNull << names.last().toLower();
+    }
+    m_notNullColumns.insert(table.toLower(), notNull);
+    return names;
 }
 
 bool Database::isReadOnly() const
@@ -139,12 +152,11 @@ bool Database::inTransaction() const
     return sqlite3_get_autocommit(m_db) == 0;
 }
 
-bool Database::isNotNull(const QString& table, const QString& column) const
+bool Database::isNotNull(const QString& table, const QString& column)
 {
-    SqlStatement info(m_db, QStringLiteral("SELECT \"notnull\" FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE"),
-                      QStringLiteral("The catalogue's fields could not be read"));
-    info.bindAll({table, column});
-    return info.step() && info.int64(0) != 0;
+    if (!m_notNullColumns.contains(table.toLower()))
+        readColumns(table);
+    return m_notNullColumns.value(table.toLower()).contains(column.toLower());
 }
 
 void Database::CompactDatabaseFile(const QString& source, const QString& target)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 struct sqlite3;
 
@@ -32,7 +34,7 @@ public:
     void noteChange() { ++m_changeCount; }
 
     // True when the table's column is declared NOT NULL.
-    bool isNotNull(const QString& table, const QString& column) const;
+    bool isNotNull(const QString& table, const QString& column);
 
     // Writes a compacted copy of the catalogue at source under target, which must not exist
     // yet; the source stays in place.
@@ -42,9 +44,11 @@ public:
     static void createCatalogue(const QString& path, const QString& schemaSql);
 
 private:
-    void checkCatalogue() const;
+    void checkCatalogue();
+    QStringList readColumns(const QString& table);
 
     QString m_path;
     sqlite3* m_db = nullptr;
     quint64 m_changeCount = 0;
+    QHash<QString, QStringList> m_notNullColumns; // table -> columns declared NOT NULL, lower case
 };

@@ -73,10 +73,15 @@ KeysetQueries::Query KeysetQueries::fromKey(const QVariantList& key, Direction d
     } else {
         keyCondition = nullSafeCondition(key, direction, query.values);
     }
-    const QString where =
-        m_source.where().isEmpty()
-            ? keyCondition
-            : QStringLiteral("(%1) AND %2").arg(m_source.whereWithoutIndexUse(), keyCondition);
+    // Walking forward, a criterion such as Artist >= 'M' would take the index's lower bound
+    // from the key, so it is kept out of the index choice. Walking backward, the criterion is
+    // the lower bound and the key the upper one: SQLite uses both, and a walk from the first
+    // row of the selection stops at once instead of scanning every row before it.
+    const QString condition = direction == Direction::Forward ? m_source.whereWithoutIndexUse()
+                                                              : m_source.where();
+    const QString where = m_source.where().isEmpty()
+                              ? keyCondition
+                              : QStringLiteral("(%1) AND %2").arg(condition, keyCondition);
     query.sql = select(where, direction, true);
     query.values << limit;
     return query;

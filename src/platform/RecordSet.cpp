@@ -11,9 +11,10 @@
 namespace {
 
 // A small first window keeps opening cheap; later windows are larger so that moving through
-// many rows seldom goes back to the engine.
-constexpr int FirstWindow = 8;
-constexpr int Window = 64;
+// many rows seldom goes back to the engine, yet small enough that one fetch of rows spread
+// over a large file stays well under a millisecond.
+constexpr int FirstWindow = 4;
+constexpr int Window = 16;
 
 const QString readContext = QStringLiteral("The records could not be read");
 const QString writeContext = QStringLiteral("The record could not be saved");
@@ -23,7 +24,7 @@ QString quotedName(const QString& name)
     return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
-bool orderKeysNotNull(const Database& database, const RecordSource& source)
+bool orderKeysNotNull(Database& database, const RecordSource& source)
 {
     return std::all_of(source.orderColumns().cbegin(), source.orderColumns().cend(),
                        [&](const QString& column) { return database.isNotNull(source.table(), column); });
@@ -36,19 +37,10 @@ RecordSet::RecordSet(Database& database, const QString& recordSource)
     , m_source(RecordSource::parse(recordSource))
     , m_queries(m_source, orderKeysNotNull(database, m_source))
 {
-    readFieldNames();
     MoveToFirst();
 }
 
 RecordSet::~RecordSet() = default;
-
-void RecordSet::readFieldNames()
-{
-    SqlStatement& probe = statement(m_queries.row(0).sql);
-    const int fields = probe.columnCount() - 1 - m_queries.keyLength();
-    for (int i = 0; i < fields; ++i)
-        m_fieldNames << probe.columnName(i + 1);
-}
 
 SqlStatement& RecordSet::statement(const QString& sql)
 {
@@ -62,7 +54,11 @@ std::vector<RecordSet::Row> RecordSet::fetch(const KeysetQueries::Query& query)
 {
     SqlStatement& select = statement(query.sql);
     std::vector<Row> rows;
-    const int fields = int(m_fieldNames.size());
+    const int fields = select.columnCount() - 1 - m_queries.keyLength();
+    if (m_fieldNames.isEmpty()) {
+        for (int i = 0; i < fields; ++i)
+            m_fieldNames << select.columnName(1 + i);
+    }
     try {
         select.bindAll(query.values);
         while (select.step()) {

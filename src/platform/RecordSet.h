@@ -69,7 +69,6 @@ private:
 
     std::vector<Row> fetch(const KeysetQueries::Query& query);
     SqlStatement& statement(const QString& sql);
-    void readFieldNames();
     int fieldIndex(const QString& field) const;
     const Row& currentRow() const;
     void requireCurrentRow() const;

@@ -12,6 +12,7 @@
 #include "platform/SSPanel.h"
 #include "platform/Twips.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -258,8 +259,23 @@ private slots:
         QVERIFY(f.Image1()->isHidden());
         QVERIFY(f.Image2()->isHidden());
         QVERIFY(f.Data1()->isVisible());
-        QCOMPARE(f.Text1()->accessibleName(), QStringLiteral("Artist Name"));
-        QCOMPARE(f.Text2()->accessibleName(), QStringLiteral("Release Title"));
+    }
+
+    void showsScreenReadersWhatTheUserSees()
+    {
+        QVERIFY(start());
+        Form1& f = *m_form;
+        auto accessible = [](QObject* object) { return QAccessible::queryAccessibleInterface(object); };
+        QCOMPARE(accessible(f.Text1())->text(QAccessible::Name), QStringLiteral("Artist Name"));
+        QCOMPARE(accessible(f.Text2())->text(QAccessible::Name), QStringLiteral("Release Title"));
+        QAccessibleInterface* other = accessible(f.Opt1(9));
+        QCOMPARE(other->role(), QAccessible::RadioButton);
+        QCOMPARE(other->text(QAccessible::Name), QStringLiteral("Other"));
+        QVERIFY(!other->state().checked);
+        f.Opt1(9)->setChecked(true);
+        QVERIFY(other->state().checked);
+        QCOMPARE(accessible(f.ChkCD())->role(), QAccessible::CheckBox);
+        QCOMPARE(accessible(f.pnlStatus())->text(QAccessible::Name), f.pnlStatus()->caption());
     }
 
     void savesTypedTextWhenTheUserMoves()

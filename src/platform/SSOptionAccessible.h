@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QAccessibleWidget>
+
+class SSOption;
+
+// What a screen reader sees of an option button. Qt reports a button that is not
+// auto-exclusive as a check box; these options form an exclusive group of their own, so they
+// are reported as the radio buttons they are.
+class SSOptionAccessible : public QAccessibleWidget {
+public:
+    explicit SSOptionAccessible(SSOption* option);
+
+    QAccessible::Role role() const override;
+    QAccessible::State state() const override;
+    QString text(QAccessible::Text t) const override;
+    QStringList actionNames() const override;
+    void doAction(const QString& actionName) override;
+
+    // Makes Qt use this interface for every option button.
+    static void install();
+
+private:
+    SSOption* option() const;
+};

@@ -1,0 +1,45 @@
+#include "app/Form1.h"
+#include "app/ProgramState.h"
+#include "app/StartUp.h"
+#include "support/ProgramFolder.h"
+#include "support/ScriptedPrompts.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTest>
+
+// The main window as a real X server draws it. The picture is kept in the build folder
+// (screenshots/form1.png) for a person to look at.
+class TestMainWindowX11 : public QObject {
+    Q_OBJECT
+
+private slots:
+    void drawsTheMainWindow()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X server");
+        ProgramFolder folder;
+        folder.addRecord("Miles Davis", "Kind of Blue", "Jazz", true, true, false);
+        ProgramState state;
+        ScriptedPrompts prompts;
+        Form1 form(state, prompts);
+        QVERIFY(StartUp::run(form, folder.path()));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTest::qWait(200);
+        const QImage shot = form.screen()->grabWindow(form.winId()).toImage();
+        QDir().mkpath(QStringLiteral("screenshots"));
+        shot.save(QStringLiteral("screenshots/form1.png"));
+
+        const QPoint client = form.centralWidget()->mapTo(&form, QPoint(4, 4));
+        QCOMPARE(QColor(shot.pixel(client)), QColor(192, 192, 192));
+        const QPoint insideText = form.Text1()->mapTo(&form, QPoint(form.Text1()->width() - 8, form.Text1()->height() / 2));
+        QCOMPARE(QColor(shot.pixel(insideText)), QColor(Qt::white));
+        QVERIFY(prompts.allAnswersUsed());
+    }
+};
+
+QTEST_MAIN(TestMainWindowX11)
+#include "test_mainwindow_x11.moc"

@@ -91,33 +91,39 @@ Database::~Database()
 
 void Database::checkCatalogue()
 {
-    const QStringList found = readColumns(QStringLiteral("Audio"));
-    if (found.isEmpty())
+    if (!hasColumn(QStringLiteral("Audio"), QString()))
         throw DatabaseError(
             QStringLiteral("The file %1 holds no table Audio, so it is not a Korvanel catalogue.")
                 .arg(quoted(m_path)));
     for (const QString& field : audioFields) {
-        if (!found.contains(field, Qt::CaseInsensitive))
+        if (!hasColumn(QStringLiteral("Audio"), field))
             throw DatabaseError(QStringLiteral("Table Audio in the catalogue file %1 has no field %2.")
                                     .arg(quoted(m_path), field));
     }
 }
 
-// Reads the table's column names and remembers which are declared NOT NULL.
-QStringList Database::readColumns(const QString& table)
+// Asks the schema SQLite has already read, without preparing a statement.
+bool Database::columnFacts(const QString& table, const QString& column, bool* notNull) const
 {
-    SqlStatement info(m_db, QStringLiteral("SELECT name, \"notnull\" FROM pragma_table_info(?)"),
-                      QStringLiteral("The catalogue file %1 cannot be read").arg(quoted(m_path)));
-    info.bindAll({table});
-    QStringList names;
-    QStringList notNull;
-    while (info.step()) {
-        names << info.value(0).toString();
-        if (info.int64(1) != 0)
-            notNull << names.last().toLower();
-    }
-    m_notNullColumns.insert(table.toLower(), notNull);
-    return names;
+    int declaredNotNull = 0;
+    const QByteArray columnName = column.toUtf8();
+    // Without a column name, SQLite tells whether the table exists.
+    const int rc = sqlite3_table_column_metadata(m_db, "main", table.toUtf8().constData(),
+                                                 column.isNull() ? nullptr : columnName.constData(),
+                                                 nullptr, nullptr, &declaredNotNull, nullptr, nullptr);
+    if (notNull)
+        *notNull = declaredNotNull != 0;
+    if (rc == SQLITE_ERROR)
+        return false;
+    if (rc != SQLITE_OK)
+        throw DatabaseError::fromSqlite(rc, sqlite3_errmsg(m_db),
+                                        QStringLiteral("The catalogue file %1 cannot be read").arg(quoted(m_path)));
+    return true;
+}
+
+bool Database::hasColumn(const QString& table, const QString& column) const
+{
+    return columnFacts(table, column, nullptr);
 }
 
 bool Database::isReadOnly() const
@@ -152,11 +158,10 @@ bool Database::inTransaction() const
     return sqlite3_get_autocommit(m_db) == 0;
 }
 
-bool Database::isNotNull(const QString& table, const QString& column)
+bool Database::isNotNull(const QString& table, const QString& column) const
 {
-    if (!m_notNullColumns.contains(table.toLower()))
-        readColumns(table);
-    return m_notNullColumns.value(table.toLower()).contains(column.toLower());
+    bool notNull = false;
+    return columnFacts(table, column, &notNull) && notNull;
 }
 
 void Database::CompactDatabaseFile(const QString& source, const QString& target)

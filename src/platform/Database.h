@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QHash>
 #include <QString>
-#include <QStringList>
 
 struct sqlite3;
 
@@ -34,7 +32,9 @@ public:
     void noteChange() { ++m_changeCount; }
 
     // True when the table's column is declared NOT NULL.
-    bool isNotNull(const QString& table, const QString& column);
+    bool isNotNull(const QString& table, const QString& column) const;
+    // A null column asks whether the table exists.
+    bool hasColumn(const QString& table, const QString& column) const;
 
     // Writes a compacted copy of the catalogue at source under target, which must not exist
     // yet; the source stays in place.
@@ -45,10 +45,9 @@ public:
 
 private:
     void checkCatalogue();
-    QStringList readColumns(const QString& table);
+    bool columnFacts(const QString& table, const QString& column, bool* notNull) const;
 
     QString m_path;
     sqlite3* m_db = nullptr;
     quint64 m_changeCount = 0;
-    QHash<QString, QStringList> m_notNullColumns; // table -> columns declared NOT NULL, lower case
 };

@@ -10,10 +10,10 @@
 
 namespace {
 
-// A small first window keeps opening cheap; later windows are larger so that moving through
+// Opening reads the first row alone, as a plain query would; later windows are larger so that moving through
 // many rows seldom goes back to the engine, yet small enough that one fetch of rows spread
 // over a large file stays well under a millisecond.
-constexpr int FirstWindow = 4;
+constexpr int FirstWindow = 1;
 constexpr int Window = 16;
 
 const QString readContext = QStringLiteral("The records could not be read");
@@ -24,7 +24,7 @@ QString quotedName(const QString& name)
     return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
-bool orderKeysNotNull(Database& database, const RecordSource& source)
+bool orderKeysNotNull(const Database& database, const RecordSource& source)
 {
     return std::all_of(source.orderColumns().cbegin(), source.orderColumns().cend(),
                        [&](const QString& column) { return database.isNotNull(source.table(), column); });

@@ -1,0 +1,171 @@
+#include "BenchTable.h"
+#include "platform/Database.h"
+#include "platform/RecordSet.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <random>
+
+// bench_recordset LABEL CATALOGUE [--memory]: open and move figures for one catalogue size, or
+// with --memory the peak resident size of a session of opening and moving.
+namespace {
+
+using BenchTable::microseconds;
+
+constexpr int Runs = 21;
+constexpr int Moves = 1000;
+
+const QString order = QStringLiteral(" ORDER BY Audio.Artist, Audio.Title");
+const QString exclusion = QStringLiteral(
+    "Audio.Category <> 'Rock' AND Audio.Category <> 'Jazz' AND Audio.Category <> 'Classical' AND "
+    "Audio.Category <> 'Blues' AND Audio.Category <> 'Folk' AND Audio.Category <> 'Country' AND "
+    "Audio.Category <> 'Hip-Hop' AND Audio.Category <> 'World' AND Audio.Category <> 'Electronic'");
+
+const QList<std::pair<QString, QString>> selections = {
+    {"none", "SELECT * FROM Audio" + order},
+    {"artist", "SELECT * FROM Audio WHERE Audio.Artist >= 'M'" + order},
+    {"category", "SELECT * FROM Audio WHERE Audio.Category = 'Jazz'" + order},
+    {"exclusion list", "SELECT * FROM Audio WHERE " + exclusion + order},
+    {"media", "SELECT * FROM Audio WHERE Audio.CD = True" + order},
+    {"all together", "SELECT * FROM Audio WHERE Audio.Artist >= 'M' AND Audio.Category = 'Jazz' AND Audio.CD = True" + order},
+};
+
+// What the data control does to show a first record: open the file, open the set, read it.
+double openOurs(const QString& path, const QString& sql)
+{
+    return microseconds([&] {
+        Database db(path);
+        RecordSet set(db, sql);
+        if (!set.AtEnd())
+            set.FieldValue(QStringLiteral("Artist"));
+    });
+}
+
+// SQLite's own first-row fetch of the same text through the C API.
+double openSqlite(const QString& path, const QString& sql)
+{
+    return microseconds([&] {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr);
+        if (sqlite3_step(statement) == SQLITE_ROW)
+            sqlite3_column_text(statement, 0);
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+    });
+}
+
+void openFigures(const QString& label, const QString& path)
+{
+    for (const auto& [name, sql] : selections) {
+        std::vector<double> ours;
+        std::vector<double> theirs;
+        for (int run = 0; run < Runs; ++run) {
+            ours.push_back(openOurs(path, sql));
+            theirs.push_back(openSqlite(path, sql));
+        }
+        BenchTable::row(QStringLiteral("%1: open to first record, %2").arg(label, name),
+                        BenchTable::median(ours), QStringLiteral("us"), BenchTable::median(theirs), 2.0);
+    }
+}
+
+void moveRow(const QString& label, const QString& move, const std::vector<double>& times)
+{
+    BenchTable::limitRow(QStringLiteral("%1: %2, median of %3").arg(label, move).arg(times.size()),
+                         BenchTable::median(times) / 1000.0, QStringLiteral("ms"), 1.0);
+    BenchTable::limitRow(QStringLiteral("%1: %2, worst of %3").arg(label, move).arg(times.size()),
+                         BenchTable::worst(times) / 1000.0, QStringLiteral("ms"), 1.0);
+}
+
+void moveFigures(const QString& label, const QString& path)
+{
+    Database db(path);
+    RecordSet set(db, selections.first().second);
+    std::vector<double> next, previous, last, bookmark;
+    std::vector<qint64> marks;
+    for (int i = 0; i < Moves; ++i) {
+        marks.push_back(set.Bookmark());
+        next.push_back(microseconds([&] { set.MoveToNext(); }));
+    }
+    set.MoveToLast();
+    for (int i = 0; i < Moves; ++i)
+        previous.push_back(microseconds([&] { set.MoveToPrevious(); }));
+    for (int i = 0; i < Moves; ++i) {
+        set.MoveToFirst();
+        last.push_back(microseconds([&] { set.MoveToLast(); }));
+    }
+    std::shuffle(marks.begin(), marks.end(), std::mt19937_64(7));
+    for (qint64 mark : marks)
+        bookmark.push_back(microseconds([&] { set.SetBookmark(mark); }));
+    moveRow(label, QStringLiteral("next"), next);
+    moveRow(label, QStringLiteral("previous"), previous);
+    moveRow(label, QStringLiteral("last"), last);
+    moveRow(label, QStringLiteral("return to a bookmark"), bookmark);
+}
+
+// Add + Update of a record and Delete, each until its commit is durable on disk.
+void writeFigures(const QString& label, const QString& path)
+{
+    Database db(path);
+    RecordSet set(db, selections.first().second);
+    std::vector<double> add, remove;
+    for (int i = 0; i < 30; ++i) {
+        add.push_back(microseconds([&] {
+            db.BeginTransaction();
+            set.BeginNewRecord();
+            set.SetFieldValue(QStringLiteral("Artist"), QStringLiteral("Benchmark Artist"));
+            set.SetFieldValue(QStringLiteral("Title"), QStringLiteral("Take %1").arg(i));
+            set.SetFieldValue(QStringLiteral("Category"), QStringLiteral("Jazz"));
+            set.SetFieldValue(QStringLiteral("CD"), true);
+            set.SaveRecord();
+            db.CommitTransaction();
+        }));
+        remove.push_back(microseconds([&] { set.DeleteRecord(); }));
+    }
+    BenchTable::limitRow(QStringLiteral("%1: add + update, durable (median)").arg(label),
+                         BenchTable::median(add) / 1000.0, QStringLiteral("ms"), 50);
+    BenchTable::limitRow(QStringLiteral("%1: delete, durable (median)").arg(label),
+                         BenchTable::median(remove) / 1000.0, QStringLiteral("ms"), 50);
+}
+
+// A browsing session: open under every selection, walk, jump to the ends and back.
+void session(const QString& path)
+{
+    Database db(path);
+    for (const auto& selection : selections) {
+        RecordSet set(db, selection.second);
+        for (int i = 0; i < Moves && !set.AtEnd(); ++i)
+            set.MoveToNext();
+        set.MoveToLast();
+        for (int i = 0; i < Moves && !set.AtEnd(); ++i)
+            set.MoveToPrevious();
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%ld\n", usage.ru_maxrss);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 3)
+        return 2;
+    if (args.contains(QStringLiteral("--memory"))) {
+        session(args.at(2));
+        return 0;
+    }
+    openFigures(args.at(1), args.at(2));
+    moveFigures(args.at(1), args.at(2));
+    if (args.contains(QStringLiteral("--writes")))
+        writeFigures(args.at(1), args.at(2));
+    return 0;
+}

@@ -1,0 +1,56 @@
+#include "app/Form1.h"
+#include "app/ProgramState.h"
+#include "app/StartUp.h"
+#include "platform/Fonts.h"
+#include "platform/Prompts.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <cstdio>
+
+// startup_probe FOLDER: the program's start-up on the catalogue in FOLDER, ending as soon as
+// the first record is painted.
+namespace {
+
+class PrintedPrompts : public Prompts {
+public:
+    Answer messageBox(const QString& text, const QString&, Style) override
+    {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        return Ok;
+    }
+    QString inputBox(const QString&, const QString&, const QString&) override { return {}; }
+};
+
+class FirstPaint : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setFont(Fonts::sansSerif(8.25, false));
+    if (argc < 2)
+        return 2;
+    ProgramState state;
+    PrintedPrompts prompts;
+    Form1 form(state, prompts);
+    if (!StartUp::run(form, QString::fromLocal8Bit(argv[1])))
+        return 1;
+    FirstPaint painted;
+    form.Text1()->installEventFilter(&painted);
+    form.showMaximized();
+    return QApplication::exec();
+}

@@ -1,13 +1,34 @@
 #include "Fonts.h"
 
+#include <QFontDatabase>
 #include <QStringList>
+
+namespace {
+
+// The first of the families installed here, looked up once: naming a missing family makes
+// fontconfig search for a fallback for every font the window creates.
+QString installedFamily()
+{
+    static const QString family = [] {
+        const QStringList preferred = {QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                                       QStringLiteral("Arial"), QStringLiteral("Helvetica"),
+                                       QStringLiteral("DejaVu Sans")};
+        for (const QString& name : preferred) {
+            if (QFontDatabase::hasFamily(name))
+                return name;
+        }
+        return QString();
+    }();
+    return family;
+}
+
+} // namespace
 
 QFont Fonts::sansSerif(double points, bool bold)
 {
     QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Arial"), QStringLiteral("Helvetica"),
-                      QStringLiteral("DejaVu Sans")});
+    if (!installedFamily().isEmpty())
+        font.setFamily(installedFamily());
     font.setPointSizeF(points);
     font.setBold(bold);
     return font;

@@ -1,6 +1,8 @@
 #include "Form1.h"
 
+#include "ApplicationShell.h"
 #include "StatusBarLayout.h"
+#include "maintenance/MaintenanceMenu.h"
 #include "platform/DataControl.h"
 #include "platform/DiscPictures.h"
 #include "platform/Fonts.h"
@@ -10,6 +12,10 @@
 #include "platform/SSOptionGroup.h"
 #include "platform/SSPanel.h"
 #include "platform/Twips.h"
+#include "records/RecordButtons.h"
+#include "records/RecordDisplay.h"
+#include "reporting/PrintCommand.h"
+#include "selection/CriteriaMenu.h"
 
 #include <QAction>
 #include <QEvent>
@@ -90,6 +96,12 @@ Form1::Form1(ProgramState& state, Prompts& prompts, QWidget* parent)
 // each part is a child object of the window that acts on its controls.
 void Form1::attachSubsystems()
 {
+    auto* recordDisplay = new RecordDisplay(*this);
+    new RecordButtons(*this, *recordDisplay);
+    new ApplicationShell(*this);
+    new CriteriaMenu(*this);
+    new MaintenanceMenu(*this);
+    new PrintCommand(*this);
 }
 
 Form1::~Form1() = default;

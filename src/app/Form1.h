@@ -5,6 +5,7 @@
 #include <array>
 
 class DataControl;
+class MainWindowHost;
 class Prompts;
 class QAction;
 class QLabel;
@@ -29,6 +30,10 @@ public:
 
     ProgramState& state() const { return m_state; }
     Prompts& prompts() const { return m_prompts; }
+    // The host that opened the window and can open it anew; set before start-up, null for a
+    // window made without one.
+    MainWindowHost* host() const { return m_host; }
+    void setHost(MainWindowHost* host) { m_host = host; }
 
     QLineEdit* Text1() const { return m_text1; }
     QLineEdit* Text2() const { return m_text2; }
@@ -77,6 +82,7 @@ private:
 
     ProgramState& m_state;
     Prompts& m_prompts;
+    MainWindowHost* m_host = nullptr;
 
     QLabel* m_label1 = nullptr;
     QLineEdit* m_text1 = nullptr;

@@ -23,6 +23,7 @@ bool MainWindowHost::openMainWindow()
 {
     auto* form = new Form1(m_state, m_prompts);
     form->setAttribute(Qt::WA_DeleteOnClose);
+    form->setHost(this);
     if (!StartUp::run(*form, m_executableDir)) {
         delete form;
         return false;

@@ -3,6 +3,7 @@
 #include "Captions.h"
 #include "Form1.h"
 #include "ProgramState.h"
+#include "maintenance/CatalogueRecovery.h"
 #include "platform/DataControl.h"
 #include "platform/DatabaseError.h"
 #include "platform/FileNames.h"
@@ -65,7 +66,8 @@ bool StartUp::openRecords(Form1& form)
         return true;
     } catch (const DatabaseError& error) {
         form.prompts().messageBox(error.description() +
-                                      QStringLiteral("\n\nKorvanel cannot start without its catalogue."),
+                                      QStringLiteral("\n\nKorvanel cannot start without its catalogue.") +
+                                      CatalogueRecovery::advice(form.state().AppDir),
                                   QString(), Prompts::OkStop);
         return false;
     }

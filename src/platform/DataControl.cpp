@@ -221,7 +221,7 @@ bool DataControl::boundTextWasTyped() const
 
 // Text typed into a bound box belongs to the current record: it is written there before the
 // user moves on, as a data-bound form does, so that no edit is lost silently.
-void DataControl::saveTypedText()
+void DataControl::SaveTypedText()
 {
     RecordSet& set = openSet();
     if (set.AtEnd() || set.isAdding() || !boundTextWasTyped())
@@ -240,7 +240,7 @@ void DataControl::saveTypedText()
 void DataControl::userMove(void (DataControl::*move)())
 {
     try {
-        saveTypedText();
+        SaveTypedText();
         (this->*move)();
         RecordSet& set = openSet();
         if (set.AtEnd() && move == &DataControl::MoveToNext)

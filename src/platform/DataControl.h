@@ -46,6 +46,9 @@ public:
 
     // Refills the bound boxes from the current record, dropping typed text.
     void ReloadBoundFields();
+    // Writes text typed into the bound boxes into the current record, as leaving it with the
+    // buttons would; nothing happens when nothing was typed.
+    void SaveTypedText();
 
     // Record operations that move, write or leave the current record, so that the bound boxes
     // and the leave notification follow them.
@@ -76,7 +79,6 @@ private:
     void writeBoundFields();
     void leaveAnd(void (RecordSet::*move)());
     void userMove(void (DataControl::*move)());
-    void saveTypedText();
 
     Prompts& m_prompts;
     QLabel* m_caption;

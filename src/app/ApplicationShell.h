@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QObject>
+
+class Form1;
+
+// The shell of the main window: the status bar's clock and lock indicators, the About box and
+// Exit. Closing the window through the window manager ends the program as Exit does.
+class ApplicationShell : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ApplicationShell(Form1& form);
+
+    void About();
+    // Closes the record set and ends the program at once, asking nothing.
+    void Exit();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Form1& m_form;
+};

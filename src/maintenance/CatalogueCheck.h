@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// Whether a file holds a whole catalogue: an SQLite database with table Audio that passes the
+// engine's structural check.
+namespace CatalogueCheck {
+
+// The number of records in the catalogue at path; raises DatabaseError, naming the file, when
+// it is no whole catalogue.
+qint64 recordCount(const QString& path);
+
+} // namespace CatalogueCheck

@@ -1,0 +1,78 @@
+#include "DiskFileOperations.h"
+
+#include "CatalogueCheck.h"
+#include "platform/Database.h"
+#include "platform/DatabaseError.h"
+
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray native(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+[[noreturn]] void fail(const QString& what) {
+    const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+    throw DatabaseError(QStringLiteral("%1: %2.").arg(what, reason));
+}
+
+void flush(const QString& path, int flags, const QString& what) {
+    const int fd = ::open(native(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        fail(what);
+    if (::fsync(fd) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        fail(what);
+    }
+    ::close(fd);
+}
+
+} // namespace
+
+void DiskFileOperations::remove(const QString& path) {
+    if (::unlink(native(path).constData()) != 0)
+        fail(QStringLiteral("The file \"%1\" could not be deleted").arg(path));
+}
+
+void DiskFileOperations::compact(const QString& source, const QString& target) {
+    Database::CompactDatabaseFile(source, target);
+}
+
+void DiskFileOperations::flushFile(const QString& path) {
+    flush(path, O_RDONLY, QStringLiteral("The file \"%1\" could not be written to disk").arg(path));
+}
+
+void DiskFileOperations::flushFolder(const QString& path) {
+    flush(path, O_RDONLY | O_DIRECTORY,
+          QStringLiteral("The folder \"%1\" could not be written to disk").arg(path));
+}
+
+void DiskFileOperations::check(const QString& copy, const QString& source) {
+    const qint64 copied = CatalogueCheck::recordCount(copy);
+    const qint64 original = CatalogueCheck::recordCount(source);
+    if (copied != original)
+        throw DatabaseError(
+            QStringLiteral("The compacted copy \"%1\" holds %2 records, the catalogue \"%3\" %4.")
+                .arg(copy)
+                .arg(copied)
+                .arg(source)
+                .arg(original));
+}
+
+void DiskFileOperations::link(const QString& existing, const QString& newName) {
+    if (::link(native(existing).constData(), native(newName).constData()) != 0)
+        fail(QStringLiteral("\"%1\" could not be made a second name of \"%2\"")
+                 .arg(newName, existing));
+}
+
+void DiskFileOperations::rename(const QString& from, const QString& to) {
+    if (::rename(native(from).constData(), native(to).constData()) != 0)
+        fail(QStringLiteral("\"%1\" could not be renamed to \"%2\"").arg(from, to));
+}

@@ -1,0 +1,69 @@
+#include "Form4.h"
+
+#include "CompactionSequence.h"
+#include "DiskFileOperations.h"
+#include "platform/ShowWaitCursor.h"
+#include "app/MainWindowHost.h"
+#include "app/ProgramState.h"
+#include "platform/Prompts.h"
+#include "platform/Twips.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+const QString Caption = QStringLiteral("Compact Database File");
+
+} // namespace
+
+Form4::Form4(MainWindowHost& host, ProgramState& state, Prompts& prompts)
+    : m_host(host)
+    , m_state(state)
+    , m_prompts(prompts) {
+    setObjectName(QStringLiteral("Form4"));
+    setWindowTitle(Caption);
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, QColor(192, 192, 192));
+    setPalette(grey);
+    setAutoFillBackground(true);
+    resize(Twips::toPixels(7365), Twips::toPixels(4020));
+    move(0, 0);
+}
+
+// The question and the messages of the compaction stand over this window, not over whatever
+// window the system would make active once the main window is gone.
+void Form4::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    activateWindow();
+}
+
+void Form4::CompactDatabase() {
+    if (m_prompts.messageBox(QStringLiteral("Are you sure you want to compact the Database?"),
+                             QStringLiteral("You Have Selected Compact File"),
+                             Prompts::YesNoQuestion) == Prompts::Yes)
+        compactFiles();
+    ClearCriteria();
+    // A start-up that ends the program (an INI file broken meanwhile) has told the user why.
+    if (!m_host.openMainWindow())
+        QCoreApplication::exit(1);
+    hide();
+}
+
+void Form4::compactFiles() {
+    ShowWaitCursor();
+    DiskFileOperations disk;
+    const CompactionSequence::Result result = CompactionSequence(m_state.AppDir, disk).run();
+    if (result.compacted)
+        m_prompts.messageBox(QStringLiteral("The Database file has been compacted and refreshed."),
+                             Caption, Prompts::OkInformation);
+    else
+        m_prompts.messageBox(result.message(), Caption, Prompts::OkExclamation);
+}
+
+void Form4::ClearCriteria() {
+    m_state.ArtistCriteria = QString();
+    m_state.MediaCriteria = QString();
+    m_state.CategoryCriteria = QString();
+    m_state.CategoryCriteriaKind = ProgramState::CategoryKind::SingleName;
+    m_state.MediaFormula = QString();
+}

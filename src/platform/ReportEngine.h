@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Formula.h"
+#include "ReportPage.h"
+#include "ReportTemplate.h"
+
+#include <QString>
+#include <functional>
+
+// A report ready to run: its template read, its selection formula checked against the
+// catalogue's fields. Running it reads the catalogue record by record in the template's order
+// and hands over each finished page, so its memory does not grow with the catalogue.
+// Every failure raises ReportError with a description for the user.
+class ReportEngine {
+public:
+    static inline const QString Table = QStringLiteral("Audio");
+
+    ReportEngine(const QString& templateFile, const QString& catalogueFile,
+                 const QString& selectionFormula);
+
+    const ReportTemplate& layout() const { return m_layout; }
+
+    // Produces the report, opening the catalogue for the time of the run; the number of pages.
+    int run(const std::function<void(const ReportPage&)>& sink) const;
+
+private:
+    int paginate(const QDateTime& printed, int pageCount,
+                 const std::function<void(const ReportPage&)>& sink) const;
+
+    QString m_catalogueFile;
+    QList<FormulaField> m_fields;
+    ReportTemplate m_layout;
+    Formula m_formula;
+};

@@ -1,0 +1,65 @@
+#include "ReportRows.h"
+
+#include "Database.h"
+
+#include <QStringList>
+
+namespace {
+
+QString identifier(QString name) {
+    return u'"' + name.replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+bool isYesNoType(const QString& declared) {
+    const QString type = declared.trimmed().toUpper();
+    return type == QLatin1String("BOOLEAN") || type == QLatin1String("BOOL") ||
+           type == QLatin1String("BIT") || type == QLatin1String("YESNO");
+}
+
+// Only names read from the catalogue itself reach the SQL text; the template picks among them.
+QString selectAll(const QString& table, const QList<FormulaField>& fields,
+                  const QList<ReportTemplate::SortKey>& sort) {
+    QStringList columns;
+    for (const FormulaField& field : fields)
+        columns << identifier(field.name);
+    QStringList order;
+    for (const ReportTemplate::SortKey& key : sort)
+        order << identifier(fields.at(key.field).name) +
+                     (key.descending ? QStringLiteral(" DESC") : QString());
+    order << QStringLiteral("rowid");
+    return QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+        .arg(columns.join(QStringLiteral(", ")), identifier(table),
+             order.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+ReportRows::ReportRows(Database& database, const QString& table, const QList<FormulaField>& fields,
+                       const QList<ReportTemplate::SortKey>& sort)
+    : m_statement(database.handle(), selectAll(table, fields, sort),
+                  QStringLiteral("The records for the report could not be read"))
+    , m_columns(int(fields.size())) {
+    m_values.resize(m_columns);
+}
+
+bool ReportRows::next() {
+    if (!m_statement.step())
+        return false;
+    for (int i = 0; i < m_columns; ++i)
+        m_values[i] = m_statement.value(i);
+    return true;
+}
+
+QList<FormulaField> ReportRows::fieldsOf(Database& database, const QString& table) {
+    SqlStatement info(database.handle(),
+                      QStringLiteral("SELECT name, type FROM pragma_table_info(?)"),
+                      QStringLiteral("The fields of table %1 could not be read").arg(table));
+    info.bindAll({table});
+    QList<FormulaField> fields;
+    while (info.step()) {
+        const bool yesNo = isYesNoType(info.value(1).toString());
+        fields << FormulaField{info.value(0).toString(),
+                               yesNo ? FormulaField::Type::YesNo : FormulaField::Type::Text};
+    }
+    return fields;
+}

@@ -1,0 +1,5 @@
+#pragma once
+
+// Shows the busy cursor over every window of the program until the program next handles
+// input, that is until its event loop runs again.
+void ShowWaitCursor();

@@ -1,0 +1,127 @@
+#include "Form3.h"
+
+#include "ReportFormula.h"
+#include "app/ProgramState.h"
+#include "platform/Prompts.h"
+#include "platform/ReportError.h"
+#include "platform/Twips.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+const QColor lightGrey(192, 192, 192);
+
+template <class Widget> Widget* placed(Widget* widget, const QString& name, QRect twips) {
+    widget->setObjectName(name);
+    Twips::place(widget, twips.x(), twips.y(), twips.width(), twips.height());
+    return widget;
+}
+
+QComboBox* dropDownCombo(QWidget* parent) {
+    auto* combo = new QComboBox(parent);
+    // The user may type any text; typing never adds an item to the list.
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    return combo;
+}
+
+} // namespace
+
+Form3::Form3(const ProgramState& state, Prompts& prompts, QWidget* parent)
+    : QDialog(parent)
+    , m_state(state)
+    , m_prompts(prompts)
+    , m_output(prompts)
+    , m_report1(m_output) {
+    setObjectName(QStringLiteral("Form3"));
+    setWindowTitle(QStringLiteral("Print Selection"));
+    // Modal to the main window only, so that the report's own preview window stays usable.
+    setWindowModality(Qt::WindowModal);
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, lightGrey);
+    setPalette(grey);
+    setAutoFillBackground(true);
+    createControls();
+    setGeometry(Twips::rect(1125, 1485, 7245, 2400));
+    setFixedSize(size());
+    Form_Load();
+}
+
+void Form3::createControls() {
+    m_label1 = placed(new QLabel(QStringLiteral("Print Destination"), this),
+                      QStringLiteral("Label1"), {2880, 210, 1515, 270});
+    m_destination =
+        placed(dropDownCombo(this), QStringLiteral("cmddestination"), {4560, 165, 2535, 300});
+    m_label2 = placed(new QLabel(QStringLiteral("Records To Print"), this),
+                      QStringLiteral("Label2"), {45, 945, 1545, 285});
+    m_criteria = placed(dropDownCombo(this), QStringLiteral("cmdcriteria"), {1710, 885, 5385, 300});
+    m_print = placed(new QPushButton(QStringLiteral("Print"), this), QStringLiteral("cmdPrint"),
+                     {5430, 1800, 825, 390});
+    m_cancel = placed(new QPushButton(QStringLiteral("Cancel"), this), QStringLiteral("cmdCancel"),
+                      {6345, 1800, 750, 390});
+    for (QLabel* label : {m_label1, m_label2}) {
+        label->setAutoFillBackground(true);
+        label->setPalette(palette());
+    }
+    m_label1->setBuddy(m_destination);
+    m_label2->setBuddy(m_criteria);
+    m_destination->setAccessibleName(m_label1->text());
+    m_criteria->setAccessibleName(m_label2->text());
+    m_print->setAutoDefault(false);
+    m_cancel->setAutoDefault(false);
+    // Tab order: destination, records, Cancel, Print.
+    setTabOrder(m_destination, m_criteria);
+    setTabOrder(m_criteria, m_cancel);
+    setTabOrder(m_cancel, m_print);
+    connect(m_print, &QPushButton::clicked, this, &Form3::cmdPrint_Click);
+    connect(m_cancel, &QPushButton::clicked, this, &Form3::cmdCancel_Click);
+}
+
+void Form3::Form_Load() {
+    m_destination->addItems({ToWindow, ToPrinter});
+    m_criteria->addItems({CurrentArtistRecords, SelectedRecords});
+    m_destination->setCurrentText(ToWindow);
+    m_criteria->setCurrentText(CurrentArtistRecords);
+    m_report1.setDataFiles(0, m_state.AppDir + QStringLiteral("korvanel.mdb"));
+    m_report1.setReportFileName(m_state.AppDir + QStringLiteral("korvanel.rpt"));
+}
+
+void Form3::setDestination() {
+    const QString text = m_destination->currentText();
+    if (text == ToWindow) {
+        m_report1.setDestination(ReportControl::ToWindow);
+    } else if (text == ToPrinter) {
+        m_report1.setDestination(ReportControl::ToPrinter);
+        m_report1.setCopiesToPrinter(1);
+    }
+}
+
+void Form3::setSelectionFormula() {
+    const QString text = m_criteria->currentText();
+    if (text == CurrentArtistRecords)
+        m_report1.setSelectionFormula(ReportFormula::forCurrentArtist(m_state.CurrentArtist));
+    else if (text == SelectedRecords)
+        m_report1.setSelectionFormula(ReportFormula::forSelectionCriteria(m_state));
+}
+
+void Form3::cmdPrint_Click() {
+    setDestination();
+    setSelectionFormula();
+    try {
+        m_report1.setAction(ReportControl::RunReport);
+    } catch (const ReportError& error) {
+        m_prompts.messageBox(error.description(), QString(), Prompts::OkOnly);
+        return;
+    }
+    // A report is produced once per opening of the dialog.
+    m_print->hide();
+}
+
+void Form3::cmdCancel_Click() {
+    if (parentWidget())
+        parentWidget()->setEnabled(true);
+    reject();
+}

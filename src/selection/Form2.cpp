@@ -1,0 +1,169 @@
+#include "Form2.h"
+
+#include "QueryBuilder.h"
+#include "app/Form1.h"
+#include "app/ProgramState.h"
+#include "platform/SSCheck.h"
+#include "platform/SSFrame.h"
+#include "platform/SSOption.h"
+#include "platform/SSOptionGroup.h"
+#include "platform/Twips.h"
+
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+const QString CategoryMode = QStringLiteral("Category");
+const QString MediaMode = QStringLiteral("Media");
+
+constexpr int ClientWidth = 6045;
+constexpr int ClientHeight = 3300;
+constexpr int ScreenOffset = 50;
+
+// Two columns of five: 0 to 4 on the left, 5 to 9 on the right, "Oth&er" last.
+constexpr std::array<QRect, 10> optionPlaces{{
+    {3240, 690, 1215, 255},
+    {3240, 1050, 1215, 255},
+    {3240, 1395, 1215, 255},
+    {3240, 1740, 1215, 300},
+    {3240, 2055, 1215, 390},
+    {4440, 690, 1215, 255},
+    {4440, 1050, 1215, 255},
+    {4440, 1395, 1215, 255},
+    {4440, 1740, 1215, 330},
+    {4440, 2055, 1215, 390},
+}};
+
+template <class Widget> Widget* placed(Widget* widget, const QString& name, QRect twips) {
+    widget->setObjectName(name);
+    Twips::place(widget, twips.x(), twips.y(), twips.width(), twips.height());
+    return widget;
+}
+
+} // namespace
+
+Form2::Form2(ProgramState& state, Form1& mainWindow)
+    : QDialog(&mainWindow)
+    , m_state(state)
+    , m_mainWindow(mainWindow) {
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Set Criteria For Record Retrieval"));
+    setModal(true);
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, QColor(192, 192, 192));
+    setPalette(grey);
+    setAutoFillBackground(true);
+    setFixedSize(Twips::toPixels(ClientWidth), Twips::toPixels(ClientHeight));
+    createControls();
+    setTabOrder();
+    connect(m_cmdOK, &QPushButton::clicked, this, &Form2::CmdOKClick);
+    connect(m_cmdCancel, &QPushButton::clicked, this, &Form2::CmdCancelClick);
+    load();
+}
+
+void Form2::createControls() {
+    // Each frame comes before the controls it encloses, so that it lies beneath them.
+    m_frame3D2 = placed(new SSFrame(QStringLiteral("Limit Retrival to Category"), this),
+                        QStringLiteral("Frame3D2"), {3120, 225, 2655, 2325});
+    m_optGroup = new SSOptionGroup(this);
+    for (size_t i = 0; i < m_opt1.size(); ++i) {
+        m_opt1.at(i) =
+            placed(new SSOption(this), QStringLiteral("Opt1_%1").arg(i), optionPlaces.at(i));
+        m_optGroup->addOption(m_opt1.at(i));
+    }
+
+    m_frame3D1 = placed(new SSFrame(QStringLiteral("Retrieve Media Type"), this),
+                        QStringLiteral("Frame3D1"), {480, 480, 2055, 1695});
+    m_chkCD = placed(new SSCheck(QStringLiteral("C&D"), this), QStringLiteral("ChkCD"),
+                     {840, 840, 1215, 255});
+    m_chkLP = placed(new SSCheck(QStringLiteral("L&P-Album"), this), QStringLiteral("ChkLP"),
+                     {840, 1200, 1215, 255});
+    m_chkCassette = placed(new SSCheck(QStringLiteral("&Cassette"), this),
+                           QStringLiteral("ChkCassette"), {840, 1560, 1215, 255});
+
+    m_cmdOK = placed(new QPushButton(QStringLiteral("OK"), this), QStringLiteral("CmdOK"),
+                     {1920, 2790, 735, 375});
+    m_cmdCancel = placed(new QPushButton(QStringLiteral("Cancel"), this),
+                         QStringLiteral("CmdCancel"), {3015, 2790, 735, 375});
+
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{m_frame3D2, m_frame3D1, m_chkCD, m_chkLP, m_chkCassette})
+        control->hide();
+    for (SSOption* option : m_opt1)
+        option->hide();
+}
+
+// The order of the original tab indexes, frames included: a frame's access key passes the
+// focus to the control after it.
+void Form2::setTabOrder() {
+    const std::array<QWidget*, 17> order{
+        m_frame3D2,   m_opt1.at(0), m_opt1.at(1), m_opt1.at(2), m_opt1.at(5),  m_opt1.at(6),
+        m_opt1.at(7), m_frame3D1,   m_chkCD,      m_chkLP,      m_chkCassette, m_cmdOK,
+        m_cmdCancel,  m_opt1.at(3), m_opt1.at(8), m_opt1.at(4), m_opt1.at(9)};
+    for (size_t i = 0; i + 1 < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i), order.at(i + 1));
+}
+
+void Form2::load() {
+    // Always at the screen's top left corner, wherever the main window stands.
+    const QScreen* screen = m_mainWindow.screen();
+    const QPoint corner = screen ? screen->geometry().topLeft() : QPoint();
+    move(corner + QPoint(Twips::toPixels(ScreenOffset), Twips::toPixels(ScreenOffset)));
+
+    if (m_state.CriteriaMode == CategoryMode) {
+        m_frame3D2->show();
+        for (size_t i = 0; i < m_opt1.size(); ++i) {
+            m_opt1.at(i)->setCaption(m_mainWindow.Opt1(int(i))->caption());
+            m_opt1.at(i)->show();
+        }
+    } else if (m_state.CriteriaMode == MediaMode) {
+        for (QWidget* control :
+             std::initializer_list<QWidget*>{m_frame3D1, m_chkCD, m_chkLP, m_chkCassette})
+            control->show();
+    }
+}
+
+void Form2::CmdOKClick() {
+    if (m_state.CriteriaMode == CategoryMode)
+        chooseCategory();
+    else if (m_state.CriteriaMode == MediaMode)
+        chooseMedia();
+    accept();
+}
+
+// The criterion is empty when the dialog opens, so nothing chosen leaves it empty.
+void Form2::chooseCategory() {
+    const int selected = m_optGroup->selectedIndex();
+    if (selected >= 0 && selected <= 8) {
+        m_state.CategoryCriteria = m_state.CategoryNames.at(size_t(selected));
+        m_state.CategoryCriteriaKind = ProgramState::CategoryKind::SingleName;
+    } else if (selected == 9) {
+        m_state.CategoryCriteria = QueryBuilder::exclusionList(m_state.CategoryNames);
+        m_state.CategoryCriteriaKind = ProgramState::CategoryKind::ExclusionList;
+    }
+}
+
+void Form2::chooseMedia() {
+    const QueryBuilder::MediaTexts media = QueryBuilder::mediaTexts(
+        m_chkCD->isChecked(), m_chkLP->isChecked(), m_chkCassette->isChecked());
+    if (media.criteria.isEmpty())
+        return;
+    m_state.MediaCriteria = media.criteria;
+    m_state.MediaFormula = media.formula;
+}
+
+void Form2::CmdCancelClick() {
+    if (m_state.CriteriaMode == CategoryMode) {
+        m_state.CategoryCriteria.clear();
+        m_state.CategoryCriteriaKind = ProgramState::CategoryKind::SingleName;
+    } else if (m_state.CriteriaMode == MediaMode) {
+        m_state.MediaCriteria.clear();
+    }
+    reject();
+}
+
+void Form2::done(int result) {
+    QDialog::done(result);
+    m_mainWindow.setEnabled(true);
+}

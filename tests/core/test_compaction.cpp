@@ -1,0 +1,431 @@
+#include "maintenance/CatalogueRecovery.h"
+#include "maintenance/CompactionSequence.h"
+#include "maintenance/DiskFileOperations.h"
+#include "maintenance/FileExists.h"
+#include "platform/Database.h"
+#include "platform/DatabaseError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString deliveredSchema() {
+    QFile file(QStringLiteral(KORVANEL_DIST_DIR "/schema.sql"));
+    file.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(file.readAll());
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// Every record of a catalogue file, read through a connection of the test's own; empty when
+// the file holds no readable catalogue.
+QStringList recordsIn(const QString& path) {
+    QStringList rows;
+    if (!QFileInfo(path).isFile())
+        return rows;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT Artist, Title, Category, CD, LP, Cassette FROM Audio ORDER BY "
+                       "Artist COLLATE BINARY, Title COLLATE BINARY, Category COLLATE BINARY, "
+                       "CD, LP, Cassette",
+                       -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        QStringList fields;
+        for (int i = 0; i < 6; ++i)
+            fields << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+        rows << fields.join(u'|');
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return rows;
+}
+
+void execute(const QString& path, const QString& sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    QCOMPARE(rc, SQLITE_OK);
+}
+
+bool sameFile(const QString& a, const QString& b) {
+    struct stat first {};
+    struct stat second {};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &second) == 0 &&
+           first.st_ino == second.st_ino && first.st_dev == second.st_dev;
+}
+
+int openDescriptors() {
+    return int(QDir(QStringLiteral("/proc/self/fd"))
+                   .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+                   .size());
+}
+
+// The real file steps, one of which can be made to fail; it logs every call, and can watch the
+// files before and after each one, which are the moments a power cut could leave behind.
+class FaultyFiles : public FileOperations {
+public:
+    QStringList calls;
+    QSet<int> failing;
+    bool hardLinks = true;
+    std::function<void()> eachMoment;
+
+    void remove(const QString& path) override {
+        step("remove " + name(path), [&] { m_disk.remove(path); });
+    }
+    void compact(const QString& source, const QString& target) override {
+        if (!failing.contains(int(calls.size()))) {
+            step("compact", [&] { m_disk.compact(source, target); });
+            return;
+        }
+        // A disk that fills up leaves part of the copy behind.
+        m_disk.compact(source, target);
+        QFile::resize(target, QFileInfo(target).size() / 2);
+        step("compact", [] {});
+    }
+    void flushFile(const QString& path) override {
+        step("flush " + name(path), [&] { m_disk.flushFile(path); });
+    }
+    void flushFolder(const QString& path) override {
+        step("flush folder", [&] { m_disk.flushFolder(path); });
+    }
+    void check(const QString& copy, const QString& source) override {
+        step("check " + name(copy), [&] { m_disk.check(copy, source); });
+    }
+    void link(const QString& existing, const QString& newName) override {
+        step("link " + name(existing) + " as " + name(newName), [&] {
+            if (!hardLinks)
+                throw DatabaseError(QStringLiteral("Hard links are not supported here."));
+            m_disk.link(existing, newName);
+        });
+    }
+    void rename(const QString& from, const QString& to) override {
+        step("rename " + name(from) + " to " + name(to), [&] { m_disk.rename(from, to); });
+    }
+
+private:
+    static QString name(const QString& path) { return QFileInfo(path).fileName(); }
+
+    void step(const QString& call, const std::function<void()>& run) {
+        const int index = int(calls.size());
+        calls << call;
+        if (eachMoment)
+            eachMoment();
+        if (failing.contains(index))
+            throw DatabaseError(QStringLiteral("Injected fault at %1.").arg(call));
+        run();
+        if (eachMoment)
+            eachMoment();
+    }
+
+    DiskFileOperations m_disk;
+};
+
+} // namespace
+
+class TestCompaction : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QStringList m_records;
+
+    QString appDir() const { return m_dir->path() + u'/'; }
+    QString file(const QString& name) const { return m_dir->filePath(name); }
+    QString catalogue() const { return file(QStringLiteral("korvanel.mdb")); }
+    QString copy() const { return file(QStringLiteral("mdbcmpct.mdb")); }
+    QString backup() const { return file(QStringLiteral("korvanel.bak")); }
+
+    // An old backup and a leftover copy beside the catalogue, so every step of the sequence
+    // has work to do.
+    void leaveEarlierFiles() {
+        writeBytes(copy(), "half a copy from an interrupted run");
+        writeBytes(backup(), "the backup of an earlier compaction");
+    }
+
+    CompactionSequence::Result compactWith(FileOperations& files) {
+        return CompactionSequence(appDir(), files).run();
+    }
+
+private slots:
+    // A catalogue with free pages to reclaim: records of every kind, then a third deleted.
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        Database::createCatalogue(catalogue(), deliveredSchema());
+        QStringList inserts;
+        for (int i = 0; i < 300; ++i)
+            inserts << QStringLiteral("INSERT INTO Audio VALUES ('Artist %1 O''Hara', 'Title %2', "
+                                      "'%3', %4, %5, %6);")
+                           .arg(i % 37)
+                           .arg(i)
+                           .arg(i % 5 ? QStringLiteral("Jazz") : QStringLiteral("Other"))
+                           .arg(i % 2)
+                           .arg(i % 3 == 0)
+                           .arg(i % 7 == 0);
+        execute(catalogue(), "BEGIN;" + inserts.join(QString()) + "COMMIT;");
+        execute(catalogue(), QStringLiteral("DELETE FROM Audio WHERE rowid % 3 = 0"));
+        m_records = recordsIn(catalogue());
+        QCOMPARE(m_records.size(), 200);
+    }
+
+    void compactsKeepingTheOldFileAsBackup() {
+        leaveEarlierFiles();
+        const QByteArray before = bytesOf(catalogue());
+        DiskFileOperations disk;
+        const CompactionSequence::Result result = compactWith(disk);
+        QVERIFY2(result.compacted, qPrintable(result.failure));
+        QVERIFY(result.failure.isEmpty());
+        QCOMPARE(result.recordsAt, catalogue());
+        QCOMPARE(bytesOf(backup()), before);
+        QCOMPARE(recordsIn(catalogue()), m_records);
+        QVERIFY(QFileInfo(catalogue()).size() < before.size());
+        QVERIFY(!sameFile(catalogue(), backup()));
+        QVERIFY(!QFileInfo::exists(copy()));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 2);
+    }
+
+    void secondCompactionReplacesTheFirstBackup() {
+        DiskFileOperations disk;
+        const QByteArray original = bytesOf(catalogue());
+        QVERIFY(compactWith(disk).compacted);
+        execute(catalogue(), QStringLiteral("INSERT INTO Audio VALUES ('Nina Simone', 'Pastel "
+                                            "Blues', 'Jazz', 1, 0, 0)"));
+        const QByteArray beforeSecond = bytesOf(catalogue());
+        const QStringList records = recordsIn(catalogue());
+        QVERIFY(compactWith(disk).compacted);
+        QCOMPARE(bytesOf(backup()), beforeSecond);
+        QVERIFY(bytesOf(backup()) != original);
+        QCOMPARE(recordsIn(catalogue()), records);
+    }
+
+    // Between any two file steps the records are under at least one of the three names, and
+    // with hard links always under "korvanel.mdb".
+    void everyMomentLeavesTheRecordsOnDisk_data() {
+        QTest::addColumn<bool>("hardLinks");
+        QTest::newRow("hard links") << true;
+        QTest::newRow("no hard links") << false;
+    }
+
+    void everyMomentLeavesTheRecordsOnDisk() {
+        QFETCH(bool, hardLinks);
+        leaveEarlierFiles();
+        FaultyFiles files;
+        files.hardLinks = hardLinks;
+        QStringList missing;
+        files.eachMoment = [&] {
+            const bool inCatalogue = recordsIn(catalogue()) == m_records;
+            const bool anywhere =
+                inCatalogue || recordsIn(backup()) == m_records || recordsIn(copy()) == m_records;
+            if (!anywhere || (hardLinks && !inCatalogue))
+                missing << files.calls.last();
+        };
+        QVERIFY(compactWith(files).compacted);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
+    }
+
+    // Leftovers go first; the copy is flushed and checked before anything relies on it; every
+    // change of a name is flushed before the next step.
+    void stepsRunInTheirOrder() {
+        leaveEarlierFiles();
+        FaultyFiles files;
+        QVERIFY(compactWith(files).compacted);
+        QCOMPARE(files.calls,
+                 QStringList({"remove mdbcmpct.mdb", "remove korvanel.bak", "compact",
+                              "flush mdbcmpct.mdb", "flush folder", "check mdbcmpct.mdb",
+                              "link korvanel.mdb as korvanel.bak", "flush folder",
+                              "rename mdbcmpct.mdb to korvanel.mdb", "flush folder"}));
+    }
+
+    // One row per file step of a whole run; the injected fault stops the run at that step.
+    void faultAtAnyStepKeepsTheRecords_data() {
+        QTest::addColumn<bool>("hardLinks");
+        QTest::addColumn<int>("failingStep");
+        QTest::addColumn<bool>("compacts");
+        for (const bool hardLinks : {true, false}) {
+            init();
+            leaveEarlierFiles();
+            FaultyFiles files;
+            files.hardLinks = hardLinks;
+            compactWith(files);
+            for (int i = 0; i < files.calls.size(); ++i) {
+                const QString& call = files.calls.at(i);
+                const bool isLink = call.startsWith("link");
+                if (isLink && !hardLinks)
+                    continue;
+                // A refused link falls back to moving the catalogue to its backup name.
+                QTest::addRow("%s: %d %s", hardLinks ? "hard links" : "no hard links", i,
+                              qPrintable(call))
+                    << hardLinks << i << isLink;
+            }
+        }
+    }
+
+    void faultAtAnyStepKeepsTheRecords() {
+        QFETCH(bool, hardLinks);
+        QFETCH(int, failingStep);
+        QFETCH(bool, compacts);
+        leaveEarlierFiles();
+        const QByteArray before = bytesOf(catalogue());
+        FaultyFiles files;
+        files.hardLinks = hardLinks;
+        files.failing = {failingStep};
+        const CompactionSequence::Result result = compactWith(files);
+        QCOMPARE(result.compacted, compacts);
+        QCOMPARE(result.recordsAt, catalogue());
+        QCOMPARE(recordsIn(catalogue()), m_records);
+        // A leftover that could not be deleted stays; a copy of this run never does.
+        QCOMPARE(QFileInfo::exists(copy()), files.calls.at(failingStep) == "remove mdbcmpct.mdb");
+        QVERIFY(!sameFile(catalogue(), backup()));
+        if (compacts) {
+            QCOMPARE(bytesOf(backup()), before);
+            return;
+        }
+        QVERIFY2(result.failure.contains("Injected fault at " + files.calls.at(failingStep)),
+                 qPrintable(result.failure));
+        QVERIFY2(result.message().contains(result.failure), qPrintable(result.message()));
+        QVERIFY(result.message().contains("Your records are safe in \"" + catalogue() + "\""));
+    }
+
+    // Without hard links the catalogue is under its backup name for a moment; when neither the
+    // copy nor the catalogue can be moved back, the user learns where the records are.
+    void saysWhereTheRecordsAreWhenTheyCannotBePutBack() {
+        FaultyFiles files;
+        files.hardLinks = false;
+        compactWith(files);
+        const int replace = int(files.calls.indexOf("rename mdbcmpct.mdb to korvanel.mdb"));
+        QVERIFY(replace > 0);
+        init();
+        files.calls.clear();
+        files.failing = {replace, replace + 1};
+        const CompactionSequence::Result result = compactWith(files);
+        QVERIFY(!result.compacted);
+        QCOMPARE(files.calls.at(replace + 1),
+                 QStringLiteral("rename korvanel.bak to korvanel.mdb"));
+        QCOMPARE(result.recordsAt, backup());
+        QCOMPARE(recordsIn(backup()), m_records);
+        QCOMPARE(recordsIn(copy()), m_records);
+        QVERIFY(!QFileInfo::exists(catalogue()));
+        QVERIFY(result.failure.contains("Putting the files back also failed"));
+        QVERIFY2(result.message().contains("Your records are in \"" + backup() + "\""),
+                 qPrintable(result.message()));
+    }
+
+    void realFaultsKeepTheRecords_data() {
+        QTest::addColumn<QString>("blocked");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("copy name taken by a folder") << "mdbcmpct.mdb"
+                                                     << "mdbcmpct.mdb";
+        QTest::newRow("backup name taken by a folder") << "korvanel.bak"
+                                                       << "korvanel.bak";
+    }
+
+    // A folder with a file in it can neither be deleted nor replaced by a file.
+    void realFaultsKeepTheRecords() {
+        QFETCH(QString, blocked);
+        QFETCH(QString, named);
+        QVERIFY(QDir(m_dir->path()).mkpath(blocked + "/inside"));
+        const QByteArray before = bytesOf(catalogue());
+        DiskFileOperations disk;
+        const CompactionSequence::Result result = compactWith(disk);
+        QVERIFY(!result.compacted);
+        QVERIFY2(result.failure.contains(named), qPrintable(result.failure));
+        QCOMPARE(result.recordsAt, catalogue());
+        QCOMPARE(bytesOf(catalogue()), before);
+        QVERIFY(QFileInfo(file(blocked + "/inside")).isDir());
+        if (blocked != "mdbcmpct.mdb")
+            QVERIFY(!QFileInfo::exists(copy()));
+    }
+
+    void adviceWhenTheCatalogueIsMissing_data() {
+        QTest::addColumn<bool>("catalogueThere");
+        QTest::addColumn<QString>("wholeCopyUnder");
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("catalogue there") << true << "korvanel.bak" << QString() << QString();
+        QTest::newRow("whole copy") << false << "mdbcmpct.mdb"
+                                    << "mdbcmpct.mdb"
+                                    << "Rename it";
+        QTest::newRow("whole backup") << false << "korvanel.bak"
+                                      << "korvanel.bak"
+                                      << "Copy it";
+        QTest::newRow("copy in capitals") << false << "MDBCMPCT.MDB"
+                                          << "MDBCMPCT.MDB"
+                                          << "Rename it";
+        QTest::newRow("nothing whole") << false << QString() << QString() << QString();
+    }
+
+    void adviceWhenTheCatalogueIsMissing() {
+        QFETCH(bool, catalogueThere);
+        QFETCH(QString, wholeCopyUnder);
+        QFETCH(QString, named);
+        QFETCH(QString, action);
+        writeBytes(copy(), "half a copy");
+        writeBytes(backup(), QByteArray("SQLite format 3\0garbage", 23));
+        if (!wholeCopyUnder.isEmpty()) {
+            QFile::remove(file(wholeCopyUnder.toLower()));
+            QVERIFY(QFile::copy(catalogue(), file(wholeCopyUnder)));
+        }
+        if (!catalogueThere)
+            QFile::remove(catalogue());
+        const QString advice = CatalogueRecovery::advice(appDir());
+        QCOMPARE(advice.isEmpty(), named.isEmpty());
+        if (named.isEmpty())
+            return;
+        QVERIFY2(advice.contains("\"" + file(named) + "\""), qPrintable(advice));
+        QVERIFY2(advice.contains(action + " to \"korvanel.mdb\""), qPrintable(advice));
+    }
+
+    // As root, permissions do not stop reading, so the unreadable cases are names that exist
+    // but open as no file: a folder, a link that leads to itself, and a mode-000 file when the
+    // tests do not run as root. A named pipe opens without a writer and must not hang.
+    void fileExists_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("missing") << "missing.mdb" << false;
+        QTest::newRow("empty path") << QString() << false;
+        QTest::newRow("folder") << "folder.mdb" << false;
+        QTest::newRow("link to itself") << "loop.mdb" << false;
+        QTest::newRow("link to nothing") << "dangling.mdb" << false;
+        if (::geteuid() != 0)
+            QTest::newRow("no read permission") << "locked.mdb" << false;
+        QTest::newRow("named pipe") << "pipe.mdb" << true;
+        QTest::newRow("readable") << "korvanel.mdb" << true;
+    }
+
+    void fileExists() {
+        QFETCH(QString, name);
+        QFETCH(bool, exists);
+        QVERIFY(QDir(m_dir->path()).mkdir("folder.mdb"));
+        QVERIFY(QFile::link(file("loop.mdb"), file("loop.mdb")));
+        QVERIFY(QFile::link(file("nowhere"), file("dangling.mdb")));
+        writeBytes(file("locked.mdb"), "secret");
+        QVERIFY(QFile::setPermissions(file("locked.mdb"), {}));
+        QCOMPARE(::mkfifo(QFile::encodeName(file("pipe.mdb")).constData(), 0600), 0);
+        const int open = openDescriptors();
+        QCOMPARE(FileExists(name.isEmpty() ? name : file(name)), exists);
+        QCOMPARE(openDescriptors(), open);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCompaction)
+#include "test_compaction.moc"

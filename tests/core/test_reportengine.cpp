@@ -1,0 +1,445 @@
+#include "platform/Database.h"
+#include "platform/ReportControl.h"
+#include "platform/ReportEngine.h"
+#include "platform/ReportError.h"
+#include "platform/ReportOutput.h"
+#include "platform/ReportTemplate.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sqlite3.h>
+
+namespace {
+
+QString deliveredFile(const char* name) {
+    QFile file(QStringLiteral(KORVANEL_DIST_DIR "/") + QLatin1String(name));
+    file.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(file.readAll());
+}
+
+const QList<FormulaField> audioFields = {
+    {QStringLiteral("Artist"), FormulaField::Type::Text},
+    {QStringLiteral("Title"), FormulaField::Type::Text},
+    {QStringLiteral("Category"), FormulaField::Type::Text},
+    {QStringLiteral("CD"), FormulaField::Type::YesNo},
+    {QStringLiteral("LP"), FormulaField::Type::YesNo},
+    {QStringLiteral("Cassette"), FormulaField::Type::YesNo},
+};
+
+// A program folder of its own: the delivered template and an empty catalogue.
+class Folder {
+public:
+    Folder() {
+        QFile::copy(QStringLiteral(KORVANEL_DIST_DIR "/korvanel.rpt"), file("korvanel.rpt"));
+        Database::createCatalogue(catalogue(), deliveredFile("schema.sql"));
+    }
+
+    QString file(const char* name) const { return m_dir.filePath(QLatin1String(name)); }
+    QString catalogue() const { return file("korvanel.mdb"); }
+
+    void writeTemplate(const QString& text) const {
+        QFile file(this->file("korvanel.rpt"));
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write(text.toUtf8());
+    }
+
+    void add(const QString& artist, const QString& title, const QVariant& category, bool cd = true,
+             bool lp = false, bool cassette = false) const {
+        sqlite3* db = nullptr;
+        sqlite3_open(catalogue().toUtf8().constData(), &db);
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO Audio VALUES (?, ?, ?, ?, ?, ?)", -1, &insert, nullptr);
+        const QByteArray a = artist.toUtf8(), t = title.toUtf8(), c = category.toString().toUtf8();
+        sqlite3_bind_text(insert, 1, a.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, t.constData(), -1, SQLITE_TRANSIENT);
+        if (category.isValid())
+            sqlite3_bind_text(insert, 3, c.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(insert, 4, cd);
+        sqlite3_bind_int(insert, 5, lp);
+        sqlite3_bind_int(insert, 6, cassette);
+        QCOMPARE(sqlite3_step(insert), SQLITE_DONE);
+        sqlite3_finalize(insert);
+        sqlite3_close(db);
+    }
+
+    // The artists and titles the record list shows for this condition, in its order.
+    QStringList listed(const QString& where) const {
+        sqlite3* db = nullptr;
+        sqlite3_open(catalogue().toUtf8().constData(), &db);
+        sqlite3_stmt* query = nullptr;
+        const QString sql =
+            QStringLiteral(
+                "SELECT Artist, Title FROM Audio %1 ORDER BY Audio.Artist, Audio.Title, rowid")
+                .arg(where.isEmpty() ? QString() : QStringLiteral("WHERE ") + where);
+        sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &query, nullptr);
+        QStringList rows;
+        while (sqlite3_step(query) == SQLITE_ROW)
+            rows << QString::fromUtf8(
+                        reinterpret_cast<const char*>(sqlite3_column_text(query, 0))) +
+                        u'|' +
+                        QString::fromUtf8(
+                            reinterpret_cast<const char*>(sqlite3_column_text(query, 1)));
+        sqlite3_finalize(query);
+        sqlite3_close(db);
+        return rows;
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// A detail line per record, "artist|title", and nothing else, to read the selection back.
+const QString listingTemplate =
+    QStringLiteral("[report]\nsort = Artist, Title\n[detail]\nrow height 5\n"
+                   "text 0 : {Artist}|{Title}\n");
+
+QStringList detailTexts(const std::vector<ReportPage>& pages) {
+    QStringList texts;
+    for (const ReportPage& page : pages) {
+        for (const ReportPage::Text& text : page.texts)
+            texts << text.text;
+    }
+    return texts;
+}
+
+// Keeps what the report control sent where.
+class RecordingOutput : public ReportOutput {
+public:
+    void preview(std::shared_ptr<const ReportEngine> report, const QString& windowTitle,
+                 const QRect& placement) override {
+        previews << windowTitle;
+        this->placement = placement;
+        pages.clear();
+        report->run([this](const ReportPage& page) { pages.push_back(page); });
+    }
+
+    void print(const ReportEngine& report, int copies) override {
+        printedCopies << copies;
+        pages.clear();
+        report.run([this](const ReportPage& page) { pages.push_back(page); });
+    }
+
+    QStringList previews;
+    QList<int> printedCopies;
+    QRect placement;
+    std::vector<ReportPage> pages;
+};
+
+} // namespace
+
+class TestReportEngine : public QObject {
+    Q_OBJECT
+
+private slots:
+    void controlStartsWithItsStoredSettings() {
+        RecordingOutput output;
+        const ReportControl report1(output);
+        QCOMPARE(report1.ReportFileName(), QStringLiteral("korvanel.rpt"));
+        QCOMPARE(report1.Destination(), 0);
+        QCOMPARE(report1.CopiesToPrinter(), 1);
+        QCOMPARE(report1.SelectionFormula(), QString());
+        QCOMPARE(report1.WindowTitle(), QStringLiteral("Korvanel Report"));
+        QCOMPARE(report1.previewPlacement(), QRect(15, 50, 600, 300));
+    }
+
+    // The report holds exactly the records the record list shows for the same condition, in
+    // the same order, whatever the letter case and the empty categories.
+    void selectsAsTheRecordList_data() {
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QString>("where");
+        QTest::newRow("all") << ""
+                             << "";
+        QTest::newRow("current artist abba")
+            << "{Audio.Artist} >= 'abba' AND {Audio.Artist} < 'abbaZ'"
+            << "Audio.Artist >= 'abba' AND Audio.Artist < 'abbaZ'";
+        QTest::newRow("empty current artist") << "{Audio.Artist} >= '' AND {Audio.Artist} < 'Z'"
+                                              << "Audio.Artist >= '' AND Audio.Artist < 'Z'";
+        QTest::newRow("artist with apostrophe")
+            << "{Audio.Artist} >= 'Bands''' AND {Audio.Artist} < 'Bands''Z'"
+            << "Audio.Artist >= 'Bands''' AND Audio.Artist < 'Bands''Z'";
+        QTest::newRow("starting artist") << "{Audio.Artist} >= 'm'"
+                                         << "Audio.Artist >= 'm'";
+        QTest::newRow("category") << "{Audio.Category} = 'rock'"
+                                  << "Audio.Category = 'rock'";
+        QTest::newRow("other category")
+            << "{Audio.Category} <> 'Rock' AND {Audio.Category} <> 'Jazz'"
+            << "Audio.Category <> 'Rock' AND Audio.Category <> 'Jazz'";
+        QTest::newRow("media") << "{Audio.CD} = True AND {Audio.LP} = True"
+                               << "Audio.CD = True AND Audio.LP = True";
+    }
+
+    void selectsAsTheRecordList() {
+        QFETCH(QString, formula);
+        QFETCH(QString, where);
+        Folder folder;
+        folder.add("ABBA", "Waterloo", "Pop", true, true);
+        folder.add("abba", "Arrival", "pop");
+        folder.add("ABBAZABBA", "Beyond", "Rock", false, true);
+        folder.add("Abbey", "Road", "ROCK");
+        folder.add("Bands'", "Apostrophe", QVariant(), true, true, true);
+        folder.add("Bands' Other", "Second", "Jazz");
+        folder.add("Miles Davis", "Kind of Blue", "Jazz", false, true);
+        folder.add("zappa", "Hot Rats", QVariant());
+        folder.add("Zappa", "Apostrophe (')", "Rock");
+        folder.add(QString::fromUtf8("Ärzte"), "Jazz ist anders", "Punk");
+        folder.add("_Underscore", "Sorts after Z", "Punk");
+        folder.add("", "No artist", "Other");
+        folder.writeTemplate(listingTemplate);
+
+        RecordingOutput output;
+        ReportControl report1(output);
+        report1.setReportFileName(folder.file("korvanel.rpt"));
+        report1.setDataFiles(0, folder.catalogue());
+        report1.setSelectionFormula(formula);
+        report1.setAction(ReportControl::RunReport);
+
+        QCOMPARE(output.previews, QStringList{"Korvanel Report"});
+        const QStringList expected = folder.listed(where);
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(detailTexts(output.pages), expected);
+    }
+
+    void printerGetsTheCopies() {
+        Folder folder;
+        folder.add("ABBA", "Waterloo", "Pop");
+        RecordingOutput output;
+        ReportControl report1(output);
+        report1.setReportFileName(folder.file("KORVANEL.RPT"));
+        report1.setDataFiles(0, folder.file("KORVANEL.MDB"));
+        report1.setDestination(ReportControl::ToPrinter);
+        report1.setCopiesToPrinter(1);
+        report1.setAction(ReportControl::RunReport);
+        QCOMPARE(output.printedCopies, QList<int>{1});
+        QVERIFY(output.previews.isEmpty());
+        QCOMPARE(output.pages.size(), size_t(1));
+    }
+
+    void actionFailures_data() {
+        QTest::addColumn<QString>("templateFile");
+        QTest::addColumn<QString>("catalogue");
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<int>("destination");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing template")
+            << "missing.rpt"
+            << "korvanel.mdb"
+            << "" << 0 << "The report template %1/missing.rpt does not exist.";
+        QTest::newRow("missing catalogue")
+            << "korvanel.rpt"
+            << "missing.mdb"
+            << "" << 0 << "The catalogue file \"%1/missing.mdb\" does not exist.";
+        QTest::newRow("unknown field in the formula")
+            << "korvanel.rpt"
+            << "korvanel.mdb"
+            << "{Audio.Artist} >= 'A' AND {Audio.Genre} = 'Pop'" << 0
+            << "The selection formula has an error at position 27: unknown field {Audio.Genre}.";
+        QTest::newRow("destination of another kind")
+            << "korvanel.rpt"
+            << "korvanel.mdb"
+            << "" << 2 << "The report destination 2 is neither the window (0) nor the printer (1).";
+    }
+
+    void actionFailures() {
+        QFETCH(QString, templateFile);
+        QFETCH(QString, catalogue);
+        QFETCH(QString, formula);
+        QFETCH(int, destination);
+        QFETCH(QString, message);
+        Folder folder;
+        const QString dir = QFileInfo(folder.catalogue()).absolutePath();
+        RecordingOutput output;
+        ReportControl report1(output);
+        report1.setReportFileName(dir + u'/' + templateFile);
+        report1.setDataFiles(0, dir + u'/' + catalogue);
+        report1.setSelectionFormula(formula);
+        report1.setDestination(destination);
+        try {
+            report1.setAction(ReportControl::RunReport);
+            QFAIL("the report ran");
+        } catch (const ReportError& error) {
+            QCOMPARE(error.description(), message.contains(u'%') ? message.arg(dir) : message);
+        }
+        QVERIFY(output.previews.isEmpty());
+        QVERIFY(output.printedCopies.isEmpty());
+    }
+
+    void templateErrors_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("unknown section")
+            << "[report]\n\n[body]\n"
+            << 3
+            << "there is no section [body]; the sections are [report], [report header], "
+               "[page header], [group header], [detail], [group footer], [report footer] "
+               "and [page footer]";
+        QTest::newRow("line before any section")
+            << "# listing\nrow\n"
+            << 2 << "\"row\" stands before the first [section]";
+        QTest::newRow("section twice") << "[detail]\n[detail]\n"
+                                       << 2 << "the section [detail] appears a second time";
+        QTest::newRow("report after a band")
+            << "[detail]\n[report]\n"
+            << 2 << "[report] comes first, before the bands that use its font";
+        QTest::newRow("unknown setting") << "[report]\ncolour = red\n"
+                                         << 2 << "there is no setting \"colour\"";
+        QTest::newRow("setting without =")
+            << "[report]\npaper A4\n"
+            << 2 << "a setting is written as name = value, not \"paper A4\"";
+        QTest::newRow("unknown paper")
+            << "[report]\npaper = A7\n"
+            << 2 << "the paper \"A7\" is not one of A3, A4, A5, Letter and Legal";
+        QTest::newRow("margins not numbers") << "[report]\nmargins = 10 10 ten 10\n"
+                                             << 2 << "\"ten\" is not a number";
+        QTest::newRow("unknown sort field") << "[report]\nsort = Artist, Genre\n"
+                                            << 2 << "table Audio has no field Genre";
+        QTest::newRow("group not sorted first")
+            << "[report]\nsort = Title\ngroup = Artist\n"
+            << 3
+            << "the group field must be the first sort field, so that each "
+               "group's records come together";
+        QTest::newRow("group header without group")
+            << "[report]\n[group header]\nrow\n"
+            << 2 << "a group header needs a group field in [report]";
+        QTest::newRow("text before row")
+            << "[detail]\ntext 0 : {Title}\n"
+            << 2 << "a text belongs to a row: write a \"row\" line before it";
+        QTest::newRow("text without colon")
+            << "[detail]\nrow\ntext 0 {Title}\n"
+            << 3 << "a text line ends in a colon followed by the text to print";
+        QTest::newRow("unknown text option")
+            << "[detail]\nrow\ntext 0 underline : {Title}\n"
+            << 3
+            << "a text takes width <length>, size <points>, left, center, right, "
+               "bold and italic, not \"underline\"";
+        QTest::newRow("unknown row option")
+            << "[detail]\nrow tall\n"
+            << 2
+            << "a row takes height <millimetres>, rule above and rule below, not "
+               "\"tall\"";
+        QTest::newRow("unknown field") << "[detail]\nrow\ntext 0 : {Titel}\n"
+                                       << 3 << "table Audio has no field Titel";
+        QTest::newRow("unclosed field") << "[detail]\nrow\ntext 0 : {Title\n"
+                                        << 3 << "the field that starts at {Title has no closing }";
+        QTest::newRow("lone closing brace")
+            << "[detail]\nrow\ntext 0 : Title}\n"
+            << 3 << "a } stands without its {; write }} for the brace itself";
+        QTest::newRow("record field in page header")
+            << "[page header]\nrow\ntext 0 : {Artist}\n"
+            << 3 << "{Artist} is a value of a record; the page header band has none";
+        QTest::newRow("group count in page footer")
+            << "[page footer]\nrow\ntext 0 : {GroupCount}\n"
+            << 3
+            << "{GroupCount} counts the records of a group; use it in the "
+               "detail or the group footer";
+        QTest::newRow("text past the right margin")
+            << "[detail]\nrow\ntext 150 width 40 : {Title}\n"
+            << 3 << "the text reaches past the printable width of 180.0 mm";
+        QTest::newRow("band taller than the page")
+            << "[page header]\nrow height 100\n[detail]\nrow height 200\n"
+            << 3
+            << "the detail does not fit on a page between the page header and "
+               "the page footer";
+    }
+
+    void templateErrors() {
+        QFETCH(QString, text);
+        QFETCH(int, line);
+        QFETCH(QString, reason);
+        try {
+            ReportTemplate::parse(text, QStringLiteral("/k/korvanel.rpt"), QStringLiteral("Audio"),
+                                  audioFields);
+            QFAIL("the template was accepted");
+        } catch (const ReportError& error) {
+            QCOMPARE(
+                error.description(),
+                QStringLiteral("The report template /k/korvanel.rpt has an error in line %1: %2.")
+                    .arg(line)
+                    .arg(reason));
+        }
+    }
+
+    void deliveredTemplateIsValid() {
+        const ReportTemplate layout =
+            ReportTemplate::parse(deliveredFile("korvanel.rpt"), QStringLiteral("korvanel.rpt"),
+                                  QStringLiteral("Audio"), audioFields);
+        QCOMPARE(layout.groupField(), 0);
+        QCOMPARE(layout.sort().size(), 2);
+        QCOMPARE(layout.sort().at(1).field, 1);
+        QVERIFY(layout.usesPageCount());
+    }
+
+    // Over many pages with the delivered template: every record once, in order, under its
+    // artist; page numbers with the total; no artist heading alone at the foot of a page; the
+    // record count at the end.
+    void paginatesTheDeliveredTemplate() {
+        Folder folder;
+        QStringList titles;
+        for (int i = 0; i < 400; ++i) {
+            const QString artist = QStringLiteral("Artist %1").arg(i / 7, 3, 10, QChar(u'0'));
+            const QString title = QStringLiteral("Title %1").arg(i, 4, 10, QChar(u'0'));
+            folder.add(artist, title, "Rock", i % 2, i % 3 == 0, i % 5 == 0);
+            titles << title;
+        }
+        RecordingOutput output;
+        ReportControl report1(output);
+        report1.setReportFileName(folder.file("korvanel.rpt"));
+        report1.setDataFiles(0, folder.catalogue());
+        report1.setAction(ReportControl::RunReport);
+
+        const int pageCount = int(output.pages.size());
+        QVERIFY(pageCount > 5);
+        QStringList seenTitles;
+        QString lastArtist;
+        for (const ReportPage& page : output.pages) {
+            QStringList texts;
+            for (const ReportPage::Text& text : page.texts)
+                texts << text.text;
+            QVERIFY(
+                texts.contains(QStringLiteral("Page %1 of %2").arg(page.number).arg(pageCount)));
+            QCOMPARE(texts.first(), QStringLiteral("Korvanel Catalogue"));
+            // The last text above the footer is a record's, never an artist heading.
+            const ReportPage::Text* lastBody = nullptr;
+            for (const ReportPage::Text& text : page.texts) {
+                if (text.text.startsWith(QStringLiteral("Title ")))
+                    seenTitles << text.text;
+                if (text.text.startsWith(QStringLiteral("Artist "))) {
+                    if (text.text.endsWith(QStringLiteral("(continued)")))
+                        QCOMPARE(text.text, lastArtist + QStringLiteral(" (continued)"));
+                    else
+                        lastArtist = text.text;
+                }
+                if (text.box.bottom() < 270 && text.font.points >= 10)
+                    lastBody = &text;
+            }
+            QVERIFY(lastBody);
+            QVERIFY2(!lastBody->text.startsWith(QStringLiteral("Artist ")),
+                     qPrintable(lastBody->text));
+        }
+        QCOMPARE(seenTitles, titles);
+        QStringList lastPage;
+        for (const ReportPage::Text& text : output.pages.back().texts)
+            lastPage << text.text;
+        QVERIFY(lastPage.contains(QStringLiteral("Records in this report: 400")));
+    }
+
+    void emptyReportHasOnePage() {
+        Folder folder;
+        RecordingOutput output;
+        ReportControl report1(output);
+        report1.setReportFileName(folder.file("korvanel.rpt"));
+        report1.setDataFiles(0, folder.catalogue());
+        report1.setAction(ReportControl::RunReport);
+        QCOMPARE(output.pages.size(), size_t(1));
+        QStringList texts;
+        for (const ReportPage::Text& text : output.pages.front().texts)
+            texts << text.text;
+        QVERIFY(texts.contains(QStringLiteral("Records in this report: 0")));
+        QVERIFY(texts.contains(QStringLiteral("Page 1 of 1")));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestReportEngine)
+#include "test_reportengine.moc"

@@ -1,0 +1,369 @@
+#include "app/Form1.h"
+#include "app/MainWindowHost.h"
+#include "app/ProgramState.h"
+#include "platform/DataControl.h"
+#include "platform/Database.h"
+#include "platform/RecordSet.h"
+#include "platform/SSPanel.h"
+#include "platform/Twips.h"
+#include "support/ProgramFolder.h"
+#include "support/ScriptedPrompts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+#include <sqlite3.h>
+
+namespace {
+
+const QString question = QStringLiteral("Are you sure you want to compact the Database?");
+const QString questionTitle = QStringLiteral("You Have Selected Compact File");
+const QString compactTitle = QStringLiteral("Compact Database File");
+const QString compacted = QStringLiteral("The Database file has been compacted and refreshed.");
+const QString ordered = QStringLiteral(" ORDER BY Audio.Artist, Audio.Title");
+
+// Every record of a catalogue file, through a connection of the test's own.
+QStringList recordsIn(const QString& path) {
+    QStringList rows;
+    if (!QFileInfo(path).isFile())
+        return rows;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT Artist, Title, Category, CD, LP, Cassette FROM Audio ORDER BY "
+                       "Artist COLLATE BINARY, Title COLLATE BINARY",
+                       -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        QStringList fields;
+        for (int i = 0; i < 6; ++i)
+            fields << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+        rows << fields.join(u'|');
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return rows;
+}
+
+QStringList artistsOf(RecordSet& set) {
+    QStringList artists;
+    for (set.MoveToFirst(); !set.AtEnd(); set.MoveToNext())
+        artists << set.FieldValue(QStringLiteral("Artist")).toString();
+    return artists;
+}
+
+// Scripted prompts that also note, at every box, whether the main window was open and whether
+// the busy cursor was showing.
+class WatchingPrompts : public ScriptedPrompts {
+public:
+    MainWindowHost* host = nullptr;
+    QList<bool> mainWindowOpen;
+    QList<bool> busyCursor;
+
+    Answer messageBox(const QString& text, const QString& title, Style style) override {
+        mainWindowOpen << (host && host->mainWindow());
+        const QCursor* cursor = QApplication::overrideCursor();
+        busyCursor << (cursor && cursor->shape() == Qt::WaitCursor);
+        return ScriptedPrompts::messageBox(text, title, style);
+    }
+};
+
+} // namespace
+
+class TestMaintenance : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ProgramFolder> m_folder;
+    std::unique_ptr<ProgramState> m_state;
+    std::unique_ptr<WatchingPrompts> m_prompts;
+    std::unique_ptr<MainWindowHost> m_host;
+
+    Form1& mainWindow() { return *m_host->mainWindow(); }
+
+    QWidget* compactWindow() const {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->objectName() == QLatin1String("Form4"))
+                return window;
+        }
+        return nullptr;
+    }
+
+    void setEveryCriterion() {
+        m_state->CriteriaMode = QStringLiteral("Media");
+        m_state->ArtistCriteria = QStringLiteral("M");
+        m_state->CategoryCriteria = QStringLiteral("'Rock' AND Audio.Category <> 'Jazz'");
+        m_state->CategoryCriteriaKind = ProgramState::CategoryKind::ExclusionList;
+        m_state->MediaCriteria = QStringLiteral("Audio.CD = True");
+        m_state->MediaFormula = QStringLiteral("{Audio.CD} = True");
+    }
+
+    void verifyCriteriaCleared() {
+        QCOMPARE(m_state->ArtistCriteria, QString());
+        QCOMPARE(m_state->CategoryCriteria, QString());
+        QCOMPARE(m_state->CategoryCriteriaKind, ProgramState::CategoryKind::SingleName);
+        QCOMPARE(m_state->MediaCriteria, QString());
+        QCOMPARE(m_state->MediaFormula, QString());
+        QCOMPARE(m_state->CriteriaMode, QStringLiteral("Media"));
+    }
+
+    // Chooses Compact File and waits until the main window is back and the compact window gone.
+    void compact() {
+        mainWindow().menuItem(QStringLiteral("MnuCompact"))->trigger();
+        QVERIFY(compactWindow());
+        QTRY_VERIFY(m_host->mainWindow() && compactWindow()->isHidden());
+    }
+
+    void verifyBox(int index, const QString& text, const QString& title, Prompts::Style style) {
+        QVERIFY(index < m_prompts->shown().size());
+        const ScriptedPrompts::ShownBox& box = m_prompts->shown().at(index);
+        QCOMPARE(box.text, text);
+        QCOMPARE(box.title, title);
+        QCOMPARE(box.style, int(style));
+    }
+
+private slots:
+    void init() {
+        m_folder = std::make_unique<ProgramFolder>();
+        m_folder->addRecord("Abba", "Arrival", "Rock", true, false, false);
+        m_folder->addRecord("Miles Davis", "Kind of Blue", "Jazz", true, true, false);
+        m_folder->addRecord("Nina Simone", "Pastel Blues", "Jazz", false, true, true);
+        m_state = std::make_unique<ProgramState>();
+        m_prompts = std::make_unique<WatchingPrompts>();
+        m_host = std::make_unique<MainWindowHost>(*m_state, *m_prompts, m_folder->path());
+        m_prompts->host = m_host.get();
+        QVERIFY(m_host->openMainWindow());
+    }
+
+    void cleanup() {
+        QVERIFY(m_prompts->allAnswersUsed());
+        m_host.reset();
+        QVERIFY(!compactWindow());
+    }
+
+    void declinedCompactionTouchesNoFile() {
+        QFile::copy(m_folder->catalogue(), m_folder->file("korvanel.bak"));
+        QFile leftover(m_folder->file("mdbcmpct.mdb"));
+        QVERIFY(leftover.open(QIODevice::WriteOnly));
+        leftover.write("half a copy from an interrupted run");
+        leftover.close();
+        const QStringList names{"korvanel.mdb", "mdbcmpct.mdb", "korvanel.bak"};
+        QList<QByteArray> before;
+        for (const QString& name : names)
+            before << m_folder->bytes(name);
+        setEveryCriterion();
+        QPointer<Form1> first = &mainWindow();
+        first->menuItem("MnuByArtist")->setChecked(true);
+        first->Data1()->MoveToNext();
+        first->pnlStatus()->setCaption("Record changed");
+
+        m_prompts->expectMessage(Prompts::No);
+        compact();
+        QCOMPARE(m_prompts->shown().size(), 1);
+        verifyBox(0, question, questionTitle, Prompts::YesNoQuestion);
+        QCOMPARE(m_prompts->mainWindowOpen, QList<bool>{false});
+        for (int i = 0; i < names.size(); ++i)
+            QVERIFY2(m_folder->bytes(names.at(i)) == before.at(i), qPrintable(names.at(i)));
+        verifyCriteriaCleared();
+        QVERIFY(first.isNull());
+        Form1& fresh = mainWindow();
+        QVERIFY(fresh.isVisible());
+        QVERIFY(fresh.isMaximized());
+        QCOMPARE(fresh.Text1()->text(), QStringLiteral("Abba"));
+        QVERIFY(!fresh.menuItem("MnuByArtist")->isChecked());
+        QVERIFY(fresh.pnlStatus()->caption().startsWith(QStringLiteral("Welcome to Korvanel! ")));
+    }
+
+    void compactsAndRestartsOnTheCompactedFile() {
+        m_folder->execute("DELETE FROM Audio WHERE Artist = 'Miles Davis'");
+        const QByteArray before = m_folder->bytes("korvanel.mdb");
+        const QStringList records = recordsIn(m_folder->catalogue());
+        setEveryCriterion();
+        m_prompts->expectMessage(Prompts::Yes);
+        m_prompts->expectMessage(Prompts::Ok);
+        compact();
+        QCOMPARE(m_prompts->shown().size(), 2);
+        verifyBox(0, question, questionTitle, Prompts::YesNoQuestion);
+        verifyBox(1, compacted, compactTitle, Prompts::OkInformation);
+        // The busy cursor is on while the files are worked on, and off once input is handled.
+        QCOMPARE(m_prompts->busyCursor, QList<bool>({false, true}));
+        QTRY_VERIFY(!QApplication::overrideCursor());
+        QCOMPARE(m_folder->bytes("korvanel.bak"), before);
+        QCOMPARE(recordsIn(m_folder->catalogue()), records);
+        QVERIFY(!QFile::exists(m_folder->file("mdbcmpct.mdb")));
+        verifyCriteriaCleared();
+        QCOMPARE(mainWindow().Text1()->text(), QStringLiteral("Abba"));
+        QVERIFY(mainWindow().Data1()->recordSet());
+    }
+
+    // Grey, maximised and empty; hidden between compactions and shown again for the next, which
+    // asks again.
+    void compactWindowIsKeptBetweenCompactions() {
+        m_prompts->expectMessage(Prompts::No);
+        mainWindow().menuItem("MnuCompact")->trigger();
+        QPointer<QWidget> window = compactWindow();
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QVERIFY(window->isMaximized());
+        // The compaction waits until the command has returned and the main window is closed.
+        QCOMPARE(m_prompts->shown().size(), 0);
+        QCOMPARE(window->windowTitle(), compactTitle);
+        QCOMPARE(window->palette().color(QPalette::Window), QColor(192, 192, 192));
+        QVERIFY(window->findChildren<QWidget*>().isEmpty());
+        QCOMPARE(window->normalGeometry().size(),
+                 QSize(Twips::toPixels(7365), Twips::toPixels(4020)));
+        QCOMPARE(window->normalGeometry().topLeft(), QPoint(0, 0));
+        QTRY_VERIFY(m_host->mainWindow() && window->isHidden());
+
+        m_prompts->expectMessage(Prompts::Yes);
+        m_prompts->expectMessage(Prompts::Ok);
+        compact();
+        QCOMPARE(compactWindow(), window.data());
+        QCOMPARE(m_prompts->shown().size(), 3);
+        verifyBox(1, question, questionTitle, Prompts::YesNoQuestion);
+        verifyBox(2, compacted, compactTitle, Prompts::OkInformation);
+    }
+
+    void compactionWhileAddingDropsTheNewRecord_data() {
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("compacted") << true;
+        QTest::newRow("declined") << false;
+    }
+
+    // The new record is written inside the entry's transaction, which nothing commits: closing
+    // the records must roll it back before the file is let go.
+    void compactionWhileAddingDropsTheNewRecord() {
+        QFETCH(bool, confirmed);
+        const QStringList records = recordsIn(m_folder->catalogue());
+        DataControl* data = mainWindow().Data1();
+        data->database()->BeginTransaction();
+        data->BeginNewRecord();
+        mainWindow().Text1()->setText("Unsaved Artist");
+        mainWindow().Text2()->setText("Unsaved Title");
+        data->SaveRecord();
+        m_prompts->expectMessage(confirmed ? Prompts::Yes : Prompts::No);
+        if (confirmed)
+            m_prompts->expectMessage(Prompts::Ok);
+        compact();
+        QCOMPARE(recordsIn(m_folder->catalogue()), records);
+        if (confirmed)
+            QCOMPARE(recordsIn(m_folder->file("korvanel.bak")), records);
+        QVERIFY(!QFile::exists(m_folder->catalogue() + "-journal"));
+        QCOMPARE(mainWindow().Text1()->text(), QStringLiteral("Abba"));
+        QVERIFY(!mainWindow().Data1()->database()->inTransaction());
+    }
+
+    // A step that truly fails: a folder under the copy's name cannot be replaced by the copy.
+    void failedCompactionSaysWhatFailedAndKeepsTheRecords() {
+        QVERIFY(QDir(m_folder->path()).mkpath("mdbcmpct.mdb/inside"));
+        const QByteArray before = m_folder->bytes("korvanel.mdb");
+        setEveryCriterion();
+        m_prompts->expectMessage(Prompts::Yes);
+        m_prompts->expectMessage(Prompts::Ok);
+        compact();
+        QCOMPARE(m_prompts->shown().size(), 2);
+        const ScriptedPrompts::ShownBox& box = m_prompts->shown().at(1);
+        QCOMPARE(box.title, compactTitle);
+        QCOMPARE(box.style, int(Prompts::OkExclamation));
+        QVERIFY2(box.text.contains(m_folder->file("mdbcmpct.mdb")), qPrintable(box.text));
+        QVERIFY2(box.text.contains("Your records are safe in \"" + m_folder->catalogue() + "\""),
+                 qPrintable(box.text));
+        QCOMPARE(m_folder->bytes("korvanel.mdb"), before);
+        verifyCriteriaCleared();
+        QCOMPARE(mainWindow().Text1()->text(), QStringLiteral("Abba"));
+    }
+
+    void startUpTellsHowToRecoverAnInterruptedCompaction() {
+        m_host->closeMainWindow();
+        QVERIFY(QFile::rename(m_folder->catalogue(), m_folder->file("mdbcmpct.mdb")));
+        m_prompts->expectMessage(Prompts::Ok);
+        QVERIFY(!m_host->openMainWindow());
+        const QString text = m_prompts->shown().value(0).text;
+        QVERIFY2(text.contains("Korvanel cannot start without its catalogue."), qPrintable(text));
+        QVERIFY2(text.contains("\"" + m_folder->file("mdbcmpct.mdb") +
+                               "\" holds the whole compacted catalogue. Rename it to "
+                               "\"korvanel.mdb\""),
+                 qPrintable(text));
+    }
+
+    void refreshReadsTheSelectionAgain() {
+        const QString selection = "SELECT * FROM Audio WHERE Audio.Artist >= 'M'" + ordered;
+        m_state->ArtistCriteria = QStringLiteral("M");
+        mainWindow().Data1()->setRecordSource(selection);
+        mainWindow().Data1()->ReopenRecordSet();
+        m_folder->addRecord("Max Roach", "Deeds, Not Words", "Jazz", true, false, false);
+        m_folder->addRecord("Björk", "Post", "Rock", true, false, false);
+        m_folder->execute("DELETE FROM Audio WHERE Artist = 'Nina Simone'");
+        mainWindow().menuItem("MnuRefresh")->trigger();
+        QCOMPARE(m_prompts->shown().size(), 0);
+        QCOMPARE(mainWindow().Text1()->text(), QStringLiteral("Max Roach"));
+        QCOMPARE(artistsOf(*mainWindow().Data1()->recordSet()),
+                 QStringList({"Max Roach", "Miles Davis"}));
+        QCOMPARE(mainWindow().Data1()->RecordSource(), selection);
+        QCOMPARE(m_state->ArtistCriteria, QStringLiteral("M"));
+    }
+
+    void refreshFailingKeepsTheWindowUsable_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("file gone") << QByteArray();
+        QTest::newRow("file damaged") << QByteArray("SQLite format 3\0", 16) + " but nothing after";
+        QTest::newRow("not a catalogue") << QByteArray("Standard Jet DB\0\0\0", 18);
+    }
+
+    void refreshFailingKeepsTheWindowUsable() {
+        QFETCH(QByteArray, content);
+        const QByteArray original = m_folder->bytes("korvanel.mdb");
+        QFile::remove(m_folder->catalogue());
+        if (!content.isEmpty()) {
+            QFile file(m_folder->catalogue());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        QPointer<Form1> form = &mainWindow();
+        m_prompts->expectMessage(Prompts::Ok);
+        form->menuItem("MnuRefresh")->trigger();
+        QCOMPARE(m_prompts->shown().size(), 1);
+        const ScriptedPrompts::ShownBox& box = m_prompts->shown().at(0);
+        QVERIFY2(box.text.startsWith("Error! \"") && box.text.contains(m_folder->path()),
+                 qPrintable(box.text));
+        QCOMPARE(box.title, QStringLiteral("Korvanel"));
+        QCOMPARE(box.style, int(Prompts::OkExclamation));
+        QVERIFY(form && form->isVisible());
+        QCOMPARE(m_host->mainWindow(), form.data());
+
+        QFile::remove(m_folder->catalogue());
+        QFile file(m_folder->catalogue());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(original);
+        file.close();
+        form->menuItem("MnuRefresh")->trigger();
+        QCOMPARE(m_prompts->shown().size(), 1);
+        QCOMPARE(form->Text1()->text(), QStringLiteral("Abba"));
+    }
+
+    // The hidden compact window does not keep the program running once the main window closes.
+    void programEndsWithTheMainWindowAfterACompaction() {
+        m_prompts->expectMessage(Prompts::No);
+        compact();
+        bool endedByProgram = true;
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, this, [&] {
+            endedByProgram = false;
+            QCoreApplication::exit(1);
+        });
+        watchdog.start(30000);
+        QTimer::singleShot(0, &mainWindow(), &QWidget::close);
+        QCoreApplication::exec();
+        QVERIFY(endedByProgram);
+        QVERIFY(!m_host->mainWindow());
+    }
+};
+
+QTEST_MAIN(TestMaintenance)
+#include "test_maintenance.moc"

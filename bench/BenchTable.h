@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <functional>
 #include <vector>
 
@@ -16,8 +15,7 @@ double worst(const std::vector<double>& values);
 
 // A figure against a baseline measured in the same run; target is the highest acceptable
 // ratio (0 for none).
-void row(const QString& metric, double value, const QString& unit, double baseline,
-         double target);
+void row(const QString& metric, double value, const QString& unit, double baseline, double target);
 // A figure against an absolute limit in its own unit.
 void limitRow(const QString& metric, double value, const QString& unit, double limit);
 

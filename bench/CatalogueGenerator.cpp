@@ -5,34 +5,33 @@
 #include "platform/SqlStatement.h"
 
 #include <QStringList>
-
 #include <random>
 
 namespace {
 
-const QStringList firstNames = {"Miles", "Nina", "John", "Ella", "Björk", "Sinéad", "Léa", "Zoë",
-                                "Ryūichi", "Astrud", "Fela", "Aretha", "Jóhann", "Édith", "Kurt",
-                                "Dolly", "Ólafur", "Françoise", "Søren", "Małgorzata"};
-const QStringList lastNames = {"Davis", "Simone", "Coltrane", "Fitzgerald", "Guðmundsdóttir",
-                               "O'Connor", "Ní Mhaonaigh", "Sakamoto", "Gilberto", "Kuti",
-                               "Franklin", "Jóhannsson", "Piaf", "Cobain", "Parton", "Arnalds",
-                               "Hardy", "D'Angelo", "Ødegaard", "Wąs"};
-const QStringList bandWords = {"Sigur Rós", "Motörhead", "Guns N' Roses", "Mötley Crüe",
-                               "Beatles", "Kinks", "Smiths", "Cure", "Pogues", "Dubliners",
-                               "Röyksopp", "Kraftwerk", "Ramones", "Pixies", "Björn's Band",
-                               "Hüsker Dü", "Queensrÿche", "Blue Öyster Cult", "Mahavishnu",
-                               "Can"};
-const QStringList titleWords = {"Kind", "Blue", "Night", "Ágætis", "Byrjun", "Love", "Don't",
-                                "Stop", "Heart", "Rain", "Éternel", "Summer", "Winter", "Road",
-                                "Home", "Dreams", "Fire", "Water", "Golden", "Hour", "Live",
-                                "at", "the", "Opera", "Ça", "Va", "Ocean", "Rêve", "Echoes",
-                                "Silence"};
-const QStringList categories = {"Rock", "Jazz", "Classical", "Blues", "Folk",
-                                "Country", "Hip-Hop", "World", "Electronic"};
+const QStringList firstNames = {"Miles",  "Nina",   "John",      "Ella",    "Björk",
+                                "Sinéad", "Léa",    "Zoë",       "Ryūichi", "Astrud",
+                                "Fela",   "Aretha", "Jóhann",    "Édith",   "Kurt",
+                                "Dolly",  "Ólafur", "Françoise", "Søren",   "Małgorzata"};
+const QStringList lastNames = {
+    "Davis",    "Simone",   "Coltrane", "Fitzgerald", "Guðmundsdóttir", "O'Connor", "Ní Mhaonaigh",
+    "Sakamoto", "Gilberto", "Kuti",     "Franklin",   "Jóhannsson",     "Piaf",     "Cobain",
+    "Parton",   "Arnalds",  "Hardy",    "D'Angelo",   "Ødegaard",       "Wąs"};
+const QStringList bandWords = {
+    "Sigur Rós",  "Motörhead", "Guns N' Roses", "Mötley Crüe", "Beatles",     "Kinks",
+    "Smiths",     "Cure",      "Pogues",        "Dubliners",   "Röyksopp",    "Kraftwerk",
+    "Ramones",    "Pixies",    "Björn's Band",  "Hüsker Dü",   "Queensrÿche", "Blue Öyster Cult",
+    "Mahavishnu", "Can"};
+const QStringList titleWords = {"Kind",   "Blue", "Night", "Ágætis", "Byrjun",  "Love",
+                                "Don't",  "Stop", "Heart", "Rain",   "Éternel", "Summer",
+                                "Winter", "Road", "Home",  "Dreams", "Fire",    "Water",
+                                "Golden", "Hour", "Live",  "at",     "the",     "Opera",
+                                "Ça",     "Va",   "Ocean", "Rêve",   "Echoes",  "Silence"};
+const QStringList categories = {"Rock",    "Jazz",    "Classical", "Blues",     "Folk",
+                                "Country", "Hip-Hop", "World",     "Electronic"};
 const QStringList strayCategories = {"Polka", "Skiffle", "Other", "rock", ""};
 
-QString letterCase(QString name, std::mt19937_64& random)
-{
+QString letterCase(QString name, std::mt19937_64& random) {
     const int pick = int(random() % 10);
     if (pick == 0)
         return name.toLower();
@@ -41,8 +40,7 @@ QString letterCase(QString name, std::mt19937_64& random)
     return name;
 }
 
-QString artistName(int index, std::mt19937_64& random)
-{
+QString artistName(int index, std::mt19937_64& random) {
     std::mt19937_64 own(quint64(index) * 7919u + 17u); // one artist keeps one spelling
     const int form = int(own() % 3);
     QString name;
@@ -55,8 +53,7 @@ QString artistName(int index, std::mt19937_64& random)
     return letterCase(name, random);
 }
 
-QString title(std::mt19937_64& random)
-{
+QString title(std::mt19937_64& random) {
     const int words = 1 + int(random() % 4);
     QStringList parts;
     for (int i = 0; i < words; ++i)
@@ -67,8 +64,7 @@ QString title(std::mt19937_64& random)
 } // namespace
 
 void CatalogueGenerator::write(const QString& path, const QString& schemaSql, int records,
-                               quint64 seed)
-{
+                               quint64 seed) {
     Database::createCatalogue(path, schemaSql);
     Database db(path);
     std::mt19937_64 random(seed);

@@ -4,12 +4,10 @@
 
 #include <QCoreApplication>
 #include <QStringList>
-
-#include <sqlite3.h>
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <random>
+#include <sqlite3.h>
+#include <sys/resource.h>
 
 // bench_recordset LABEL CATALOGUE [--memory]: open and move figures for one catalogue size, or
 // with --memory the peak resident size of a session of opening and moving.
@@ -32,12 +30,13 @@ const QList<std::pair<QString, QString>> selections = {
     {"category", "SELECT * FROM Audio WHERE Audio.Category = 'Jazz'" + order},
     {"exclusion list", "SELECT * FROM Audio WHERE " + exclusion + order},
     {"media", "SELECT * FROM Audio WHERE Audio.CD = True" + order},
-    {"all together", "SELECT * FROM Audio WHERE Audio.Artist >= 'M' AND Audio.Category = 'Jazz' AND Audio.CD = True" + order},
+    {"all together", "SELECT * FROM Audio WHERE Audio.Artist >= 'M' AND Audio.Category = 'Jazz' "
+                     "AND Audio.CD = True" +
+                         order},
 };
 
 // What the data control does to show a first record: open the file, open the set, read it.
-double openOurs(const QString& path, const QString& sql)
-{
+double openOurs(const QString& path, const QString& sql) {
     return microseconds([&] {
         Database db(path);
         RecordSet set(db, sql);
@@ -47,8 +46,7 @@ double openOurs(const QString& path, const QString& sql)
 }
 
 // SQLite's own first-row fetch of the same text through the C API.
-double openSqlite(const QString& path, const QString& sql)
-{
+double openSqlite(const QString& path, const QString& sql) {
     return microseconds([&] {
         sqlite3* db = nullptr;
         sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
@@ -61,8 +59,7 @@ double openSqlite(const QString& path, const QString& sql)
     });
 }
 
-void openFigures(const QString& label, const QString& path)
-{
+void openFigures(const QString& label, const QString& path) {
     for (const auto& [name, sql] : selections) {
         std::vector<double> ours;
         std::vector<double> theirs;
@@ -71,20 +68,19 @@ void openFigures(const QString& label, const QString& path)
             theirs.push_back(openSqlite(path, sql));
         }
         BenchTable::row(QStringLiteral("%1: open to first record, %2").arg(label, name),
-                        BenchTable::median(ours), QStringLiteral("us"), BenchTable::median(theirs), 2.0);
+                        BenchTable::median(ours), QStringLiteral("us"), BenchTable::median(theirs),
+                        2.0);
     }
 }
 
-void moveRow(const QString& label, const QString& move, const std::vector<double>& times)
-{
+void moveRow(const QString& label, const QString& move, const std::vector<double>& times) {
     BenchTable::limitRow(QStringLiteral("%1: %2, median of %3").arg(label, move).arg(times.size()),
                          BenchTable::median(times) / 1000.0, QStringLiteral("ms"), 1.0);
     BenchTable::limitRow(QStringLiteral("%1: %2, worst of %3").arg(label, move).arg(times.size()),
                          BenchTable::worst(times) / 1000.0, QStringLiteral("ms"), 1.0);
 }
 
-void moveFigures(const QString& label, const QString& path)
-{
+void moveFigures(const QString& label, const QString& path) {
     Database db(path);
     RecordSet set(db, selections.first().second);
     std::vector<double> next, previous, last, bookmark;
@@ -110,8 +106,7 @@ void moveFigures(const QString& label, const QString& path)
 }
 
 // Add + Update of a record and Delete, each until its commit is durable on disk.
-void writeFigures(const QString& label, const QString& path)
-{
+void writeFigures(const QString& label, const QString& path) {
     Database db(path);
     RecordSet set(db, selections.first().second);
     std::vector<double> add, remove;
@@ -135,8 +130,7 @@ void writeFigures(const QString& label, const QString& path)
 }
 
 // A browsing session: open under every selection, walk, jump to the ends and back.
-void session(const QString& path)
-{
+void session(const QString& path) {
     Database db(path);
     for (const auto& selection : selections) {
         RecordSet set(db, selection.second);
@@ -153,8 +147,7 @@ void session(const QString& path)
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3)

@@ -9,8 +9,7 @@
 // a bare Qt Widgets program that opens one window, both started the same way in turn.
 namespace {
 
-double runOnce(const QString& program, const QStringList& arguments)
-{
+double runOnce(const QString& program, const QStringList& arguments) {
     QProcess process;
     QElapsedTimer timer;
     timer.start();
@@ -24,8 +23,7 @@ double runOnce(const QString& program, const QStringList& arguments)
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     if (argc < 3)
         return 2;
@@ -37,7 +35,8 @@ int main(int argc, char* argv[])
         ours.push_back(runOnce(probe, {QString::fromLocal8Bit(argv[2])}));
         baseline.push_back(runOnce(bare, {}));
     }
-    BenchTable::row(QStringLiteral("%1: start-up to first record painted").arg(QString::fromLocal8Bit(argv[1])),
-                    BenchTable::median(ours), QStringLiteral("ms"), BenchTable::median(baseline), 1.5);
+    BenchTable::row(
+        QStringLiteral("%1: start-up to first record painted").arg(QString::fromLocal8Bit(argv[1])),
+        BenchTable::median(ours), QStringLiteral("ms"), BenchTable::median(baseline), 1.5);
     return 0;
 }

@@ -5,8 +5,7 @@
 #include <QTextStream>
 
 // generate_catalogue SCHEMA TARGET RECORDS [SEED]
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QTextStream err(stderr);
     if (argc < 4) {
         err << "usage: generate_catalogue SCHEMA TARGET RECORDS [SEED]\n";
@@ -18,7 +17,8 @@ int main(int argc, char* argv[])
         return 1;
     }
     try {
-        CatalogueGenerator::write(QString::fromLocal8Bit(argv[2]), QString::fromUtf8(schema.readAll()),
+        CatalogueGenerator::write(QString::fromLocal8Bit(argv[2]),
+                                  QString::fromUtf8(schema.readAll()),
                                   QString::fromLocal8Bit(argv[3]).toInt(),
                                   argc > 4 ? QString::fromLocal8Bit(argv[4]).toULongLong() : 1);
     } catch (const DatabaseError& error) {

@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTimer>
-
 #include <cstdio>
 
 // startup_probe FOLDER: the program's start-up on the catalogue in FOLDER, ending as soon as
@@ -16,8 +15,7 @@ namespace {
 
 class PrintedPrompts : public Prompts {
 public:
-    Answer messageBox(const QString& text, const QString&, Style) override
-    {
+    Answer messageBox(const QString& text, const QString&, Style) override {
         std::fprintf(stderr, "%s\n", qPrintable(text));
         return Ok;
     }
@@ -27,8 +25,7 @@ public:
 class FirstPaint : public QObject {
 public:
     using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint)
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         return QObject::eventFilter(watched, event);
@@ -37,8 +34,7 @@ public:
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setFont(Fonts::sansSerif(8.25, false));

@@ -5,8 +5,7 @@
 #include <QTextStream>
 
 // make_catalogue SCHEMA TARGET: creates an empty catalogue from the schema file.
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QTextStream err(stderr);
     if (argc != 3) {
         err << "usage: make_catalogue SCHEMA TARGET\n";
@@ -18,7 +17,8 @@ int main(int argc, char* argv[])
         return 1;
     }
     try {
-        Database::createCatalogue(QString::fromLocal8Bit(argv[2]), QString::fromUtf8(schema.readAll()));
+        Database::createCatalogue(QString::fromLocal8Bit(argv[2]),
+                                  QString::fromUtf8(schema.readAll()));
     } catch (const DatabaseError& error) {
         err << error.description() << "\n";
         return 1;

@@ -29,8 +29,7 @@ namespace {
 
 const QColor lightGrey(192, 192, 192);
 
-template <class Widget> Widget* placed(Widget* widget, const QString& name, QRect twips)
-{
+template <class Widget> Widget* placed(Widget* widget, const QString& name, QRect twips) {
     widget->setObjectName(name);
     Twips::place(widget, twips.x(), twips.y(), twips.width(), twips.height());
     return widget;
@@ -66,8 +65,7 @@ constexpr int BarHeight = 495;
 Form1::Form1(ProgramState& state, Prompts& prompts, QWidget* parent)
     : QMainWindow(parent)
     , m_state(state)
-    , m_prompts(prompts)
-{
+    , m_prompts(prompts) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Korvanel"));
     setWindowIcon(DiscPictures::iconA());
@@ -94,8 +92,7 @@ Form1::Form1(ProgramState& state, Prompts& prompts, QWidget* parent)
 
 // The behaviour of the window's controls lives with the part of the program it belongs to;
 // each part is a child object of the window that acts on its controls.
-void Form1::attachSubsystems()
-{
+void Form1::attachSubsystems() {
     auto* recordDisplay = new RecordDisplay(*this);
     new RecordButtons(*this, *recordDisplay);
     new ApplicationShell(*this);
@@ -106,8 +103,7 @@ void Form1::attachSubsystems()
 
 Form1::~Form1() = default;
 
-void Form1::createControls(QWidget* client)
-{
+void Form1::createControls(QWidget* client) {
     // Frames first, so that they lie behind the controls drawn over them.
     m_frame3D1 = placed(new SSFrame(client), QStringLiteral("Frame3D1"), {3120, 2145, 4455, 2715});
     m_frame3D1->setAccessibleName(tr("Media and category"));
@@ -133,27 +129,33 @@ void Form1::createControls(QWidget* client)
     m_image2->setPixmap(DiscPictures::pictureB());
     m_image2->hide();
 
-    m_chkCD = placed(new SSCheck(QStringLiteral("C&D"), client), QStringLiteral("ChkCD"), {3360, 3120, 1215, 375});
-    m_chkLP = placed(new SSCheck(QStringLiteral("L&P-Album"), client), QStringLiteral("ChkLP"), {3360, 3480, 1215, 375});
-    m_chkCassette = placed(new SSCheck(QStringLiteral("Casse&tte"), client), QStringLiteral("ChkCassette"), {3360, 3840, 1095, 375});
+    m_chkCD = placed(new SSCheck(QStringLiteral("C&D"), client), QStringLiteral("ChkCD"),
+                     {3360, 3120, 1215, 375});
+    m_chkLP = placed(new SSCheck(QStringLiteral("L&P-Album"), client), QStringLiteral("ChkLP"),
+                     {3360, 3480, 1215, 375});
+    m_chkCassette = placed(new SSCheck(QStringLiteral("Casse&tte"), client),
+                           QStringLiteral("ChkCassette"), {3360, 3840, 1095, 375});
     for (SSCheck* check : {m_chkCD, m_chkLP, m_chkCassette})
         check->setTabStop(false);
 
     createCategoryOptions(client);
 
-    m_data1 = placed(new DataControl(m_prompts, client), QStringLiteral("Data1"), {480, 3480, 1740, 270});
+    m_data1 =
+        placed(new DataControl(m_prompts, client), QStringLiteral("Data1"), {480, 3480, 1740, 270});
     m_data1->setCaption(QStringLiteral("Scan"));
     m_data1->setRecordSource(QStringLiteral("Audio"));
     m_data1->bind(m_text1, QStringLiteral("Artist"));
     m_data1->bind(m_text2, QStringLiteral("Title"));
 
-    m_cmdAdd = placed(new QPushButton(QStringLiteral("&Add"), client), QStringLiteral("CmdAdd"), {240, 3960, 735, 375});
-    m_cmdUpdate = placed(new QPushButton(QStringLiteral("&Update"), client), QStringLiteral("CmdUpdate"), {960, 3960, 810, 375});
-    m_cmdDelete = placed(new QPushButton(QStringLiteral("&Delete"), client), QStringLiteral("CmdDelete"), {1770, 3960, 735, 375});
+    m_cmdAdd = placed(new QPushButton(QStringLiteral("&Add"), client), QStringLiteral("CmdAdd"),
+                      {240, 3960, 735, 375});
+    m_cmdUpdate = placed(new QPushButton(QStringLiteral("&Update"), client),
+                         QStringLiteral("CmdUpdate"), {960, 3960, 810, 375});
+    m_cmdDelete = placed(new QPushButton(QStringLiteral("&Delete"), client),
+                         QStringLiteral("CmdDelete"), {1770, 3960, 735, 375});
 }
 
-void Form1::createCategoryOptions(QWidget* client)
-{
+void Form1::createCategoryOptions(QWidget* client) {
     m_optGroup = new SSOptionGroup(this);
     for (size_t i = 0; i < m_opt1.size(); ++i) {
         const OptionPlace& at = optionPlaces.at(i);
@@ -167,8 +169,7 @@ void Form1::createCategoryOptions(QWidget* client)
     m_opt1.at(9)->setCaption(QStringLiteral("Oth&er"));
 }
 
-void Form1::createStatusBar(QWidget* client)
-{
+void Form1::createStatusBar(QWidget* client) {
     m_pnlBar = new SSPanel(client);
     m_pnlBar->setObjectName(QStringLiteral("pnlBar"));
     m_pnlBar->setAccessibleName(tr("Status bar"));
@@ -182,14 +183,14 @@ void Form1::createStatusBar(QWidget* client)
         panel->setAlignment(alignment);
         return panel;
     };
-    m_pnlStatus = pane(QStringLiteral("pnlStatus"), {105, 75, 1350, 330}, 9.75, Qt::AlignLeft | Qt::AlignVCenter);
+    m_pnlStatus = pane(QStringLiteral("pnlStatus"), {105, 75, 1350, 330}, 9.75,
+                       Qt::AlignLeft | Qt::AlignVCenter);
     m_pnlTime = pane(QStringLiteral("pnlTime"), {5790, 75, 840, 345}, 8.25, Qt::AlignCenter);
     m_pnlCaps = pane(QStringLiteral("pnlCaps"), {6735, 75, 540, 345}, 8.25, Qt::AlignCenter);
     m_pnlNum = pane(QStringLiteral("pnlNum"), {7410, 75, 510, 345}, 8.25, Qt::AlignCenter);
 }
 
-void Form1::createMenus()
-{
+void Form1::createMenus() {
     QMenuBar* bar = menuBar();
     auto named = [](QMenu* menu, const QString& name) {
         menu->setObjectName(name);
@@ -207,11 +208,13 @@ void Form1::createMenus()
     item(file, QStringLiteral("mnuPrint"), QStringLiteral("&Print"));
     item(file, QStringLiteral("MnuExit"), QStringLiteral("E&xit"));
 
-    QMenu* limits = named(bar->addMenu(QStringLiteral("&Limit Records Retrieved")), QStringLiteral("MnuLimits"));
-    QMenu* criteria = named(limits->addMenu(QStringLiteral("&Set Criteria")), QStringLiteral("MnuSetCriteria"));
-    for (const auto& [name, caption] : {std::pair{"MnuByArtist", "By &Artist"},
-                                        std::pair{"MnuByCategory", "By &Category"},
-                                        std::pair{"MnuByMedia", "By &Media Type"}})
+    QMenu* limits = named(bar->addMenu(QStringLiteral("&Limit Records Retrieved")),
+                          QStringLiteral("MnuLimits"));
+    QMenu* criteria =
+        named(limits->addMenu(QStringLiteral("&Set Criteria")), QStringLiteral("MnuSetCriteria"));
+    for (const auto& [name, caption] :
+         {std::pair{"MnuByArtist", "By &Artist"}, std::pair{"MnuByCategory", "By &Category"},
+          std::pair{"MnuByMedia", "By &Media Type"}})
         item(criteria, QString::fromLatin1(name), QString::fromLatin1(caption))->setCheckable(true);
     item(limits, QStringLiteral("MnuResetCriteria"), QStringLiteral("&Reset Criteria"));
 
@@ -219,33 +222,28 @@ void Form1::createMenus()
     about->setObjectName(QStringLiteral("MnuAbout"));
 }
 
-QAction* Form1::menuItem(const QString& name) const
-{
+QAction* Form1::menuItem(const QString& name) const {
     return menuBar()->findChild<QAction*>(name, Qt::FindChildrenRecursively);
 }
 
 // The order of the original tab indexes; options without a tab stop stay in the chain but the
 // Tab key passes them by.
-void Form1::setTabOrder()
-{
-    const std::array<QWidget*, 18> order{m_text1,      m_text2,      m_chkCD,      m_chkLP,
-                                         m_chkCassette, m_opt1.at(0), m_opt1.at(1), m_opt1.at(2),
-                                         m_cmdAdd,      m_cmdUpdate,  m_cmdDelete,  m_opt1.at(5),
-                                         m_opt1.at(6),  m_opt1.at(7), m_opt1.at(3), m_opt1.at(8),
-                                         m_opt1.at(4),  m_opt1.at(9)};
+void Form1::setTabOrder() {
+    const std::array<QWidget*, 18> order{
+        m_text1,      m_text2,      m_chkCD,      m_chkLP,      m_chkCassette, m_opt1.at(0),
+        m_opt1.at(1), m_opt1.at(2), m_cmdAdd,     m_cmdUpdate,  m_cmdDelete,   m_opt1.at(5),
+        m_opt1.at(6), m_opt1.at(7), m_opt1.at(3), m_opt1.at(8), m_opt1.at(4),  m_opt1.at(9)};
     for (size_t i = 0; i + 1 < order.size(); ++i)
         QWidget::setTabOrder(order.at(i), order.at(i + 1));
 }
 
-void Form1::dockStatusBar()
-{
+void Form1::dockStatusBar() {
     const QWidget* client = centralWidget();
     const int height = Twips::toPixels(BarHeight);
     m_pnlBar->setGeometry(0, client->height() - height, client->width(), height);
 }
 
-void Form1::placeStatusPanes()
-{
+void Form1::placeStatusPanes() {
     const StatusBarLayout layout = StatusBarLayout::forWindowWidth(
         Twips::fromPixels(frameGeometry().width()), Twips::fromPixels(m_pnlNum->width()),
         Twips::fromPixels(m_pnlCaps->width()), Twips::fromPixels(m_pnlTime->width()));
@@ -255,23 +253,20 @@ void Form1::placeStatusPanes()
     m_pnlStatus->resize(Twips::toPixels(layout.statusWidth), m_pnlStatus->height());
 }
 
-void Form1::AdjustStatusFont()
-{
+void Form1::AdjustStatusFont() {
     QFont font = m_pnlStatus->font();
     font.setPointSizeF(isMaximized() ? 9.75 : 8.25);
     m_pnlStatus->setFont(font);
 }
 
-bool Form1::event(QEvent* event)
-{
+bool Form1::event(QEvent* event) {
     const bool handled = QMainWindow::event(event);
     if (event->type() == QEvent::WindowActivate)
         emit activated();
     return handled;
 }
 
-void Form1::resizeEvent(QResizeEvent* event)
-{
+void Form1::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     dockStatusBar();
     if (!isMinimized())
@@ -279,8 +274,7 @@ void Form1::resizeEvent(QResizeEvent* event)
     AdjustStatusFont();
 }
 
-void Form1::changeEvent(QEvent* event)
-{
+void Form1::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange)
         return;

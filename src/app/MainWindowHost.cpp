@@ -8,19 +8,16 @@
 MainWindowHost::MainWindowHost(ProgramState& state, Prompts& prompts, const QString& executableDir)
     : m_state(state)
     , m_prompts(prompts)
-    , m_executableDir(executableDir)
-{
+    , m_executableDir(executableDir) {
     // Other windows (the compaction window) never keep the program alive on their own.
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
-MainWindowHost::~MainWindowHost()
-{
+MainWindowHost::~MainWindowHost() {
     delete m_form;
 }
 
-bool MainWindowHost::openMainWindow()
-{
+bool MainWindowHost::openMainWindow() {
     auto* form = new Form1(m_state, m_prompts);
     form->setAttribute(Qt::WA_DeleteOnClose);
     form->setHost(this);
@@ -37,14 +34,12 @@ bool MainWindowHost::openMainWindow()
     return true;
 }
 
-void MainWindowHost::closeMainWindow()
-{
+void MainWindowHost::closeMainWindow() {
     m_reopening = true;
     delete m_form;
     m_reopening = false;
 }
 
-Form1* MainWindowHost::mainWindow() const
-{
+Form1* MainWindowHost::mainWindow() const {
     return m_form;
 }

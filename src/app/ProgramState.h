@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <array>
 
 // The values shared by every window for the whole run. One instance is owned by main and

@@ -24,8 +24,7 @@ constexpr int BufferSize = 80;
 const QString StartUp::WelcomeLine =
     QStringLiteral("Welcome to Korvanel! Your record collection, one release at a time.");
 
-bool StartUp::run(Form1& form, const QString& executableDir)
-{
+bool StartUp::run(Form1& form, const QString& executableDir) {
     ProgramState& state = form.state();
     form.move(0, 0);
     form.pnlStatus()->setCaption(WelcomeLine);
@@ -37,8 +36,7 @@ bool StartUp::run(Form1& form, const QString& executableDir)
     return openRecords(form);
 }
 
-bool StartUp::readCategoryNames(Form1& form)
-{
+bool StartUp::readCategoryNames(Form1& form) {
     ProgramState& state = form.state();
     const QString iniPath = resolveFileName(state.AppDir + QStringLiteral("KORVANEL.INI"));
     for (int i = 0; i <= 8; ++i) {
@@ -59,16 +57,16 @@ bool StartUp::readCategoryNames(Form1& form)
 
 // A catalogue that cannot be opened ends the program in order, after saying why; the file is
 // left exactly as it was.
-bool StartUp::openRecords(Form1& form)
-{
+bool StartUp::openRecords(Form1& form) {
     try {
         form.Data1()->ReopenRecordSet();
         return true;
     } catch (const DatabaseError& error) {
-        form.prompts().messageBox(error.description() +
-                                      QStringLiteral("\n\nKorvanel cannot start without its catalogue.") +
-                                      CatalogueRecovery::advice(form.state().AppDir),
-                                  QString(), Prompts::OkStop);
+        form.prompts().messageBox(
+            error.description() +
+                QStringLiteral("\n\nKorvanel cannot start without its catalogue.") +
+                CatalogueRecovery::advice(form.state().AppDir),
+            QString(), Prompts::OkStop);
         return false;
     }
 }

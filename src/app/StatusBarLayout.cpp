@@ -3,8 +3,7 @@
 #include <algorithm>
 
 StatusBarLayout StatusBarLayout::forWindowWidth(int outerWidth, int numWidth, int capsWidth,
-                                                int timeWidth)
-{
+                                                int timeWidth) {
     StatusBarLayout layout{};
     layout.numLeft = outerWidth - numWidth - 300;
     layout.capsLeft = layout.numLeft - capsWidth - 50;

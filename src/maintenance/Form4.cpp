@@ -2,10 +2,10 @@
 
 #include "CompactionSequence.h"
 #include "DiskFileOperations.h"
-#include "platform/ShowWaitCursor.h"
 #include "app/MainWindowHost.h"
 #include "app/ProgramState.h"
 #include "platform/Prompts.h"
+#include "platform/ShowWaitCursor.h"
 #include "platform/Twips.h"
 
 #include <QCoreApplication>

@@ -16,8 +16,7 @@
 namespace {
 
 // A black triangle pointing left or right, with a bar at its tip for first and last.
-QIcon arrowIcon(bool pointsRight, bool withBar)
-{
+QIcon arrowIcon(bool pointsRight, bool withBar) {
     QPixmap pixmap(12, 12);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -37,13 +36,14 @@ QIcon arrowIcon(bool pointsRight, bool withBar)
 DataControl::DataControl(Prompts& prompts, QWidget* parent)
     : QWidget(parent)
     , m_prompts(prompts)
-    , m_caption(new QLabel(this))
-{
+    , m_caption(new QLabel(this)) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto* first = addButton(QStringLiteral("Data1First"), tr("First record"), arrowIcon(false, true));
-    auto* previous = addButton(QStringLiteral("Data1Previous"), tr("Previous record"), arrowIcon(false, false));
+    auto* first =
+        addButton(QStringLiteral("Data1First"), tr("First record"), arrowIcon(false, true));
+    auto* previous =
+        addButton(QStringLiteral("Data1Previous"), tr("Previous record"), arrowIcon(false, false));
     m_caption->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_caption->setAlignment(Qt::AlignCenter);
     m_caption->setAutoFillBackground(true);
@@ -56,20 +56,19 @@ DataControl::DataControl(Prompts& prompts, QWidget* parent)
     layout->addWidget(next);
     layout->addWidget(last);
     connect(first, &QToolButton::clicked, this, [this] { userMove(&DataControl::MoveToFirst); });
-    connect(previous, &QToolButton::clicked, this, [this] { userMove(&DataControl::MoveToPrevious); });
+    connect(previous, &QToolButton::clicked, this,
+            [this] { userMove(&DataControl::MoveToPrevious); });
     connect(next, &QToolButton::clicked, this, [this] { userMove(&DataControl::MoveToNext); });
     connect(last, &QToolButton::clicked, this, [this] { userMove(&DataControl::MoveToLast); });
 }
 
-DataControl::~DataControl()
-{
+DataControl::~DataControl() {
     m_recordSet.reset();
     m_database.reset();
 }
 
 QToolButton* DataControl::addButton(const QString& objectName, const QString& accessibleName,
-                                    const QIcon& icon)
-{
+                                    const QIcon& icon) {
     auto* button = new QToolButton(this);
     button->setObjectName(objectName);
     button->setAccessibleName(accessibleName);
@@ -81,39 +80,33 @@ QToolButton* DataControl::addButton(const QString& objectName, const QString& ac
     return button;
 }
 
-QString DataControl::caption() const
-{
+QString DataControl::caption() const {
     return m_caption->text();
 }
 
-void DataControl::setCaption(const QString& caption)
-{
+void DataControl::setCaption(const QString& caption) {
     m_caption->setText(caption);
     setAccessibleName(caption);
 }
 
-void DataControl::bind(QLineEdit* box, const QString& field)
-{
+void DataControl::bind(QLineEdit* box, const QString& field) {
     m_bindings.push_back({box, field});
 }
 
-RecordSet& DataControl::openSet() const
-{
+RecordSet& DataControl::openSet() const {
     if (!m_recordSet)
         throw DatabaseError(tr("The catalogue is not open."));
     return *m_recordSet;
 }
 
-void DataControl::ReopenRecordSet()
-{
+void DataControl::ReopenRecordSet() {
     CloseRecordSet();
     m_database = std::make_unique<Database>(resolveFileName(m_databasePath));
     m_recordSet = std::make_unique<RecordSet>(*m_database, m_recordSource);
     fillBoundBoxes();
 }
 
-void DataControl::CloseRecordSet()
-{
+void DataControl::CloseRecordSet() {
     if (!m_recordSet && !m_database)
         return;
     emit aboutToLeaveRecord();
@@ -122,8 +115,7 @@ void DataControl::CloseRecordSet()
     m_database.reset();
 }
 
-void DataControl::fillBoundBoxes()
-{
+void DataControl::fillBoundBoxes() {
     const RecordSet* set = m_recordSet.get();
     const bool hasRecord = set && (!set->AtEnd() || set->isAdding());
     for (const Binding& binding : m_bindings) {
@@ -140,26 +132,22 @@ void DataControl::fillBoundBoxes()
     }
 }
 
-void DataControl::ReloadBoundFields()
-{
+void DataControl::ReloadBoundFields() {
     fillBoundBoxes();
 }
 
-void DataControl::writeBoundFields()
-{
+void DataControl::writeBoundFields() {
     RecordSet& set = openSet();
     for (const Binding& binding : m_bindings)
         set.SetFieldValue(binding.field, binding.box->text());
 }
 
-void DataControl::BeginNewRecord()
-{
+void DataControl::BeginNewRecord() {
     openSet().BeginNewRecord();
     fillBoundBoxes();
 }
 
-void DataControl::SaveRecord()
-{
+void DataControl::SaveRecord() {
     RecordSet& set = openSet();
     emit aboutToLeaveRecord();
     writeBoundFields();
@@ -167,51 +155,43 @@ void DataControl::SaveRecord()
     fillBoundBoxes();
 }
 
-void DataControl::DeleteRecord()
-{
+void DataControl::DeleteRecord() {
     RecordSet& set = openSet();
     emit aboutToLeaveRecord();
     set.DeleteRecord();
 }
 
-void DataControl::SetBookmark(qint64 bookmark)
-{
+void DataControl::SetBookmark(qint64 bookmark) {
     RecordSet& set = openSet();
     emit aboutToLeaveRecord();
     set.SetBookmark(bookmark);
     fillBoundBoxes();
 }
 
-void DataControl::MoveToFirst()
-{
+void DataControl::MoveToFirst() {
     leaveAnd(&RecordSet::MoveToFirst);
 }
 
-void DataControl::MoveToPrevious()
-{
+void DataControl::MoveToPrevious() {
     leaveAnd(&RecordSet::MoveToPrevious);
 }
 
-void DataControl::MoveToNext()
-{
+void DataControl::MoveToNext() {
     leaveAnd(&RecordSet::MoveToNext);
 }
 
-void DataControl::MoveToLast()
-{
+void DataControl::MoveToLast() {
     leaveAnd(&RecordSet::MoveToLast);
 }
 
-void DataControl::leaveAnd(void (RecordSet::*move)())
-{
+void DataControl::leaveAnd(void (RecordSet::*move)()) {
     RecordSet& set = openSet();
     emit aboutToLeaveRecord();
     (set.*move)();
     fillBoundBoxes();
 }
 
-bool DataControl::boundTextWasTyped() const
-{
+bool DataControl::boundTextWasTyped() const {
     for (const Binding& binding : m_bindings) {
         if (binding.box->isModified())
             return true;
@@ -221,8 +201,7 @@ bool DataControl::boundTextWasTyped() const
 
 // Text typed into a bound box belongs to the current record: it is written there before the
 // user moves on, as a data-bound form does, so that no edit is lost silently.
-void DataControl::SaveTypedText()
-{
+void DataControl::SaveTypedText() {
     RecordSet& set = openSet();
     if (set.AtEnd() || set.isAdding() || !boundTextWasTyped())
         return;
@@ -237,8 +216,7 @@ void DataControl::SaveTypedText()
 }
 
 // The buttons never move past either end: at the first or last record they stay there.
-void DataControl::userMove(void (DataControl::*move)())
-{
+void DataControl::userMove(void (DataControl::*move)()) {
     try {
         SaveTypedText();
         (this->*move)();

@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-
 #include <sqlite3.h>
 
 namespace {
@@ -13,35 +12,35 @@ namespace {
 const QByteArray sqliteHeader("SQLite format 3\0", 16);
 const QStringList audioFields = {"Artist", "Title", "Category", "CD", "LP", "Cassette"};
 
-QString quoted(const QString& path)
-{
+QString quoted(const QString& path) {
     return QStringLiteral("\"%1\"").arg(path);
 }
 
 // Refuses, before SQLite sees the file, anything that SQLite would open without complaint:
 // a missing file (it would create it), an empty one, or a file of another kind.
-void checkFileHeader(const QString& path)
-{
+void checkFileHeader(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists())
-        throw DatabaseError(QStringLiteral("The catalogue file %1 does not exist.").arg(quoted(path)));
+        throw DatabaseError(
+            QStringLiteral("The catalogue file %1 does not exist.").arg(quoted(path)));
     if (info.isDir())
-        throw DatabaseError(QStringLiteral("%1 is a folder, not a catalogue file.").arg(quoted(path)));
+        throw DatabaseError(
+            QStringLiteral("%1 is a folder, not a catalogue file.").arg(quoted(path)));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw DatabaseError(QStringLiteral("The catalogue file %1 cannot be read: %2.")
                                 .arg(quoted(path), file.errorString()));
     if (file.size() == 0)
-        throw DatabaseError(
-            QStringLiteral("The catalogue file %1 is empty: it holds no catalogue.").arg(quoted(path)));
+        throw DatabaseError(QStringLiteral("The catalogue file %1 is empty: it holds no catalogue.")
+                                .arg(quoted(path)));
     if (file.read(sqliteHeader.size()) != sqliteHeader)
         throw DatabaseError(
-            QStringLiteral("The file %1 is not a Korvanel catalogue (it is not an SQLite database).")
+            QStringLiteral(
+                "The file %1 is not a Korvanel catalogue (it is not an SQLite database).")
                 .arg(quoted(path)));
 }
 
-sqlite3* openConnection(const QString& path, int flags)
-{
+sqlite3* openConnection(const QString& path, int flags) {
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -56,8 +55,7 @@ sqlite3* openConnection(const QString& path, int flags)
     return db;
 }
 
-void executeOn(sqlite3* db, const QString& sql, const QString& context)
-{
+void executeOn(sqlite3* db, const QString& sql, const QString& context) {
     char* message = nullptr;
     const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {
@@ -70,8 +68,7 @@ void executeOn(sqlite3* db, const QString& sql, const QString& context)
 } // namespace
 
 Database::Database(const QString& path)
-    : m_path(path)
-{
+    : m_path(path) {
     checkFileHeader(path);
     m_db = openConnection(path, SQLITE_OPEN_READWRITE);
     try {
@@ -82,103 +79,94 @@ Database::Database(const QString& path)
     }
 }
 
-Database::~Database()
-{
+Database::~Database() {
     if (inTransaction())
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close_v2(m_db);
 }
 
-void Database::checkCatalogue()
-{
+void Database::checkCatalogue() {
     if (!hasColumn(QStringLiteral("Audio"), QString()))
         throw DatabaseError(
             QStringLiteral("The file %1 holds no table Audio, so it is not a Korvanel catalogue.")
                 .arg(quoted(m_path)));
     for (const QString& field : audioFields) {
         if (!hasColumn(QStringLiteral("Audio"), field))
-            throw DatabaseError(QStringLiteral("Table Audio in the catalogue file %1 has no field %2.")
-                                    .arg(quoted(m_path), field));
+            throw DatabaseError(
+                QStringLiteral("Table Audio in the catalogue file %1 has no field %2.")
+                    .arg(quoted(m_path), field));
     }
 }
 
 // Asks the schema SQLite has already read, without preparing a statement.
-bool Database::columnFacts(const QString& table, const QString& column, bool* notNull) const
-{
+bool Database::columnFacts(const QString& table, const QString& column, bool* notNull) const {
     int declaredNotNull = 0;
     const QByteArray columnName = column.toUtf8();
     // Without a column name, SQLite tells whether the table exists.
-    const int rc = sqlite3_table_column_metadata(m_db, "main", table.toUtf8().constData(),
-                                                 column.isNull() ? nullptr : columnName.constData(),
-                                                 nullptr, nullptr, &declaredNotNull, nullptr, nullptr);
+    const int rc =
+        sqlite3_table_column_metadata(m_db, "main", table.toUtf8().constData(),
+                                      column.isNull() ? nullptr : columnName.constData(), nullptr,
+                                      nullptr, &declaredNotNull, nullptr, nullptr);
     if (notNull)
         *notNull = declaredNotNull != 0;
     if (rc == SQLITE_ERROR)
         return false;
     if (rc != SQLITE_OK)
-        throw DatabaseError::fromSqlite(rc, sqlite3_errmsg(m_db),
-                                        QStringLiteral("The catalogue file %1 cannot be read").arg(quoted(m_path)));
+        throw DatabaseError::fromSqlite(
+            rc, sqlite3_errmsg(m_db),
+            QStringLiteral("The catalogue file %1 cannot be read").arg(quoted(m_path)));
     return true;
 }
 
-bool Database::hasColumn(const QString& table, const QString& column) const
-{
+bool Database::hasColumn(const QString& table, const QString& column) const {
     return columnFacts(table, column, nullptr);
 }
 
-bool Database::isReadOnly() const
-{
+bool Database::isReadOnly() const {
     return sqlite3_db_readonly(m_db, "main") == 1;
 }
 
-void Database::execute(const QString& sql, const QString& context)
-{
+void Database::execute(const QString& sql, const QString& context) {
     executeOn(m_db, sql, context);
 }
 
-void Database::BeginTransaction()
-{
+void Database::BeginTransaction() {
     execute(QStringLiteral("BEGIN"), QStringLiteral("The transaction could not be started"));
 }
 
-void Database::CommitTransaction()
-{
+void Database::CommitTransaction() {
     execute(QStringLiteral("COMMIT"), QStringLiteral("The changes could not be saved"));
     noteChange();
 }
 
-void Database::RollbackTransaction()
-{
+void Database::RollbackTransaction() {
     execute(QStringLiteral("ROLLBACK"), QStringLiteral("The changes could not be undone"));
     noteChange();
 }
 
-bool Database::inTransaction() const
-{
+bool Database::inTransaction() const {
     return sqlite3_get_autocommit(m_db) == 0;
 }
 
-bool Database::isNotNull(const QString& table, const QString& column) const
-{
+bool Database::isNotNull(const QString& table, const QString& column) const {
     bool notNull = false;
     return columnFacts(table, column, &notNull) && notNull;
 }
 
-void Database::CompactDatabaseFile(const QString& source, const QString& target)
-{
+void Database::CompactDatabaseFile(const QString& source, const QString& target) {
     const Database database(source);
     if (QFileInfo::exists(target))
         throw DatabaseError(
             QStringLiteral("The compacted copy %1 cannot be written: the file already exists.")
                 .arg(quoted(target)));
-    SqlStatement vacuum(database.handle(), QStringLiteral("VACUUM INTO ?"),
-                        QStringLiteral("The catalogue could not be compacted into %1").arg(quoted(target)));
+    SqlStatement vacuum(
+        database.handle(), QStringLiteral("VACUUM INTO ?"),
+        QStringLiteral("The catalogue could not be compacted into %1").arg(quoted(target)));
     vacuum.bindAll({target});
     vacuum.step();
 }
 
-void Database::createCatalogue(const QString& path, const QString& schemaSql)
-{
+void Database::createCatalogue(const QString& path, const QString& schemaSql) {
     if (QFileInfo::exists(path))
         throw DatabaseError(QStringLiteral("The file %1 already exists.").arg(quoted(path)));
     sqlite3* db = openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);

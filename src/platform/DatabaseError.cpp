@@ -4,14 +4,11 @@
 
 DatabaseError::DatabaseError(const QString& description)
     : std::runtime_error(description.toStdString())
-    , m_description(description)
-{
-}
+    , m_description(description) {}
 
 namespace {
 
-QString plainReason(int resultCode)
-{
+QString plainReason(int resultCode) {
     switch (resultCode & 0xff) {
     case SQLITE_READONLY:
         return QStringLiteral("the catalogue file is read-only");
@@ -38,8 +35,7 @@ QString plainReason(int resultCode)
 } // namespace
 
 DatabaseError DatabaseError::fromSqlite(int resultCode, const char* engineMessage,
-                                        const QString& context)
-{
+                                        const QString& context) {
     const QString engine = QString::fromUtf8(engineMessage ? engineMessage : "unknown error");
     const QString reason = plainReason(resultCode);
     if (reason.isEmpty())

@@ -7,12 +7,11 @@ namespace {
 
 // The first of the families installed here, looked up once: naming a missing family makes
 // fontconfig search for a fallback for every font the window creates.
-QString installedFamily()
-{
+QString installedFamily() {
     static const QString family = [] {
-        const QStringList preferred = {QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                                       QStringLiteral("Arial"), QStringLiteral("Helvetica"),
-                                       QStringLiteral("DejaVu Sans")};
+        const QStringList preferred = {QStringLiteral("MS Sans Serif"),
+                                       QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                                       QStringLiteral("Helvetica"), QStringLiteral("DejaVu Sans")};
         for (const QString& name : preferred) {
             if (QFontDatabase::hasFamily(name))
                 return name;
@@ -24,8 +23,7 @@ QString installedFamily()
 
 } // namespace
 
-QFont Fonts::sansSerif(double points, bool bold)
-{
+QFont Fonts::sansSerif(double points, bool bold) {
     QFont font;
     if (!installedFamily().isEmpty())
         font.setFamily(installedFamily());

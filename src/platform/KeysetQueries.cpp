@@ -2,8 +2,7 @@
 
 namespace {
 
-QString quotedName(const QString& name)
-{
+QString quotedName(const QString& name) {
     return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
@@ -11,16 +10,15 @@ QString quotedName(const QString& name)
 
 KeysetQueries::KeysetQueries(const RecordSource& source, bool orderKeysNotNull)
     : m_source(source)
-    , m_notNull(orderKeysNotNull)
-{
+    , m_notNull(orderKeysNotNull) {
     for (const QString& column : source.orderColumns())
         m_keyColumns << quotedName(column);
     m_keyColumns << QStringLiteral("rowid");
 }
 
-QString KeysetQueries::select(const QString& condition, Direction direction, bool limited) const
-{
-    const QString descending = direction == Direction::Backward ? QStringLiteral(" DESC") : QString();
+QString KeysetQueries::select(const QString& condition, Direction direction, bool limited) const {
+    const QString descending =
+        direction == Direction::Backward ? QStringLiteral(" DESC") : QString();
     QStringList order;
     for (const QString& column : m_keyColumns)
         order << column + descending;
@@ -34,37 +32,31 @@ QString KeysetQueries::select(const QString& condition, Direction direction, boo
     return sql;
 }
 
-KeysetQueries::Query KeysetQueries::first(int limit) const
-{
+KeysetQueries::Query KeysetQueries::first(int limit) const {
     return edge(Direction::Forward, limit);
 }
 
-KeysetQueries::Query KeysetQueries::last(int limit) const
-{
+KeysetQueries::Query KeysetQueries::last(int limit) const {
     return edge(Direction::Backward, limit);
 }
 
-KeysetQueries::Query KeysetQueries::after(const QVariantList& key, int limit) const
-{
+KeysetQueries::Query KeysetQueries::after(const QVariantList& key, int limit) const {
     return fromKey(key, Direction::Forward, limit);
 }
 
-KeysetQueries::Query KeysetQueries::before(const QVariantList& key, int limit) const
-{
+KeysetQueries::Query KeysetQueries::before(const QVariantList& key, int limit) const {
     return fromKey(key, Direction::Backward, limit);
 }
 
 // The first or last rows use the condition as written, so that SQLite may start its index
 // walk where the condition begins.
-KeysetQueries::Query KeysetQueries::edge(Direction direction, int limit) const
-{
+KeysetQueries::Query KeysetQueries::edge(Direction direction, int limit) const {
     const QString where = m_source.where().isEmpty() ? QString() : u'(' + m_source.where() + u')';
     return {select(where, direction, true), {limit}};
 }
 
 KeysetQueries::Query KeysetQueries::fromKey(const QVariantList& key, Direction direction,
-                                            int limit) const
-{
+                                            int limit) const {
     Query query;
     QString keyCondition;
     if (m_notNull) {
@@ -77,8 +69,8 @@ KeysetQueries::Query KeysetQueries::fromKey(const QVariantList& key, Direction d
     // from the key, so it is kept out of the index choice. Walking backward, the criterion is
     // the lower bound and the key the upper one: SQLite uses both, and a walk from the first
     // row of the selection stops at once instead of scanning every row before it.
-    const QString condition = direction == Direction::Forward ? m_source.whereWithoutIndexUse()
-                                                              : m_source.where();
+    const QString condition =
+        direction == Direction::Forward ? m_source.whereWithoutIndexUse() : m_source.where();
     const QString where = m_source.where().isEmpty()
                               ? keyCondition
                               : QStringLiteral("(%1) AND %2").arg(condition, keyCondition);
@@ -87,8 +79,7 @@ KeysetQueries::Query KeysetQueries::fromKey(const QVariantList& key, Direction d
     return query;
 }
 
-QString KeysetQueries::rowValueCondition(QChar comparison) const
-{
+QString KeysetQueries::rowValueCondition(QChar comparison) const {
     QStringList marks;
     for (qsizetype i = 0; i < m_keyColumns.size(); ++i)
         marks << QStringLiteral("?");
@@ -102,8 +93,7 @@ QString KeysetQueries::rowValueCondition(QChar comparison) const
 // term: (c1 > k1) OR (c1 = k1 AND c2 > k2) ..., where a NULL key value turns "=" into IS NULL,
 // "> NULL" into IS NOT NULL and "< NULL" into no term at all.
 QString KeysetQueries::nullSafeCondition(const QVariantList& key, Direction direction,
-                                         QVariantList& values) const
-{
+                                         QVariantList& values) const {
     QStringList terms;
     QStringList equalSoFar;
     QVariantList equalValues;
@@ -112,7 +102,8 @@ QString KeysetQueries::nullSafeCondition(const QVariantList& key, Direction dire
         const bool isNull = !key.at(i).isValid();
         QString step;
         if (direction == Direction::Forward)
-            step = isNull ? column + QStringLiteral(" IS NOT NULL") : column + QStringLiteral(" > ?");
+            step =
+                isNull ? column + QStringLiteral(" IS NOT NULL") : column + QStringLiteral(" > ?");
         else if (!isNull)
             step = QStringLiteral("(%1 < ? OR %1 IS NULL)").arg(column);
         if (!step.isEmpty()) {
@@ -123,15 +114,15 @@ QString KeysetQueries::nullSafeCondition(const QVariantList& key, Direction dire
             if (!isNull)
                 values << key.at(i);
         }
-        equalSoFar << (isNull ? column + QStringLiteral(" IS NULL") : column + QStringLiteral(" = ?"));
+        equalSoFar << (isNull ? column + QStringLiteral(" IS NULL")
+                              : column + QStringLiteral(" = ?"));
         if (!isNull)
             equalValues << key.at(i);
     }
     return terms.isEmpty() ? QStringLiteral("0") : u'(' + terms.join(QStringLiteral(" OR ")) + u')';
 }
 
-KeysetQueries::Query KeysetQueries::row(qint64 rowid) const
-{
+KeysetQueries::Query KeysetQueries::row(qint64 rowid) const {
     return {QStringLiteral("SELECT rowid, *, %1 FROM %2 WHERE rowid = ?")
                 .arg(m_keyColumns.join(QStringLiteral(", ")), quotedName(m_source.table())),
             {rowid}};

@@ -4,30 +4,28 @@
 #include "DatabaseError.h"
 #include "SqlStatement.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
+#include <sqlite3.h>
 
 namespace {
 
-// Opening reads the first row alone, as a plain query would; later windows are larger so that moving through
-// many rows seldom goes back to the engine, yet small enough that one fetch of rows spread
-// over a large file stays well under a millisecond.
+// Opening reads the first row alone, as a plain query would; later windows are larger so that
+// moving through many rows seldom goes back to the engine, yet small enough that one fetch of rows
+// spread over a large file stays well under a millisecond.
 constexpr int FirstWindow = 1;
 constexpr int Window = 16;
 
 const QString readContext = QStringLiteral("The records could not be read");
 const QString writeContext = QStringLiteral("The record could not be saved");
 
-QString quotedName(const QString& name)
-{
+QString quotedName(const QString& name) {
     return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
-bool orderKeysNotNull(const Database& database, const RecordSource& source)
-{
-    return std::all_of(source.orderColumns().cbegin(), source.orderColumns().cend(),
-                       [&](const QString& column) { return database.isNotNull(source.table(), column); });
+bool orderKeysNotNull(const Database& database, const RecordSource& source) {
+    return std::all_of(
+        source.orderColumns().cbegin(), source.orderColumns().cend(),
+        [&](const QString& column) { return database.isNotNull(source.table(), column); });
 }
 
 } // namespace
@@ -35,23 +33,23 @@ bool orderKeysNotNull(const Database& database, const RecordSource& source)
 RecordSet::RecordSet(Database& database, const QString& recordSource)
     : m_database(database)
     , m_source(RecordSource::parse(recordSource))
-    , m_queries(m_source, orderKeysNotNull(database, m_source))
-{
+    , m_queries(m_source, orderKeysNotNull(database, m_source)) {
     MoveToFirst();
 }
 
 RecordSet::~RecordSet() = default;
 
-SqlStatement& RecordSet::statement(const QString& sql)
-{
+SqlStatement& RecordSet::statement(const QString& sql) {
     auto found = m_statements.find(sql);
     if (found == m_statements.end())
-        found = m_statements.emplace(sql, std::make_unique<SqlStatement>(m_database.handle(), sql, readContext)).first;
+        found =
+            m_statements
+                .emplace(sql, std::make_unique<SqlStatement>(m_database.handle(), sql, readContext))
+                .first;
     return *found->second;
 }
 
-std::vector<RecordSet::Row> RecordSet::fetch(const KeysetQueries::Query& query)
-{
+std::vector<RecordSet::Row> RecordSet::fetch(const KeysetQueries::Query& query) {
     SqlStatement& select = statement(query.sql);
     std::vector<Row> rows;
     const int fields = select.columnCount() - 1 - m_queries.keyLength();
@@ -80,37 +78,31 @@ std::vector<RecordSet::Row> RecordSet::fetch(const KeysetQueries::Query& query)
     return rows;
 }
 
-bool RecordSet::AtEnd() const
-{
+bool RecordSet::AtEnd() const {
     return m_position == Position::BeforeFirst || m_position == Position::AfterLast;
 }
 
-bool RecordSet::CanUpdate() const
-{
+bool RecordSet::CanUpdate() const {
     return !m_database.isReadOnly();
 }
 
-void RecordSet::requireCurrentRow() const
-{
+void RecordSet::requireCurrentRow() const {
     if (m_position != Position::Row)
         throw DatabaseError(m_position == Position::Deleted
                                 ? QStringLiteral("The current record has been deleted.")
                                 : QStringLiteral("There is no current record."));
 }
 
-const RecordSet::Row& RecordSet::currentRow() const
-{
+const RecordSet::Row& RecordSet::currentRow() const {
     requireCurrentRow();
     return m_window.at(m_index);
 }
 
-qint64 RecordSet::Bookmark() const
-{
+qint64 RecordSet::Bookmark() const {
     return currentRow().rowid;
 }
 
-void RecordSet::SetBookmark(qint64 bookmark)
-{
+void RecordSet::SetBookmark(qint64 bookmark) {
     std::vector<Row> rows = fetch(m_queries.row(bookmark));
     if (rows.empty())
         throw DatabaseError(QStringLiteral("The record is no longer in the catalogue."));
@@ -118,8 +110,7 @@ void RecordSet::SetBookmark(qint64 bookmark)
     showWindow(std::move(rows), false);
 }
 
-int RecordSet::fieldIndex(const QString& field) const
-{
+int RecordSet::fieldIndex(const QString& field) const {
     for (int i = 0; i < m_fieldNames.size(); ++i) {
         if (m_fieldNames.at(i).compare(field, Qt::CaseInsensitive) == 0)
             return i;
@@ -127,8 +118,7 @@ int RecordSet::fieldIndex(const QString& field) const
     throw DatabaseError(QStringLiteral("The catalogue has no field %1.").arg(field));
 }
 
-QVariant RecordSet::FieldValue(const QString& field) const
-{
+QVariant RecordSet::FieldValue(const QString& field) const {
     const int index = fieldIndex(field);
     if (m_mode != Mode::None && m_buffer.contains(index))
         return m_buffer.value(index);
@@ -137,35 +127,32 @@ QVariant RecordSet::FieldValue(const QString& field) const
     return currentRow().values.at(index);
 }
 
-void RecordSet::SetFieldValue(const QString& field, const QVariant& value)
-{
+void RecordSet::SetFieldValue(const QString& field, const QVariant& value) {
     const int index = fieldIndex(field);
     if (m_mode == Mode::None)
-        throw DatabaseError(QStringLiteral("The field %1 cannot be changed: the record is not being edited.").arg(field));
+        throw DatabaseError(
+            QStringLiteral("The field %1 cannot be changed: the record is not being edited.")
+                .arg(field));
     m_buffer.insert(index, value);
 }
 
-void RecordSet::BeginNewRecord()
-{
+void RecordSet::BeginNewRecord() {
     m_buffer.clear();
     m_mode = Mode::Adding;
 }
 
-void RecordSet::BeginEditRecord()
-{
+void RecordSet::BeginEditRecord() {
     requireCurrentRow();
     m_buffer.clear();
     m_mode = Mode::Editing;
 }
 
-void RecordSet::CancelUpdate()
-{
+void RecordSet::CancelUpdate() {
     m_buffer.clear();
     m_mode = Mode::None;
 }
 
-void RecordSet::SaveRecord()
-{
+void RecordSet::SaveRecord() {
     if (m_mode == Mode::Adding)
         writeInsert();
     else if (m_mode == Mode::Editing)
@@ -174,8 +161,7 @@ void RecordSet::SaveRecord()
         throw DatabaseError(QStringLiteral("There is no new or changed record to save."));
 }
 
-void RecordSet::writeInsert()
-{
+void RecordSet::writeInsert() {
     QStringList columns;
     QStringList marks;
     QVariantList values;
@@ -197,8 +183,7 @@ void RecordSet::writeInsert()
     showSingleRow(sqlite3_last_insert_rowid(m_database.handle()));
 }
 
-void RecordSet::writeUpdate()
-{
+void RecordSet::writeUpdate() {
     const qint64 rowid = currentRow().rowid;
     if (!m_buffer.isEmpty()) {
         QStringList assignments;
@@ -220,12 +205,12 @@ void RecordSet::writeUpdate()
     showSingleRow(rowid);
 }
 
-void RecordSet::DeleteRecord()
-{
+void RecordSet::DeleteRecord() {
     const Row row = currentRow();
-    SqlStatement remove(m_database.handle(),
-                        QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quotedName(m_source.table())),
-                        QStringLiteral("The record could not be deleted"));
+    SqlStatement remove(
+        m_database.handle(),
+        QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quotedName(m_source.table())),
+        QStringLiteral("The record could not be deleted"));
     remove.bindAll({row.rowid});
     remove.step();
     m_database.noteChange();
@@ -235,28 +220,24 @@ void RecordSet::DeleteRecord()
     m_position = Position::Deleted;
 }
 
-void RecordSet::showSingleRow(qint64 rowid)
-{
+void RecordSet::showSingleRow(qint64 rowid) {
     std::vector<Row> rows = fetch(m_queries.row(rowid));
     if (rows.empty())
         throw DatabaseError(QStringLiteral("The record is no longer in the catalogue."));
     showWindow(std::move(rows), false);
 }
 
-void RecordSet::showWindow(std::vector<Row> rows, bool atLastRow)
-{
+void RecordSet::showWindow(std::vector<Row> rows, bool atLastRow) {
     m_window = std::move(rows);
     m_index = atLastRow ? m_window.size() - 1 : 0;
     m_position = Position::Row;
 }
 
-bool RecordSet::windowIsStale() const
-{
+bool RecordSet::windowIsStale() const {
     return m_seenChanges != m_database.changeCount();
 }
 
-void RecordSet::MoveToFirst()
-{
+void RecordSet::MoveToFirst() {
     CancelUpdate();
     std::vector<Row> rows = fetch(m_queries.first(FirstWindow));
     if (rows.empty()) {
@@ -267,8 +248,7 @@ void RecordSet::MoveToFirst()
     showWindow(std::move(rows), false);
 }
 
-void RecordSet::MoveToLast()
-{
+void RecordSet::MoveToLast() {
     CancelUpdate();
     std::vector<Row> rows = fetch(m_queries.last(FirstWindow));
     if (rows.empty()) {
@@ -280,8 +260,7 @@ void RecordSet::MoveToLast()
     showWindow(std::move(rows), true);
 }
 
-void RecordSet::MoveToNext()
-{
+void RecordSet::MoveToNext() {
     CancelUpdate();
     if (m_position == Position::BeforeFirst)
         return MoveToFirst();
@@ -301,8 +280,7 @@ void RecordSet::MoveToNext()
     showWindow(std::move(rows), false);
 }
 
-void RecordSet::MoveToPrevious()
-{
+void RecordSet::MoveToPrevious() {
     CancelUpdate();
     if (m_position == Position::AfterLast)
         return MoveToLast();

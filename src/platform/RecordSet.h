@@ -3,11 +3,10 @@
 #include "KeysetQueries.h"
 
 #include <QHash>
-#include <map>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
+#include <map>
 #include <memory>
 #include <vector>
 

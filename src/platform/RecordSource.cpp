@@ -13,20 +13,18 @@ struct Token {
     QString value; // the name for Word and QuotedName, the character for Symbol
 };
 
-bool isWordChar(QChar c)
-{
+bool isWordChar(QChar c) {
     return c.isLetterOrNumber() || c == u'_' || c == u'$' || c.unicode() > 127;
 }
 
-[[noreturn]] void unsupported(const QString& text, const QString& why)
-{
-    throw DatabaseError(QStringLiteral("The record selection \"%1\" cannot be used: %2.").arg(text, why));
+[[noreturn]] void unsupported(const QString& text, const QString& why) {
+    throw DatabaseError(
+        QStringLiteral("The record selection \"%1\" cannot be used: %2.").arg(text, why));
 }
 
 // The end of a quoted run that starts at i with the character open and ends with close;
 // a doubled close character stands for itself.
-qsizetype quotedEnd(const QString& text, qsizetype i, QChar close)
-{
+qsizetype quotedEnd(const QString& text, qsizetype i, QChar close) {
     for (qsizetype j = i + 1; j < text.size(); ++j) {
         if (text.at(j) != close)
             continue;
@@ -39,8 +37,7 @@ qsizetype quotedEnd(const QString& text, qsizetype i, QChar close)
     unsupported(text, QStringLiteral("a quoted text is not closed"));
 }
 
-qsizetype commentEnd(const QString& text, qsizetype i)
-{
+qsizetype commentEnd(const QString& text, qsizetype i) {
     if (text.at(i + 1) == u'-') {
         const qsizetype eol = text.indexOf(u'\n', i);
         return eol < 0 ? text.size() : eol + 1;
@@ -51,8 +48,7 @@ qsizetype commentEnd(const QString& text, qsizetype i)
     return close + 2;
 }
 
-QString unquoteName(const QString& raw)
-{
+QString unquoteName(const QString& raw) {
     const QChar open = raw.front();
     const QChar close = open == u'[' ? QChar(u']') : open;
     QString inner = raw.mid(1, raw.size() - 2);
@@ -61,8 +57,7 @@ QString unquoteName(const QString& raw)
     return inner;
 }
 
-QList<Token> tokenize(const QString& text)
-{
+QList<Token> tokenize(const QString& text) {
     QList<Token> tokens;
     qsizetype i = 0;
     while (i < text.size()) {
@@ -83,7 +78,8 @@ QList<Token> tokenize(const QString& text)
             token = {Token::QuotedName, i, end - i, unquoteName(text.mid(i, end - i))};
         } else if (isWordChar(c)) {
             qsizetype j = i;
-            while (j < text.size() && (isWordChar(text.at(j)) || (c.isDigit() && text.at(j) == u'.')))
+            while (j < text.size() &&
+                   (isWordChar(text.at(j)) || (c.isDigit() && text.at(j) == u'.')))
                 ++j;
             const Token::Kind kind = c.isDigit() ? Token::Number : Token::Word;
             token = {kind, i, j - i, text.mid(i, j - i)};
@@ -94,18 +90,15 @@ QList<Token> tokenize(const QString& text)
     return tokens;
 }
 
-bool isName(const Token& t)
-{
+bool isName(const Token& t) {
     return t.kind == Token::Word || t.kind == Token::QuotedName;
 }
 
-bool isKeyword(const Token& t, const char* word)
-{
+bool isKeyword(const Token& t, const char* word) {
     return t.kind == Token::Word && t.value.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
 }
 
-bool isSymbol(const Token& t, char16_t symbol)
-{
+bool isSymbol(const Token& t, char16_t symbol) {
     return t.kind == Token::Symbol && t.value == QChar(symbol);
 }
 
@@ -113,41 +106,38 @@ bool isSymbol(const Token& t, char16_t symbol)
 class TokenCursor {
 public:
     TokenCursor(const QString& text, const QList<Token>& tokens)
-        : m_text(text)
-    {
+        : m_text(text) {
         for (const Token& t : tokens) {
             if (t.kind != Token::Space)
                 m_tokens << t;
         }
     }
 
-    bool atEnd() const { return m_index >= m_tokens.size() || (m_index == m_tokens.size() - 1 && isSymbol(m_tokens.last(), u';')); }
-    const Token& peek(qsizetype ahead = 0) const
-    {
+    bool atEnd() const {
+        return m_index >= m_tokens.size() ||
+               (m_index == m_tokens.size() - 1 && isSymbol(m_tokens.last(), u';'));
+    }
+    const Token& peek(qsizetype ahead = 0) const {
         static const Token none{Token::Space, 0, 0, {}};
         return m_index + ahead < m_tokens.size() ? m_tokens.at(m_index + ahead) : none;
     }
-    const Token& take()
-    {
+    const Token& take() {
         const Token& t = peek();
         m_index = qMin(m_index + 1, m_tokens.size());
         return t;
     }
-    void expectKeyword(const char* word)
-    {
+    void expectKeyword(const char* word) {
         if (!isKeyword(peek(), word))
             unsupported(m_text, QStringLiteral("%1 expected").arg(QLatin1String(word)));
         ++m_index;
     }
-    QString takeName(const QString& what)
-    {
+    QString takeName(const QString& what) {
         if (!isName(peek()))
             unsupported(m_text, QStringLiteral("%1 expected").arg(what));
         return take().value;
     }
     // A column, possibly qualified by its table; answers the column's own name.
-    QString takeColumn()
-    {
+    QString takeColumn() {
         QString name = takeName(QStringLiteral("a field name"));
         while (isSymbol(peek(), u'.')) {
             ++m_index;
@@ -167,8 +157,7 @@ private:
 // The condition between the offsets begin and end, rebuilt from its tokens with blanks
 // kept, each order column preceded by a unary plus.
 QString markOrderColumns(const QString& text, const QList<Token>& all, qsizetype begin,
-                         qsizetype end, const QStringList& orderColumns)
-{
+                         qsizetype end, const QStringList& orderColumns) {
     QString rewritten;
     bool afterDot = false;
     for (qsizetype i = 0; i < all.size(); ++i) {
@@ -189,16 +178,14 @@ QString markOrderColumns(const QString& text, const QList<Token>& all, qsizetype
     return rewritten;
 }
 
-bool isOrderBy(const TokenCursor& cursor, qsizetype at)
-{
+bool isOrderBy(const TokenCursor& cursor, qsizetype at) {
     return isKeyword(cursor.tokens().at(at), "ORDER") && at + 1 < cursor.tokens().size() &&
            isKeyword(cursor.tokens().at(at + 1), "BY");
 }
 
 } // namespace
 
-RecordSource RecordSource::parse(const QString& text)
-{
+RecordSource RecordSource::parse(const QString& text) {
     RecordSource source;
     source.m_text = text;
     const QList<Token> all = tokenize(text);
@@ -251,6 +238,7 @@ RecordSource RecordSource::parse(const QString& text)
         unsupported(text, QStringLiteral("\"%1\" is not understood here")
                               .arg(text.mid(cursor.peek().start, cursor.peek().length)));
 
-    source.m_whereWithoutIndexUse = markOrderColumns(text, all, whereBegin, whereEnd, source.m_orderColumns);
+    source.m_whereWithoutIndexUse =
+        markOrderColumns(text, all, whereBegin, whereEnd, source.m_orderColumns);
     return source;
 }

@@ -4,8 +4,7 @@
 
 namespace {
 
-QAccessibleInterface* createForOption(const QString&, QObject* object)
-{
+QAccessibleInterface* createForOption(const QString&, QObject* object) {
     if (auto* option = qobject_cast<SSOption*>(object))
         return new SSOptionAccessible(option);
     return nullptr;
@@ -14,48 +13,39 @@ QAccessibleInterface* createForOption(const QString&, QObject* object)
 } // namespace
 
 SSOptionAccessible::SSOptionAccessible(SSOption* option)
-    : QAccessibleWidget(option, QAccessible::RadioButton)
-{
-}
+    : QAccessibleWidget(option, QAccessible::RadioButton) {}
 
-SSOption* SSOptionAccessible::option() const
-{
+SSOption* SSOptionAccessible::option() const {
     return static_cast<SSOption*>(widget());
 }
 
-QAccessible::Role SSOptionAccessible::role() const
-{
+QAccessible::Role SSOptionAccessible::role() const {
     return QAccessible::RadioButton;
 }
 
-QAccessible::State SSOptionAccessible::state() const
-{
+QAccessible::State SSOptionAccessible::state() const {
     QAccessible::State state = QAccessibleWidget::state();
     state.checkable = true;
     state.checked = option()->isChecked();
     return state;
 }
 
-QString SSOptionAccessible::text(QAccessible::Text t) const
-{
+QString SSOptionAccessible::text(QAccessible::Text t) const {
     if (t == QAccessible::Name && option()->accessibleName().isEmpty())
         return QString(option()->text()).remove(u'&');
     return QAccessibleWidget::text(t);
 }
 
-QStringList SSOptionAccessible::actionNames() const
-{
+QStringList SSOptionAccessible::actionNames() const {
     return {pressAction()};
 }
 
-void SSOptionAccessible::doAction(const QString& actionName)
-{
+void SSOptionAccessible::doAction(const QString& actionName) {
     if (actionName == pressAction())
         option()->click();
 }
 
-void SSOptionAccessible::install()
-{
+void SSOptionAccessible::install() {
     static const bool installed = [] {
         QAccessible::installFactory(createForOption);
         return true;

@@ -6,8 +6,7 @@
 
 namespace {
 
-bool isYesNoType(const char* declaredType)
-{
+bool isYesNoType(const char* declaredType) {
     if (!declaredType)
         return false;
     const QString type = QString::fromLatin1(declaredType).toUpper();
@@ -19,22 +18,19 @@ bool isYesNoType(const char* declaredType)
 
 SqlStatement::SqlStatement(sqlite3* db, const QString& sql, const QString& context)
     : m_db(db)
-    , m_context(context)
-{
+    , m_context(context) {
     const QByteArray utf8 = sql.toUtf8();
-    const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &m_statement,
-                                      nullptr);
+    const int rc =
+        sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &m_statement, nullptr);
     if (rc != SQLITE_OK)
         fail(rc);
 }
 
-SqlStatement::~SqlStatement()
-{
+SqlStatement::~SqlStatement() {
     sqlite3_finalize(m_statement);
 }
 
-void SqlStatement::bindAll(const QVariantList& values)
-{
+void SqlStatement::bindAll(const QVariantList& values) {
     for (int i = 0; i < values.size(); ++i) {
         const QVariant& v = values.at(i);
         const int index = i + 1;
@@ -65,8 +61,7 @@ void SqlStatement::bindAll(const QVariantList& values)
     }
 }
 
-bool SqlStatement::step()
-{
+bool SqlStatement::step() {
     const int rc = sqlite3_step(m_statement);
     if (rc == SQLITE_ROW)
         return true;
@@ -75,24 +70,20 @@ bool SqlStatement::step()
     fail(rc);
 }
 
-void SqlStatement::reset()
-{
+void SqlStatement::reset() {
     sqlite3_reset(m_statement);
     sqlite3_clear_bindings(m_statement);
 }
 
-int SqlStatement::columnCount() const
-{
+int SqlStatement::columnCount() const {
     return sqlite3_column_count(m_statement);
 }
 
-QString SqlStatement::columnName(int column) const
-{
+QString SqlStatement::columnName(int column) const {
     return QString::fromUtf8(sqlite3_column_name(m_statement, column));
 }
 
-QVariant SqlStatement::value(int column) const
-{
+QVariant SqlStatement::value(int column) const {
     switch (sqlite3_column_type(m_statement, column)) {
     case SQLITE_NULL:
         return {};
@@ -111,12 +102,10 @@ QVariant SqlStatement::value(int column) const
     }
 }
 
-qint64 SqlStatement::int64(int column) const
-{
+qint64 SqlStatement::int64(int column) const {
     return sqlite3_column_int64(m_statement, column);
 }
 
-void SqlStatement::fail(int resultCode) const
-{
+void SqlStatement::fail(int resultCode) const {
     throw DatabaseError::fromSqlite(resultCode, sqlite3_errmsg(m_db), m_context);
 }

@@ -1,6 +1,5 @@
 #include "ErrorBox.h"
 
-void ErrorBox::show(Prompts& prompts, const QString& description, Prompts::Style style)
-{
+void ErrorBox::show(Prompts& prompts, const QString& description, Prompts::Style style) {
     prompts.messageBox(QStringLiteral("Error! \"%1\"").arg(description), ProgramTitle, style);
 }

@@ -8,13 +8,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <sqlite3.h>
 
 namespace {
 
-QString deliveredSchema()
-{
+QString deliveredSchema() {
     QFile file(QStringLiteral(KORVANEL_DIST_DIR "/schema.sql"));
     file.open(QIODevice::ReadOnly);
     return QString::fromUtf8(file.readAll());
@@ -25,9 +23,11 @@ class Peer {
 public:
     explicit Peer(const QString& path) { sqlite3_open(path.toUtf8().constData(), &m_db); }
     ~Peer() { sqlite3_close(m_db); }
-    void exec(const QString& sql) { QCOMPARE(sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK); }
-    QList<qint64> rowids(const QString& sql)
-    {
+    void exec(const QString& sql) {
+        QCOMPARE(sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+    }
+    QList<qint64> rowids(const QString& sql) {
         QList<qint64> ids;
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr);
@@ -36,13 +36,14 @@ public:
         sqlite3_finalize(st);
         return ids;
     }
-    QStringList plan(const QString& sql, const QVariantList& values)
-    {
+    QStringList plan(const QString& sql, const QVariantList& values) {
         QStringList lines;
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(m_db, ("EXPLAIN QUERY PLAN " + sql).toUtf8().constData(), -1, &st, nullptr);
+        sqlite3_prepare_v2(m_db, ("EXPLAIN QUERY PLAN " + sql).toUtf8().constData(), -1, &st,
+                           nullptr);
         for (int i = 0; i < values.size(); ++i)
-            sqlite3_bind_text(st, i + 1, values.at(i).toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, i + 1, values.at(i).toString().toUtf8().constData(), -1,
+                              SQLITE_TRANSIENT);
         while (sqlite3_step(st) == SQLITE_ROW)
             lines << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
         sqlite3_finalize(st);
@@ -55,16 +56,14 @@ private:
 
 const QString ordered = QStringLiteral("SELECT * FROM Audio ORDER BY Audio.Artist, Audio.Title");
 
-QList<qint64> walkForward(RecordSet& set)
-{
+QList<qint64> walkForward(RecordSet& set) {
     QList<qint64> ids;
     for (set.MoveToFirst(); !set.AtEnd(); set.MoveToNext())
         ids << set.Bookmark();
     return ids;
 }
 
-QList<qint64> walkBackward(RecordSet& set)
-{
+QList<qint64> walkBackward(RecordSet& set) {
     QList<qint64> ids;
     for (set.MoveToLast(); !set.AtEnd(); set.MoveToPrevious())
         ids.prepend(set.Bookmark());
@@ -81,9 +80,10 @@ private:
     QString m_path;
 
     // A catalogue of artists with many releases each, in mixed letter case, with ties.
-    void fill(Peer& peer)
-    {
-        const QStringList artists = {"ABBA", "abba", "Björk", "Sinéad O'Connor", "The Beatles", "ZZ Top", "m", "Miles Davis", "Madonna", "a"};
+    void fill(Peer& peer) {
+        const QStringList artists = {"ABBA",        "abba",   "Björk", "Sinéad O'Connor",
+                                     "The Beatles", "ZZ Top", "m",     "Miles Davis",
+                                     "Madonna",     "a"};
         const QStringList categories = {"Rock", "Jazz", "Pop", "Polka"};
         peer.exec("BEGIN");
         for (int i = 0; i < 300; ++i) {
@@ -91,40 +91,48 @@ private:
             const QString title = QStringLiteral("Title %1").arg(i % 7); // ties on artist and title
             peer.exec(QStringLiteral("INSERT INTO Audio VALUES ('%1', '%2', '%3', %4, %5, %6)")
                           .arg(QString(artist).replace("'", "''"), title, categories.at(i % 4))
-                          .arg(i % 2).arg((i / 2) % 2).arg((i / 4) % 2));
+                          .arg(i % 2)
+                          .arg((i / 2) % 2)
+                          .arg((i / 4) % 2));
         }
         peer.exec("COMMIT");
     }
 
 private slots:
-    void init()
-    {
+    void init() {
         m_path = m_dir.filePath(QStringLiteral("korvanel.mdb"));
         QFile::remove(m_path);
         Database::createCatalogue(m_path, deliveredSchema());
     }
 
-    void walksInTheEnginesOrder_data()
-    {
+    void walksInTheEnginesOrder_data() {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("reference");
         const QString order = QStringLiteral(" ORDER BY Artist, Title, rowid");
-        QTest::newRow("table") << "Audio" << "SELECT rowid FROM Audio ORDER BY rowid";
+        QTest::newRow("table") << "Audio"
+                               << "SELECT rowid FROM Audio ORDER BY rowid";
         QTest::newRow("ordered") << ordered << "SELECT rowid FROM Audio" + order;
-        QTest::newRow("artist") << "SELECT * FROM Audio WHERE Audio.Artist >= 'M' ORDER BY Audio.Artist, Audio.Title"
-                                << "SELECT rowid FROM Audio WHERE Artist >= 'M'" + order;
-        QTest::newRow("apostrophe") << "SELECT * FROM Audio WHERE Audio.Artist >= 'Sinéad O''Connor' ORDER BY Audio.Artist, Audio.Title"
-                                    << "SELECT rowid FROM Audio WHERE Artist >= 'Sinéad O''Connor'" + order;
-        QTest::newRow("all criteria") << "SELECT * FROM Audio WHERE Audio.Artist >= 'b' AND Audio.Category = 'rock' AND Audio.CD = True ORDER BY Audio.Artist, Audio.Title"
-                                      << "SELECT rowid FROM Audio WHERE Artist >= 'b' AND Category = 'rock' AND CD" + order;
-        QTest::newRow("exclusion") << "SELECT * FROM Audio WHERE Audio.Category <> 'Rock' AND Audio.Category <> 'Jazz' AND Audio.LP = True ORDER BY Audio.Artist, Audio.Title"
-                                   << "SELECT rowid FROM Audio WHERE Category NOT IN ('Rock', 'Jazz') AND LP" + order;
-        QTest::newRow("empty selection") << "SELECT * FROM Audio WHERE Audio.Artist >= 'zzzz' ORDER BY Audio.Artist, Audio.Title"
-                                         << "SELECT rowid FROM Audio WHERE 0";
+        QTest::newRow("artist")
+            << "SELECT * FROM Audio WHERE Audio.Artist >= 'M' ORDER BY Audio.Artist, Audio.Title"
+            << "SELECT rowid FROM Audio WHERE Artist >= 'M'" + order;
+        QTest::newRow("apostrophe")
+            << "SELECT * FROM Audio WHERE Audio.Artist >= 'Sinéad O''Connor' ORDER BY "
+               "Audio.Artist, Audio.Title"
+            << "SELECT rowid FROM Audio WHERE Artist >= 'Sinéad O''Connor'" + order;
+        QTest::newRow("all criteria")
+            << "SELECT * FROM Audio WHERE Audio.Artist >= 'b' AND Audio.Category = 'rock' AND "
+               "Audio.CD = True ORDER BY Audio.Artist, Audio.Title"
+            << "SELECT rowid FROM Audio WHERE Artist >= 'b' AND Category = 'rock' AND CD" + order;
+        QTest::newRow("exclusion")
+            << "SELECT * FROM Audio WHERE Audio.Category <> 'Rock' AND Audio.Category <> 'Jazz' "
+               "AND Audio.LP = True ORDER BY Audio.Artist, Audio.Title"
+            << "SELECT rowid FROM Audio WHERE Category NOT IN ('Rock', 'Jazz') AND LP" + order;
+        QTest::newRow("empty selection")
+            << "SELECT * FROM Audio WHERE Audio.Artist >= 'zzzz' ORDER BY Audio.Artist, Audio.Title"
+            << "SELECT rowid FROM Audio WHERE 0";
     }
 
-    void walksInTheEnginesOrder()
-    {
+    void walksInTheEnginesOrder() {
         QFETCH(QString, source);
         QFETCH(QString, reference);
         Peer peer(m_path);
@@ -137,13 +145,16 @@ private slots:
         QCOMPARE(walkBackward(set), expected);
     }
 
-    void keepsNullKeysInOrder()
-    {
+    void keepsNullKeysInOrder() {
         QFile::remove(m_path);
-        Database::createCatalogue(m_path, "CREATE TABLE Audio (Artist TEXT COLLATE NOCASE, Title TEXT, Category TEXT, CD BOOLEAN, LP BOOLEAN, Cassette BOOLEAN)");
+        Database::createCatalogue(m_path,
+                                  "CREATE TABLE Audio (Artist TEXT COLLATE NOCASE, Title TEXT, "
+                                  "Category TEXT, CD BOOLEAN, LP BOOLEAN, Cassette BOOLEAN)");
         Peer peer(m_path);
-        peer.exec("INSERT INTO Audio (Artist, Title) VALUES (NULL, 'x'), ('b', NULL), (NULL, NULL), ('a', 'y'), ('b', 'a'), ('B', NULL), ('a', NULL)");
-        const QList<qint64> expected = peer.rowids("SELECT rowid FROM Audio ORDER BY Artist, Title, rowid");
+        peer.exec("INSERT INTO Audio (Artist, Title) VALUES (NULL, 'x'), ('b', NULL), (NULL, "
+                  "NULL), ('a', 'y'), ('b', 'a'), ('B', NULL), ('a', NULL)");
+        const QList<qint64> expected =
+            peer.rowids("SELECT rowid FROM Audio ORDER BY Artist, Title, rowid");
         Database db(m_path);
         RecordSet set(db, ordered);
         QCOMPARE(walkForward(set), expected);
@@ -152,36 +163,37 @@ private slots:
         QVERIFY(!set.FieldValue("CD").isValid());
     }
 
-    void pagingUsesTheIndex_data()
-    {
+    void pagingUsesTheIndex_data() {
         QTest::addColumn<QString>("where");
         QTest::newRow("none") << QString();
         QTest::newRow("artist") << "WHERE Audio.Artist >= 'M' ";
         QTest::newRow("artist and media") << "WHERE Audio.Artist >= 'M' AND Audio.CD = True ";
     }
 
-    void pagingUsesTheIndex()
-    {
+    void pagingUsesTheIndex() {
         // A collation that differs from the index's, or the criterion taking the index, makes
         // SQLite sort or scan at every page.
         QFETCH(QString, where);
-        const RecordSource source = RecordSource::parse("SELECT * FROM Audio " + where + "ORDER BY Audio.Artist, Audio.Title");
+        const RecordSource source = RecordSource::parse("SELECT * FROM Audio " + where +
+                                                        "ORDER BY Audio.Artist, Audio.Title");
         const KeysetQueries queries(source, true);
         Peer peer(m_path);
-        for (const KeysetQueries::Query& query : {queries.first(8), queries.last(8), queries.after({"M", "T", 5}, 8), queries.before({"M", "T", 5}, 8)}) {
+        for (const KeysetQueries::Query& query :
+             {queries.first(8), queries.last(8), queries.after({"M", "T", 5}, 8),
+              queries.before({"M", "T", 5}, 8)}) {
             const QString plan = peer.plan(query.sql, query.values).join(" | ");
             QVERIFY2(plan.contains("USING INDEX AudioByArtistTitle"), qPrintable(plan));
             QVERIFY2(!plan.contains("TEMP B-TREE"), qPrintable(plan));
         }
         if (!where.isEmpty()) {
-            const QString plan = peer.plan(queries.after({"M", "T", 5}, 8).sql, {"M", "T", 5, 8}).join(" ");
+            const QString plan =
+                peer.plan(queries.after({"M", "T", 5}, 8).sql, {"M", "T", 5, 8}).join(" ");
             // The walk starts at the key, not at the criterion's 'M'.
             QVERIFY2(plan.contains("(Artist,Title)>(?,?)"), qPrintable(plan));
         }
     }
 
-    void bookmarksReturnToTheRow()
-    {
+    void bookmarksReturnToTheRow() {
         Peer peer(m_path);
         fill(peer);
         Database db(m_path);
@@ -201,8 +213,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DatabaseError, set.SetBookmark(mark));
     }
 
-    void addsInsideATransaction()
-    {
+    void addsInsideATransaction() {
         Database db(m_path);
         RecordSet set(db, ordered);
         QVERIFY(set.AtEnd());
@@ -225,13 +236,14 @@ private slots:
         db.CommitTransaction();
         QCOMPARE(set.FieldValue("Artist").toString(), QStringLiteral("Nina Simone"));
         QCOMPARE(set.FieldValue("CD").toBool(), false); // the schema's default
-        QCOMPARE(peer.rowids("SELECT rowid FROM Audio WHERE Artist = 'Nina Simone'"), QList<qint64>{set.Bookmark()});
+        QCOMPARE(peer.rowids("SELECT rowid FROM Audio WHERE Artist = 'Nina Simone'"),
+                 QList<qint64>{set.Bookmark()});
     }
 
-    void editsAndDeletes()
-    {
+    void editsAndDeletes() {
         Peer peer(m_path);
-        peer.exec("INSERT INTO Audio (Artist, Title, Category) VALUES ('A', '1', 'Rock'), ('B', '2', 'Jazz'), ('C', '3', 'Pop')");
+        peer.exec("INSERT INTO Audio (Artist, Title, Category) VALUES ('A', '1', 'Rock'), ('B', "
+                  "'2', 'Jazz'), ('C', '3', 'Pop')");
         Database db(m_path);
         RecordSet set(db, ordered);
         set.MoveToNext();
@@ -239,7 +251,9 @@ private slots:
         set.SetFieldValue("Category", "Blues");
         QCOMPARE(set.FieldValue("Category").toString(), QStringLiteral("Blues"));
         set.SaveRecord();
-        QCOMPARE(peer.rowids("SELECT rowid FROM Audio WHERE Artist = 'B' AND Category = 'Blues'").size(), 1);
+        QCOMPARE(
+            peer.rowids("SELECT rowid FROM Audio WHERE Artist = 'B' AND Category = 'Blues'").size(),
+            1);
 
         set.DeleteRecord();
         QVERIFY(!set.AtEnd());
@@ -254,8 +268,7 @@ private slots:
         QCOMPARE(peer.rowids("SELECT rowid FROM Audio").size(), 1);
     }
 
-    void stopsAtBothEnds()
-    {
+    void stopsAtBothEnds() {
         Peer peer(m_path);
         peer.exec("INSERT INTO Audio (Artist) VALUES ('A'), ('B')");
         Database db(m_path);
@@ -272,17 +285,17 @@ private slots:
         QCOMPARE(set.FieldValue("Artist").toString(), QStringLiteral("B"));
     }
 
-    void refusesWhatIsNotACatalogue_data()
-    {
+    void refusesWhatIsNotACatalogue_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("reason");
         QTest::newRow("empty") << QByteArray() << "is empty";
-        QTest::newRow("text") << QByteArray("Artist;Title\nABBA;Arrival\n") << "not an SQLite database";
-        QTest::newRow("damaged") << QByteArray("SQLite format 3\0garbage garbage garbage", 40) << "damaged";
+        QTest::newRow("text") << QByteArray("Artist;Title\nABBA;Arrival\n")
+                              << "not an SQLite database";
+        QTest::newRow("damaged") << QByteArray("SQLite format 3\0garbage garbage garbage", 40)
+                                 << "damaged";
     }
 
-    void refusesWhatIsNotACatalogue()
-    {
+    void refusesWhatIsNotACatalogue() {
         QFETCH(QByteArray, content);
         QFETCH(QString, reason);
         const QString path = m_dir.filePath("foreign.mdb");
@@ -302,8 +315,7 @@ private slots:
         QCOMPARE(again.readAll(), content);
     }
 
-    void refusesAMissingFileOrTable()
-    {
+    void refusesAMissingFileOrTable() {
         const QString missing = m_dir.filePath("missing.mdb");
         QVERIFY_THROWS_EXCEPTION(DatabaseError, Database{missing});
         QVERIFY(!QFile::exists(missing));
@@ -313,8 +325,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DatabaseError, Database{other});
     }
 
-    void refusesUnsupportedRecordSources_data()
-    {
+    void refusesUnsupportedRecordSources_data() {
         QTest::addColumn<QString>("source");
         QTest::newRow("columns") << "SELECT Artist FROM Audio";
         QTest::newRow("descending") << "SELECT * FROM Audio ORDER BY Artist DESC";
@@ -325,15 +336,13 @@ private slots:
         QTest::newRow("unknown table") << "Songs";
     }
 
-    void refusesUnsupportedRecordSources()
-    {
+    void refusesUnsupportedRecordSources() {
         QFETCH(QString, source);
         Database db(m_path);
         QVERIFY_THROWS_EXCEPTION(DatabaseError, RecordSet(db, source));
     }
 
-    void compactsIntoANewFile()
-    {
+    void compactsIntoANewFile() {
         Peer peer(m_path);
         fill(peer);
         peer.exec("DELETE FROM Audio WHERE rowid % 3 = 0");
@@ -341,7 +350,8 @@ private slots:
         QFile::remove(target);
         Database::CompactDatabaseFile(m_path, target);
         Peer copy(target);
-        QCOMPARE(copy.rowids("SELECT count(*) FROM Audio"), peer.rowids("SELECT count(*) FROM Audio"));
+        QCOMPARE(copy.rowids("SELECT count(*) FROM Audio"),
+                 peer.rowids("SELECT count(*) FROM Audio"));
         QVERIFY_THROWS_EXCEPTION(DatabaseError, Database::CompactDatabaseFile(m_path, target));
     }
 };

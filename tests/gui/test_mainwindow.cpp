@@ -1,5 +1,3 @@
-#include "support/ProgramFolder.h"
-#include "support/ScriptedPrompts.h"
 #include "app/Form1.h"
 #include "app/ProgramState.h"
 #include "app/StartUp.h"
@@ -11,6 +9,8 @@
 #include "platform/SSOption.h"
 #include "platform/SSPanel.h"
 #include "platform/Twips.h"
+#include "support/ProgramFolder.h"
+#include "support/ScriptedPrompts.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -21,7 +21,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
-
 #include <memory>
 
 namespace {
@@ -29,13 +28,11 @@ namespace {
 const QString fatalText = QStringLiteral(
     "The File KORVANEL.INI is missing or corrupted.  Load the file from the distribution disk.");
 
-QString iniWith(const QStringList& lines)
-{
+QString iniWith(const QStringList& lines) {
     return QStringLiteral("[KORVANEL]\n") + lines.join(u'\n') + u'\n';
 }
 
-QStringList nineKeys()
-{
+QStringList nineKeys() {
     QStringList lines;
     for (int i = 0; i < 9; ++i)
         lines << QStringLiteral("Category%1=Name %1").arg(i);
@@ -52,8 +49,7 @@ class TestMainWindow : public QObject {
     std::unique_ptr<ScriptedPrompts> m_prompts;
     std::unique_ptr<Form1> m_form;
 
-    Form1& form()
-    {
+    Form1& form() {
         m_form = std::make_unique<Form1>(*m_state, *m_prompts);
         return *m_form;
     }
@@ -61,23 +57,21 @@ class TestMainWindow : public QObject {
     bool start() { return StartUp::run(form(), m_folder->path()); }
 
 private slots:
-    void init()
-    {
+    void init() {
         m_folder = std::make_unique<ProgramFolder>();
         m_state = std::make_unique<ProgramState>();
         m_prompts = std::make_unique<ScriptedPrompts>();
     }
 
-    void cleanup()
-    {
+    void cleanup() {
         QVERIFY(m_prompts->allAnswersUsed());
         m_form.reset();
     }
 
-    void startsWithCategoriesAndTheFirstRecord()
-    {
-        m_folder->writeIni(iniWith({"Category0=&Rock", "category1 = R&&B ", "CATEGORY2=", "Category3=NONE",
-                                    "Category4=Jazz", "Category5=Folk", "Category6=Soul", "Category7=World", "Category8=Pop"}));
+    void startsWithCategoriesAndTheFirstRecord() {
+        m_folder->writeIni(iniWith({"Category0=&Rock", "category1 = R&&B ", "CATEGORY2=",
+                                    "Category3=NONE", "Category4=Jazz", "Category5=Folk",
+                                    "Category6=Soul", "Category7=World", "Category8=Pop"}));
         m_folder->addRecord("Miles Davis", "Kind of Blue", "Jazz", true, false, false);
         m_folder->addRecord("ABBA", "Arrival", "Rock", true, false, false);
         QVERIFY(start());
@@ -85,10 +79,12 @@ private slots:
         QCOMPARE(m_form->Opt1(0)->caption(), QStringLiteral("&Rock"));
         QCOMPARE(m_form->Opt1(1)->caption(), QStringLiteral("R&&B"));
         QCOMPARE(m_form->Opt1(9)->caption(), QStringLiteral("Oth&er"));
-        const std::array<QString, 10> names{"Rock", "RB", "", "NONE", "Jazz", "Folk", "Soul", "World", "Pop", "Other"};
+        const std::array<QString, 10> names{"Rock", "RB",   "",      "NONE", "Jazz",
+                                            "Folk", "Soul", "World", "Pop",  "Other"};
         QCOMPARE(m_state->CategoryNames, names);
         QCOMPARE(m_state->AppDir, m_folder->path() + u'/');
-        QCOMPARE(m_form->Data1()->DatabasePath(), m_folder->path() + QStringLiteral("/KORVANEL.MDB"));
+        QCOMPARE(m_form->Data1()->DatabasePath(),
+                 m_folder->path() + QStringLiteral("/KORVANEL.MDB"));
         QVERIFY(m_form->pnlStatus()->caption().startsWith(QStringLiteral("Welcome to Korvanel! ")));
         // The table in its own order: the first record added comes first.
         QCOMPARE(m_form->Text1()->text(), QStringLiteral("Miles Davis"));
@@ -96,8 +92,7 @@ private slots:
         QCOMPARE(m_form->pos(), QPoint(0, 0));
     }
 
-    void endsOnAnIncompleteIniFile_data()
-    {
+    void endsOnAnIncompleteIniFile_data() {
         QTest::addColumn<QString>("ini");
         QTest::addColumn<int>("namesRead");
         QStringList withoutFive = nineKeys();
@@ -108,11 +103,11 @@ private slots:
         QTest::newRow("missing section") << "[OTHER]\n" + nineKeys().join(u'\n') << 0;
         QTest::newRow("missing key 5") << iniWith(withoutFive) << 5;
         QTest::newRow("value none") << iniWith(noneAtTwo) << 2;
-        QTest::newRow("blank-separated keys") << iniWith(nineKeys().replaceInStrings("Category", "Category ")) << 0;
+        QTest::newRow("blank-separated keys")
+            << iniWith(nineKeys().replaceInStrings("Category", "Category ")) << 0;
     }
 
-    void endsOnAnIncompleteIniFile()
-    {
+    void endsOnAnIncompleteIniFile() {
         QFETCH(QString, ini);
         QFETCH(int, namesRead);
         if (ini.isEmpty())
@@ -130,16 +125,14 @@ private slots:
             QCOMPARE(m_form->Opt1(i)->caption().isEmpty(), i >= namesRead);
     }
 
-    void findsItsFilesWhateverTheirLetterCase()
-    {
+    void findsItsFilesWhateverTheirLetterCase() {
         QFile::rename(m_folder->file("KORVANEL.INI"), m_folder->file("korvanel.ini"));
         m_folder->addRecord("Björk", "Post", "Rock", true, false, false);
         QVERIFY(start());
         QCOMPARE(m_form->Text1()->text(), QStringLiteral("Björk"));
     }
 
-    void endsInOrderWithoutACatalogue_data()
-    {
+    void endsInOrderWithoutACatalogue_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("exists");
         QTest::newRow("missing") << QByteArray() << false;
@@ -147,8 +140,7 @@ private slots:
         QTest::newRow("foreign") << QByteArray("Standard Jet DB\0\0\0", 18) << true;
     }
 
-    void endsInOrderWithoutACatalogue()
-    {
+    void endsInOrderWithoutACatalogue() {
         QFETCH(QByteArray, content);
         QFETCH(bool, exists);
         const QString path = m_folder->catalogue();
@@ -167,23 +159,27 @@ private slots:
         QCOMPARE(m_folder->bytes("korvanel.mdb"), content);
     }
 
-    void appDirOfTheRootHasOneSeparator()
-    {
+    void appDirOfTheRootHasOneSeparator() {
         m_prompts->expectMessage(Prompts::Ok); // there is no INI file in the root
         QVERIFY(!StartUp::run(form(), QStringLiteral("/")));
         QCOMPARE(m_state->AppDir, QStringLiteral("/"));
         QCOMPARE(m_form->Data1()->DatabasePath(), QStringLiteral("/KORVANEL.MDB"));
     }
 
-    void hasTheMenuTree()
-    {
+    void hasTheMenuTree() {
         Form1& f = form();
-        const QList<std::pair<QString, QString>> items = {
-            {"MnuFile", "&File"}, {"MnuRefresh", "&Refresh File"}, {"MnuCompact", "&Compact File"},
-            {"mnuPrint", "&Print"}, {"MnuExit", "E&xit"}, {"MnuLimits", "&Limit Records Retrieved"},
-            {"MnuSetCriteria", "&Set Criteria"}, {"MnuByArtist", "By &Artist"},
-            {"MnuByCategory", "By &Category"}, {"MnuByMedia", "By &Media Type"},
-            {"MnuResetCriteria", "&Reset Criteria"}, {"MnuAbout", "A&bout"}};
+        const QList<std::pair<QString, QString>> items = {{"MnuFile", "&File"},
+                                                          {"MnuRefresh", "&Refresh File"},
+                                                          {"MnuCompact", "&Compact File"},
+                                                          {"mnuPrint", "&Print"},
+                                                          {"MnuExit", "E&xit"},
+                                                          {"MnuLimits", "&Limit Records Retrieved"},
+                                                          {"MnuSetCriteria", "&Set Criteria"},
+                                                          {"MnuByArtist", "By &Artist"},
+                                                          {"MnuByCategory", "By &Category"},
+                                                          {"MnuByMedia", "By &Media Type"},
+                                                          {"MnuResetCriteria", "&Reset Criteria"},
+                                                          {"MnuAbout", "A&bout"}};
         for (const auto& [name, caption] : items) {
             QAction* action = f.menuItem(name);
             QVERIFY2(action, qPrintable(name));
@@ -199,8 +195,7 @@ private slots:
         QCOMPARE(f.menuItem("MnuSetCriteria")->menu()->actions().size(), 3);
     }
 
-    void placesTheStatusPanesFromTheRight_data()
-    {
+    void placesTheStatusPanesFromTheRight_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<QList<int>>("expected");
         QTest::newRow("normal width") << 8070 << QList<int>{7260, 6670, 5780, 5480};
@@ -209,16 +204,15 @@ private slots:
         QTest::newRow("too narrow") << 2000 << QList<int>{1190, 600, -290, 0};
     }
 
-    void placesTheStatusPanesFromTheRight()
-    {
+    void placesTheStatusPanesFromTheRight() {
         QFETCH(int, width);
         QFETCH(QList<int>, expected);
         const StatusBarLayout layout = StatusBarLayout::forWindowWidth(width, 510, 540, 840);
-        QCOMPARE((QList<int>{layout.numLeft, layout.capsLeft, layout.timeLeft, layout.statusWidth}), expected);
+        QCOMPARE((QList<int>{layout.numLeft, layout.capsLeft, layout.timeLeft, layout.statusWidth}),
+                 expected);
     }
 
-    void followsTheWindowState()
-    {
+    void followsTheWindowState() {
         if (Twips::toPixels(1440) != 96)
             QSKIP("the pane positions are checked at 96 DPI");
         QVERIFY(start());
@@ -243,15 +237,15 @@ private slots:
         QCOMPARE(f.pnlNum()->pos(), numAt);
     }
 
-    void tabsThroughTheEntryControls()
-    {
+    void tabsThroughTheEntryControls() {
         QVERIFY(start());
         Form1& f = *m_form;
         f.show();
         QApplication::setActiveWindow(&f);
         QVERIFY(QTest::qWaitForWindowActive(&f));
         f.Text1()->setFocus();
-        const QList<QWidget*> expected{f.Text2(), f.CmdAdd(), f.CmdUpdate(), f.CmdDelete(), f.Opt1(3), f.Opt1(8), f.Text1()};
+        const QList<QWidget*> expected{f.Text2(), f.CmdAdd(), f.CmdUpdate(), f.CmdDelete(),
+                                       f.Opt1(3), f.Opt1(8),  f.Text1()};
         for (QWidget* next : expected) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
@@ -261,11 +255,12 @@ private slots:
         QVERIFY(f.Data1()->isVisible());
     }
 
-    void showsScreenReadersWhatTheUserSees()
-    {
+    void showsScreenReadersWhatTheUserSees() {
         QVERIFY(start());
         Form1& f = *m_form;
-        auto accessible = [](QObject* object) { return QAccessible::queryAccessibleInterface(object); };
+        auto accessible = [](QObject* object) {
+            return QAccessible::queryAccessibleInterface(object);
+        };
         QCOMPARE(accessible(f.Text1())->text(QAccessible::Name), QStringLiteral("Artist Name"));
         QCOMPARE(accessible(f.Text2())->text(QAccessible::Name), QStringLiteral("Release Title"));
         QAccessibleInterface* other = accessible(f.Opt1(9));
@@ -278,8 +273,7 @@ private slots:
         QCOMPARE(accessible(f.pnlStatus())->text(QAccessible::Name), f.pnlStatus()->caption());
     }
 
-    void savesTypedTextWhenTheUserMoves()
-    {
+    void savesTypedTextWhenTheUserMoves() {
         m_folder->addRecord("Abba", "Arrival", "Rock", true, false, false);
         m_folder->addRecord("Blur", "Parklife", "Rock", false, true, false);
         QVERIFY(start());

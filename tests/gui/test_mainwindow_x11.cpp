@@ -16,8 +16,7 @@ class TestMainWindowX11 : public QObject {
     Q_OBJECT
 
 private slots:
-    void drawsTheMainWindow()
-    {
+    void drawsTheMainWindow() {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             QSKIP("needs an X server");
         ProgramFolder folder;
@@ -35,7 +34,8 @@ private slots:
 
         const QPoint client = form.centralWidget()->mapTo(&form, QPoint(4, 4));
         QCOMPARE(QColor(shot.pixel(client)), QColor(192, 192, 192));
-        const QPoint insideText = form.Text1()->mapTo(&form, QPoint(form.Text1()->width() - 8, form.Text1()->height() / 2));
+        const QPoint insideText = form.Text1()->mapTo(
+            &form, QPoint(form.Text1()->width() - 8, form.Text1()->height() / 2));
         QCOMPARE(QColor(shot.pixel(insideText)), QColor(Qt::white));
         QVERIFY(prompts.allAnswersUsed());
     }

@@ -4,13 +4,11 @@
 
 #include <QFile>
 #include <QTest>
-
 #include <sqlite3.h>
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
+QByteArray readAll(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -19,29 +17,25 @@ QByteArray readAll(const QString& path)
 
 } // namespace
 
-ProgramFolder::ProgramFolder()
-{
+ProgramFolder::ProgramFolder() {
     const QString dist = QStringLiteral(KORVANEL_DIST_DIR);
     QFile::copy(dist + QStringLiteral("/KORVANEL.INI"), file(QStringLiteral("KORVANEL.INI")));
     QFile::copy(dist + QStringLiteral("/korvanel.rpt"), file(QStringLiteral("korvanel.rpt")));
     Database::createCatalogue(catalogue(), deliveredSchema());
 }
 
-QString ProgramFolder::deliveredSchema()
-{
+QString ProgramFolder::deliveredSchema() {
     return QString::fromUtf8(readAll(QStringLiteral(KORVANEL_DIST_DIR "/schema.sql")));
 }
 
-void ProgramFolder::writeIni(const QString& text) const
-{
+void ProgramFolder::writeIni(const QString& text) const {
     QFile ini(file(QStringLiteral("KORVANEL.INI")));
     if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate))
         QTest::qFail("cannot write the INI file", __FILE__, __LINE__);
     ini.write(text.toUtf8());
 }
 
-void ProgramFolder::execute(const QString& sql) const
-{
+void ProgramFolder::execute(const QString& sql) const {
     sqlite3* db = nullptr;
     sqlite3_open_v2(catalogue().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     char* message = nullptr;
@@ -51,10 +45,11 @@ void ProgramFolder::execute(const QString& sql) const
     sqlite3_close(db);
 }
 
-void ProgramFolder::addRecord(const QString& artist, const QString& title,
-                              const QString& category, bool cd, bool lp, bool cassette) const
-{
-    auto quoted = [](QString text) { return u'\'' + text.replace(u'\'', QStringLiteral("''")) + u'\''; };
+void ProgramFolder::addRecord(const QString& artist, const QString& title, const QString& category,
+                              bool cd, bool lp, bool cassette) const {
+    auto quoted = [](QString text) {
+        return u'\'' + text.replace(u'\'', QStringLiteral("''")) + u'\'';
+    };
     execute(QStringLiteral("INSERT INTO Audio VALUES (%1, %2, %3, %4, %5, %6)")
                 .arg(quoted(artist), quoted(title), quoted(category))
                 .arg(int(cd))
@@ -62,7 +57,6 @@ void ProgramFolder::addRecord(const QString& artist, const QString& title,
                 .arg(int(cassette)));
 }
 
-QByteArray ProgramFolder::bytes(const QString& name) const
-{
+QByteArray ProgramFolder::bytes(const QString& name) const {
     return readAll(file(name));
 }

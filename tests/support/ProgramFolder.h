@@ -19,8 +19,8 @@ public:
     // Runs SQL on the catalogue through a connection of its own, as another program would.
     void execute(const QString& sql) const;
     // Adds a record to the catalogue.
-    void addRecord(const QString& artist, const QString& title, const QString& category,
-                   bool cd, bool lp, bool cassette) const;
+    void addRecord(const QString& artist, const QString& title, const QString& category, bool cd,
+                   bool lp, bool cassette) const;
     // The bytes of a file in the folder, to tell whether the program changed it.
     QByteArray bytes(const QString& name) const;
 

@@ -1,3 +1,4 @@
+#include "FirstPaint.h"
 #include "app/Form1.h"
 #include "app/ProgramState.h"
 #include "app/StartUp.h"
@@ -6,7 +7,6 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QTimer>
 #include <cstdio>
 
 // startup_probe FOLDER: the program's start-up on the catalogue in FOLDER, ending as soon as
@@ -20,16 +20,6 @@ public:
         return Ok;
     }
     QString inputBox(const QString&, const QString&, const QString&) override { return {}; }
-};
-
-class FirstPaint : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        return QObject::eventFilter(watched, event);
-    }
 };
 
 } // namespace

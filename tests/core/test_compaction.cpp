@@ -4,6 +4,7 @@
 #include "maintenance/FileExists.h"
 #include "platform/Database.h"
 #include "platform/DatabaseError.h"
+#include "support/CatalogueRows.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,8 @@
 #include <unistd.h>
 
 namespace {
+
+constexpr auto ByContent = CatalogueRows::Order::ByContent;
 
 QString deliveredSchema() {
     QFile file(QStringLiteral(KORVANEL_DIST_DIR "/schema.sql"));
@@ -33,31 +36,6 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
-}
-
-// Every record of a catalogue file, read through a connection of the test's own; empty when
-// the file holds no readable catalogue.
-QStringList recordsIn(const QString& path) {
-    QStringList rows;
-    if (!QFileInfo(path).isFile())
-        return rows;
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT Artist, Title, Category, CD, LP, Cassette FROM Audio ORDER BY "
-                       "Artist COLLATE BINARY, Title COLLATE BINARY, Category COLLATE BINARY, "
-                       "CD, LP, Cassette",
-                       -1, &st, nullptr);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        QStringList fields;
-        for (int i = 0; i < 6; ++i)
-            fields << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
-        rows << fields.join(u'|');
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return rows;
 }
 
 void execute(const QString& path, const QString& sql) {
@@ -148,7 +126,7 @@ class TestCompaction : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    QStringList m_records;
+    QList<QStringList> m_records;
 
     QString appDir() const { return m_dir->path() + u'/'; }
     QString file(const QString& name) const { return m_dir->filePath(name); }
@@ -184,7 +162,7 @@ private slots:
                            .arg(i % 7 == 0);
         execute(catalogue(), "BEGIN;" + inserts.join(QString()) + "COMMIT;");
         execute(catalogue(), QStringLiteral("DELETE FROM Audio WHERE rowid % 3 = 0"));
-        m_records = recordsIn(catalogue());
+        m_records = CatalogueRows::read(catalogue(), ByContent);
         QCOMPARE(m_records.size(), 200);
     }
 
@@ -197,7 +175,7 @@ private slots:
         QVERIFY(result.failure.isEmpty());
         QCOMPARE(result.recordsAt, catalogue());
         QCOMPARE(bytesOf(backup()), before);
-        QCOMPARE(recordsIn(catalogue()), m_records);
+        QCOMPARE(CatalogueRows::read(catalogue(), ByContent), m_records);
         QVERIFY(QFileInfo(catalogue()).size() < before.size());
         QVERIFY(!sameFile(catalogue(), backup()));
         QVERIFY(!QFileInfo::exists(copy()));
@@ -211,11 +189,11 @@ private slots:
         execute(catalogue(), QStringLiteral("INSERT INTO Audio VALUES ('Nina Simone', 'Pastel "
                                             "Blues', 'Jazz', 1, 0, 0)"));
         const QByteArray beforeSecond = bytesOf(catalogue());
-        const QStringList records = recordsIn(catalogue());
+        const QList<QStringList> records = CatalogueRows::read(catalogue(), ByContent);
         QVERIFY(compactWith(disk).compacted);
         QCOMPARE(bytesOf(backup()), beforeSecond);
         QVERIFY(bytesOf(backup()) != original);
-        QCOMPARE(recordsIn(catalogue()), records);
+        QCOMPARE(CatalogueRows::read(catalogue(), ByContent), records);
     }
 
     // Between any two file steps the records are under at least one of the three names, and
@@ -233,9 +211,10 @@ private slots:
         files.hardLinks = hardLinks;
         QStringList missing;
         files.eachMoment = [&] {
-            const bool inCatalogue = recordsIn(catalogue()) == m_records;
-            const bool anywhere =
-                inCatalogue || recordsIn(backup()) == m_records || recordsIn(copy()) == m_records;
+            const bool inCatalogue = CatalogueRows::read(catalogue(), ByContent) == m_records;
+            const bool anywhere = inCatalogue ||
+                                  CatalogueRows::read(backup(), ByContent) == m_records ||
+                                  CatalogueRows::read(copy(), ByContent) == m_records;
             if (!anywhere || (hardLinks && !inCatalogue))
                 missing << files.calls.last();
         };
@@ -292,7 +271,7 @@ private slots:
         const CompactionSequence::Result result = compactWith(files);
         QCOMPARE(result.compacted, compacts);
         QCOMPARE(result.recordsAt, catalogue());
-        QCOMPARE(recordsIn(catalogue()), m_records);
+        QCOMPARE(CatalogueRows::read(catalogue(), ByContent), m_records);
         // A leftover that could not be deleted stays; a copy of this run never does.
         QCOMPARE(QFileInfo::exists(copy()), files.calls.at(failingStep) == "remove mdbcmpct.mdb");
         QVERIFY(!sameFile(catalogue(), backup()));
@@ -322,8 +301,8 @@ private slots:
         QCOMPARE(files.calls.at(replace + 1),
                  QStringLiteral("rename korvanel.bak to korvanel.mdb"));
         QCOMPARE(result.recordsAt, backup());
-        QCOMPARE(recordsIn(backup()), m_records);
-        QCOMPARE(recordsIn(copy()), m_records);
+        QCOMPARE(CatalogueRows::read(backup(), ByContent), m_records);
+        QCOMPARE(CatalogueRows::read(copy(), ByContent), m_records);
         QVERIFY(!QFileInfo::exists(catalogue()));
         QVERIFY(result.failure.contains("Putting the files back also failed"));
         QVERIFY2(result.message().contains("Your records are in \"" + backup() + "\""),

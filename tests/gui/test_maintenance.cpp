@@ -6,6 +6,7 @@
 #include "platform/RecordSet.h"
 #include "platform/SSPanel.h"
 #include "platform/Twips.h"
+#include "support/CatalogueRows.h"
 #include "support/ProgramFolder.h"
 #include "support/ScriptedPrompts.h"
 
@@ -27,29 +28,6 @@ const QString questionTitle = QStringLiteral("You Have Selected Compact File");
 const QString compactTitle = QStringLiteral("Compact Database File");
 const QString compacted = QStringLiteral("The Database file has been compacted and refreshed.");
 const QString ordered = QStringLiteral(" ORDER BY Audio.Artist, Audio.Title");
-
-// Every record of a catalogue file, through a connection of the test's own.
-QStringList recordsIn(const QString& path) {
-    QStringList rows;
-    if (!QFileInfo(path).isFile())
-        return rows;
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT Artist, Title, Category, CD, LP, Cassette FROM Audio ORDER BY "
-                       "Artist COLLATE BINARY, Title COLLATE BINARY",
-                       -1, &st, nullptr);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        QStringList fields;
-        for (int i = 0; i < 6; ++i)
-            fields << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
-        rows << fields.join(u'|');
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return rows;
-}
 
 QStringList artistsOf(RecordSet& set) {
     QStringList artists;
@@ -182,7 +160,8 @@ private slots:
     void compactsAndRestartsOnTheCompactedFile() {
         m_folder->execute("DELETE FROM Audio WHERE Artist = 'Miles Davis'");
         const QByteArray before = m_folder->bytes("korvanel.mdb");
-        const QStringList records = recordsIn(m_folder->catalogue());
+        const QList<QStringList> records =
+            CatalogueRows::read(m_folder->catalogue(), CatalogueRows::Order::ByContent);
         setEveryCriterion();
         m_prompts->expectMessage(Prompts::Yes);
         m_prompts->expectMessage(Prompts::Ok);
@@ -194,7 +173,8 @@ private slots:
         QCOMPARE(m_prompts->busyCursor, QList<bool>({false, true}));
         QTRY_VERIFY(!QApplication::overrideCursor());
         QCOMPARE(m_folder->bytes("korvanel.bak"), before);
-        QCOMPARE(recordsIn(m_folder->catalogue()), records);
+        QCOMPARE(CatalogueRows::read(m_folder->catalogue(), CatalogueRows::Order::ByContent),
+                 records);
         QVERIFY(!QFile::exists(m_folder->file("mdbcmpct.mdb")));
         verifyCriteriaCleared();
         QCOMPARE(mainWindow().Text1()->text(), QStringLiteral("Abba"));
@@ -239,7 +219,8 @@ private slots:
     // the records must roll it back before the file is let go.
     void compactionWhileAddingDropsTheNewRecord() {
         QFETCH(bool, confirmed);
-        const QStringList records = recordsIn(m_folder->catalogue());
+        const QList<QStringList> records =
+            CatalogueRows::read(m_folder->catalogue(), CatalogueRows::Order::ByContent);
         DataControl* data = mainWindow().Data1();
         data->database()->BeginTransaction();
         data->BeginNewRecord();
@@ -250,9 +231,12 @@ private slots:
         if (confirmed)
             m_prompts->expectMessage(Prompts::Ok);
         compact();
-        QCOMPARE(recordsIn(m_folder->catalogue()), records);
+        QCOMPARE(CatalogueRows::read(m_folder->catalogue(), CatalogueRows::Order::ByContent),
+                 records);
         if (confirmed)
-            QCOMPARE(recordsIn(m_folder->file("korvanel.bak")), records);
+            QCOMPARE(CatalogueRows::read(m_folder->file("korvanel.bak"),
+                                         CatalogueRows::Order::ByContent),
+                     records);
         QVERIFY(!QFile::exists(m_folder->catalogue() + "-journal"));
         QCOMPARE(mainWindow().Text1()->text(), QStringLiteral("Abba"));
         QVERIFY(!mainWindow().Data1()->database()->inTransaction());

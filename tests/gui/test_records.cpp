@@ -10,6 +10,7 @@
 #include "platform/SSPanel.h"
 #include "records/RecordButtons.h"
 #include "records/RecordDisplay.h"
+#include "support/CatalogueRows.h"
 #include "support/ProgramFolder.h"
 #include "support/ScriptedPrompts.h"
 
@@ -48,30 +49,6 @@ struct Media {
         return {ticked.contains("CD"), ticked.contains("LP"), ticked.contains("Cassette")};
     }
 };
-
-// Every row of the file in the order written, read through a connection of its own: artist,
-// title, category ("NULL" when absent) and the three media as 0 or 1.
-QList<Row> rowsInFile(const QString& path) {
-    QList<Row> rows;
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(
-            db, "SELECT Artist, Title, Category, CD, LP, Cassette FROM Audio ORDER BY rowid", -1,
-            &statement, nullptr) != SQLITE_OK)
-        QTest::qFail(sqlite3_errmsg(db), __FILE__, __LINE__);
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-        Row row;
-        for (int i = 0; i < 6; ++i) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
-            row << (text ? QString::fromUtf8(text) : QStringLiteral("NULL"));
-        }
-        rows << row;
-    }
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    return rows;
-}
 
 // Another program holding the catalogue file: with "BEGIN EXCLUSIVE" nobody else may read or
 // write it; a reader's open transaction lets others write but not commit.
@@ -170,7 +147,9 @@ class TestRecords : public QObject {
 
     Form1& f() { return *m_form; }
     RecordButtons& buttons() { return *f().findChild<RecordButtons*>(); }
-    QList<Row> rows() const { return rowsInFile(m_folder->catalogue()); }
+    QList<Row> rows() const {
+        return CatalogueRows::read(m_folder->catalogue(), CatalogueRows::Order::AsWritten);
+    }
 
     // Near the left edge, where a check box or option has its mark: a short caption leaves the
     // middle of the control outside the part that takes clicks.

@@ -67,6 +67,6 @@ int main(int argc, char* argv[]) {
     }
     BenchTable::row(QStringLiteral("1M: Compact File, files durable and checked"),
                     BenchTable::median(sequence) / 1000.0, QStringLiteral("ms"),
-                    BenchTable::median(baseline) / 1000.0, 0);
+                    BenchTable::median(baseline) / 1000.0, 1.2);
     return 0;
 }

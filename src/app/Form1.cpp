@@ -27,14 +27,6 @@
 
 namespace {
 
-const QColor lightGrey(192, 192, 192);
-
-template <class Widget> Widget* placed(Widget* widget, const QString& name, QRect twips) {
-    widget->setObjectName(name);
-    Twips::place(widget, twips.x(), twips.y(), twips.width(), twips.height());
-    return widget;
-}
-
 struct OptionPlace {
     int left, top, width, height;
     bool tabStop;
@@ -69,9 +61,7 @@ Form1::Form1(ProgramState& state, Prompts& prompts, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Korvanel"));
     setWindowIcon(DiscPictures::iconA());
-    QPalette grey = palette();
-    grey.setColor(QPalette::Window, lightGrey);
-    setPalette(grey);
+    Twips::paintLightGrey(this);
     // The maximise box is the caption-bar element left out: the window starts maximised and
     // can still be minimised and restored.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -105,54 +95,56 @@ Form1::~Form1() = default;
 
 void Form1::createControls(QWidget* client) {
     // Frames first, so that they lie behind the controls drawn over them.
-    m_frame3D1 = placed(new SSFrame(client), QStringLiteral("Frame3D1"), {3120, 2145, 4455, 2715});
+    m_frame3D1 =
+        Twips::placed(new SSFrame(client), QStringLiteral("Frame3D1"), {3120, 2145, 4455, 2715});
     m_frame3D1->setAccessibleName(tr("Media and category"));
-    m_frame3D2 = placed(new SSFrame(QStringLiteral("Category"), client), QStringLiteral("Frame3D2"),
-                        {4785, 2400, 2655, 2310});
+    m_frame3D2 = Twips::placed(new SSFrame(QStringLiteral("Category"), client),
+                               QStringLiteral("Frame3D2"), {4785, 2400, 2655, 2310});
 
-    m_label1 = placed(new QLabel(QStringLiteral("Artist Name"), client), QStringLiteral("Label1"),
-                      {240, 360, 1215, 255});
-    m_text1 = placed(new QLineEdit(client), QStringLiteral("Text1"), {1680, 240, 6135, 555});
-    m_label2 = placed(new QLabel(QStringLiteral("Release Title"), client), QStringLiteral("Label2"),
-                      {240, 1200, 1215, 255});
-    m_text2 = placed(new QLineEdit(client), QStringLiteral("Text2"), {1680, 1080, 6135, 495});
+    m_label1 = Twips::placed(new QLabel(QStringLiteral("Artist Name"), client),
+                             QStringLiteral("Label1"), {240, 360, 1215, 255});
+    m_text1 = Twips::placed(new QLineEdit(client), QStringLiteral("Text1"), {1680, 240, 6135, 555});
+    m_label2 = Twips::placed(new QLabel(QStringLiteral("Release Title"), client),
+                             QStringLiteral("Label2"), {240, 1200, 1215, 255});
+    m_text2 =
+        Twips::placed(new QLineEdit(client), QStringLiteral("Text2"), {1680, 1080, 6135, 495});
     for (auto [label, box] : {std::pair{m_label1, m_text1}, std::pair{m_label2, m_text2}}) {
         label->setBuddy(box);
         box->setAccessibleName(label->text());
         box->setFont(Fonts::sansSerif(12, true));
     }
 
-    m_image1 = placed(new QLabel(client), QStringLiteral("Image1"), {2745, 1635, 480, 480});
+    m_image1 = Twips::placed(new QLabel(client), QStringLiteral("Image1"), {2745, 1635, 480, 480});
     m_image1->setPixmap(DiscPictures::pictureA());
     m_image1->hide();
-    m_image2 = placed(new QLabel(client), QStringLiteral("Image2"), {4035, 1650, 480, 480});
+    m_image2 = Twips::placed(new QLabel(client), QStringLiteral("Image2"), {4035, 1650, 480, 480});
     m_image2->setPixmap(DiscPictures::pictureB());
     m_image2->hide();
 
-    m_chkCD = placed(new SSCheck(QStringLiteral("C&D"), client), QStringLiteral("ChkCD"),
-                     {3360, 3120, 1215, 375});
-    m_chkLP = placed(new SSCheck(QStringLiteral("L&P-Album"), client), QStringLiteral("ChkLP"),
-                     {3360, 3480, 1215, 375});
-    m_chkCassette = placed(new SSCheck(QStringLiteral("Casse&tte"), client),
-                           QStringLiteral("ChkCassette"), {3360, 3840, 1095, 375});
+    m_chkCD = Twips::placed(new SSCheck(QStringLiteral("C&D"), client), QStringLiteral("ChkCD"),
+                            {3360, 3120, 1215, 375});
+    m_chkLP = Twips::placed(new SSCheck(QStringLiteral("L&P-Album"), client),
+                            QStringLiteral("ChkLP"), {3360, 3480, 1215, 375});
+    m_chkCassette = Twips::placed(new SSCheck(QStringLiteral("Casse&tte"), client),
+                                  QStringLiteral("ChkCassette"), {3360, 3840, 1095, 375});
     for (SSCheck* check : {m_chkCD, m_chkLP, m_chkCassette})
         check->setTabStop(false);
 
     createCategoryOptions(client);
 
-    m_data1 =
-        placed(new DataControl(m_prompts, client), QStringLiteral("Data1"), {480, 3480, 1740, 270});
+    m_data1 = Twips::placed(new DataControl(m_prompts, client), QStringLiteral("Data1"),
+                            {480, 3480, 1740, 270});
     m_data1->setCaption(QStringLiteral("Scan"));
     m_data1->setRecordSource(QStringLiteral("Audio"));
     m_data1->bind(m_text1, QStringLiteral("Artist"));
     m_data1->bind(m_text2, QStringLiteral("Title"));
 
-    m_cmdAdd = placed(new QPushButton(QStringLiteral("&Add"), client), QStringLiteral("CmdAdd"),
-                      {240, 3960, 735, 375});
-    m_cmdUpdate = placed(new QPushButton(QStringLiteral("&Update"), client),
-                         QStringLiteral("CmdUpdate"), {960, 3960, 810, 375});
-    m_cmdDelete = placed(new QPushButton(QStringLiteral("&Delete"), client),
-                         QStringLiteral("CmdDelete"), {1770, 3960, 735, 375});
+    m_cmdAdd = Twips::placed(new QPushButton(QStringLiteral("&Add"), client),
+                             QStringLiteral("CmdAdd"), {240, 3960, 735, 375});
+    m_cmdUpdate = Twips::placed(new QPushButton(QStringLiteral("&Update"), client),
+                                QStringLiteral("CmdUpdate"), {960, 3960, 810, 375});
+    m_cmdDelete = Twips::placed(new QPushButton(QStringLiteral("&Delete"), client),
+                                QStringLiteral("CmdDelete"), {1770, 3960, 735, 375});
 }
 
 void Form1::createCategoryOptions(QWidget* client) {
@@ -177,7 +169,7 @@ void Form1::createStatusBar(QWidget* client) {
     m_pnlBar->setAutoFillBackground(true);
 
     auto pane = [this](const QString& name, QRect twips, double points, Qt::Alignment alignment) {
-        auto* panel = placed(new SSPanel(m_pnlBar), name, twips);
+        auto* panel = Twips::placed(new SSPanel(m_pnlBar), name, twips);
         panel->setBevel(SSPanel::Bevel::Inset);
         panel->setFont(Fonts::sansSerif(points, false));
         panel->setAlignment(alignment);

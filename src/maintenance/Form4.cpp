@@ -22,10 +22,7 @@ Form4::Form4(MainWindowHost& host, ProgramState& state, Prompts& prompts)
     , m_prompts(prompts) {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(Caption);
-    QPalette grey = palette();
-    grey.setColor(QPalette::Window, QColor(192, 192, 192));
-    setPalette(grey);
-    setAutoFillBackground(true);
+    Twips::paintLightGrey(this);
     resize(Twips::toPixels(7365), Twips::toPixels(4020));
     move(0, 0);
 }

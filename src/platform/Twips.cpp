@@ -1,6 +1,7 @@
 #include "Twips.h"
 
 #include <QGuiApplication>
+#include <QPalette>
 #include <QScreen>
 #include <QWidget>
 #include <cmath>
@@ -35,3 +36,10 @@ void place(QWidget* widget, int left, int top, int width, int height) {
 }
 
 } // namespace Twips
+
+void Twips::paintLightGrey(QWidget* window) {
+    QPalette grey = window->palette();
+    grey.setColor(QPalette::Window, QColor(192, 192, 192));
+    window->setPalette(grey);
+    window->setAutoFillBackground(true);
+}

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QRect>
-
-class QWidget;
+#include <QString>
+#include <QWidget>
 
 // Positions and sizes are given in twips (1440 per inch), as the program's windows were laid
 // out; these convert them through the screen's logical DPI, 15 twips per pixel at 96 DPI.
@@ -15,5 +15,15 @@ int fromPixels(int pixels);
 QRect rect(int left, int top, int width, int height);
 
 void place(QWidget* widget, int left, int top, int width, int height);
+
+// Names a control and places it at a rectangle given in twips; returns the control.
+template <class Widget> Widget* placed(Widget* widget, const QString& name, QRect twips) {
+    widget->setObjectName(name);
+    place(widget, twips.x(), twips.y(), twips.width(), twips.height());
+    return widget;
+}
+
+// Gives a window the light grey background (192, 192, 192) of the program's windows.
+void paintLightGrey(QWidget* window);
 
 } // namespace Twips

@@ -12,14 +12,6 @@
 
 namespace {
 
-const QColor lightGrey(192, 192, 192);
-
-template <class Widget> Widget* placed(Widget* widget, const QString& name, QRect twips) {
-    widget->setObjectName(name);
-    Twips::place(widget, twips.x(), twips.y(), twips.width(), twips.height());
-    return widget;
-}
-
 QComboBox* dropDownCombo(QWidget* parent) {
     auto* combo = new QComboBox(parent);
     // The user may type any text; typing never adds an item to the list.
@@ -40,10 +32,7 @@ Form3::Form3(const ProgramState& state, Prompts& prompts, QWidget* parent)
     setWindowTitle(QStringLiteral("Print Selection"));
     // Modal to the main window only, so that the report's own preview window stays usable.
     setWindowModality(Qt::WindowModal);
-    QPalette grey = palette();
-    grey.setColor(QPalette::Window, lightGrey);
-    setPalette(grey);
-    setAutoFillBackground(true);
+    Twips::paintLightGrey(this);
     createControls();
     setGeometry(Twips::rect(1125, 1485, 7245, 2400));
     setFixedSize(size());
@@ -51,17 +40,18 @@ Form3::Form3(const ProgramState& state, Prompts& prompts, QWidget* parent)
 }
 
 void Form3::createControls() {
-    m_label1 = placed(new QLabel(QStringLiteral("Print Destination"), this),
-                      QStringLiteral("Label1"), {2880, 210, 1515, 270});
-    m_destination =
-        placed(dropDownCombo(this), QStringLiteral("cmddestination"), {4560, 165, 2535, 300});
-    m_label2 = placed(new QLabel(QStringLiteral("Records To Print"), this),
-                      QStringLiteral("Label2"), {45, 945, 1545, 285});
-    m_criteria = placed(dropDownCombo(this), QStringLiteral("cmdcriteria"), {1710, 885, 5385, 300});
-    m_print = placed(new QPushButton(QStringLiteral("Print"), this), QStringLiteral("cmdPrint"),
-                     {5430, 1800, 825, 390});
-    m_cancel = placed(new QPushButton(QStringLiteral("Cancel"), this), QStringLiteral("cmdCancel"),
-                      {6345, 1800, 750, 390});
+    m_label1 = Twips::placed(new QLabel(QStringLiteral("Print Destination"), this),
+                             QStringLiteral("Label1"), {2880, 210, 1515, 270});
+    m_destination = Twips::placed(dropDownCombo(this), QStringLiteral("cmddestination"),
+                                  {4560, 165, 2535, 300});
+    m_label2 = Twips::placed(new QLabel(QStringLiteral("Records To Print"), this),
+                             QStringLiteral("Label2"), {45, 945, 1545, 285});
+    m_criteria =
+        Twips::placed(dropDownCombo(this), QStringLiteral("cmdcriteria"), {1710, 885, 5385, 300});
+    m_print = Twips::placed(new QPushButton(QStringLiteral("Print"), this),
+                            QStringLiteral("cmdPrint"), {5430, 1800, 825, 390});
+    m_cancel = Twips::placed(new QPushButton(QStringLiteral("Cancel"), this),
+                             QStringLiteral("cmdCancel"), {6345, 1800, 750, 390});
     for (QLabel* label : {m_label1, m_label2}) {
         label->setAutoFillBackground(true);
         label->setPalette(palette());

@@ -35,12 +35,6 @@ constexpr std::array<QRect, 10> optionPlaces{{
     {4440, 2055, 1215, 390},
 }};
 
-template <class Widget> Widget* placed(Widget* widget, const QString& name, QRect twips) {
-    widget->setObjectName(name);
-    Twips::place(widget, twips.x(), twips.y(), twips.width(), twips.height());
-    return widget;
-}
-
 } // namespace
 
 Form2::Form2(ProgramState& state, Form1& mainWindow)
@@ -50,10 +44,7 @@ Form2::Form2(ProgramState& state, Form1& mainWindow)
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Set Criteria For Record Retrieval"));
     setModal(true);
-    QPalette grey = palette();
-    grey.setColor(QPalette::Window, QColor(192, 192, 192));
-    setPalette(grey);
-    setAutoFillBackground(true);
+    Twips::paintLightGrey(this);
     setFixedSize(Twips::toPixels(ClientWidth), Twips::toPixels(ClientHeight));
     createControls();
     setTabOrder();
@@ -64,28 +55,28 @@ Form2::Form2(ProgramState& state, Form1& mainWindow)
 
 void Form2::createControls() {
     // Each frame comes before the controls it encloses, so that it lies beneath them.
-    m_frame3D2 = placed(new SSFrame(QStringLiteral("Limit Retrival to Category"), this),
-                        QStringLiteral("Frame3D2"), {3120, 225, 2655, 2325});
+    m_frame3D2 = Twips::placed(new SSFrame(QStringLiteral("Limit Retrival to Category"), this),
+                               QStringLiteral("Frame3D2"), {3120, 225, 2655, 2325});
     m_optGroup = new SSOptionGroup(this);
     for (size_t i = 0; i < m_opt1.size(); ++i) {
         m_opt1.at(i) =
-            placed(new SSOption(this), QStringLiteral("Opt1_%1").arg(i), optionPlaces.at(i));
+            Twips::placed(new SSOption(this), QStringLiteral("Opt1_%1").arg(i), optionPlaces.at(i));
         m_optGroup->addOption(m_opt1.at(i));
     }
 
-    m_frame3D1 = placed(new SSFrame(QStringLiteral("Retrieve Media Type"), this),
-                        QStringLiteral("Frame3D1"), {480, 480, 2055, 1695});
-    m_chkCD = placed(new SSCheck(QStringLiteral("C&D"), this), QStringLiteral("ChkCD"),
-                     {840, 840, 1215, 255});
-    m_chkLP = placed(new SSCheck(QStringLiteral("L&P-Album"), this), QStringLiteral("ChkLP"),
-                     {840, 1200, 1215, 255});
-    m_chkCassette = placed(new SSCheck(QStringLiteral("&Cassette"), this),
-                           QStringLiteral("ChkCassette"), {840, 1560, 1215, 255});
+    m_frame3D1 = Twips::placed(new SSFrame(QStringLiteral("Retrieve Media Type"), this),
+                               QStringLiteral("Frame3D1"), {480, 480, 2055, 1695});
+    m_chkCD = Twips::placed(new SSCheck(QStringLiteral("C&D"), this), QStringLiteral("ChkCD"),
+                            {840, 840, 1215, 255});
+    m_chkLP = Twips::placed(new SSCheck(QStringLiteral("L&P-Album"), this), QStringLiteral("ChkLP"),
+                            {840, 1200, 1215, 255});
+    m_chkCassette = Twips::placed(new SSCheck(QStringLiteral("&Cassette"), this),
+                                  QStringLiteral("ChkCassette"), {840, 1560, 1215, 255});
 
-    m_cmdOK = placed(new QPushButton(QStringLiteral("OK"), this), QStringLiteral("CmdOK"),
-                     {1920, 2790, 735, 375});
-    m_cmdCancel = placed(new QPushButton(QStringLiteral("Cancel"), this),
-                         QStringLiteral("CmdCancel"), {3015, 2790, 735, 375});
+    m_cmdOK = Twips::placed(new QPushButton(QStringLiteral("OK"), this), QStringLiteral("CmdOK"),
+                            {1920, 2790, 735, 375});
+    m_cmdCancel = Twips::placed(new QPushButton(QStringLiteral("Cancel"), this),
+                                QStringLiteral("CmdCancel"), {3015, 2790, 735, 375});
 
     for (QWidget* control :
          std::initializer_list<QWidget*>{m_frame3D2, m_frame3D1, m_chkCD, m_chkLP, m_chkCassette})

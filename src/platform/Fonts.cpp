@@ -12,8 +12,11 @@ QString installedFamily() {
         const QStringList preferred = {QStringLiteral("MS Sans Serif"),
                                        QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
                                        QStringLiteral("Helvetica"), QStringLiteral("DejaVu Sans")};
+        // The list of installed families, unlike hasFamily(), needs no alias lookup in
+        // fontconfig, which costs more than building the whole window.
+        const QStringList installed = QFontDatabase::families();
         for (const QString& name : preferred) {
-            if (QFontDatabase::hasFamily(name))
+            if (installed.contains(name, Qt::CaseInsensitive))
                 return name;
         }
         return QString();

@@ -74,6 +74,7 @@ const ReportPage& ReportPageSource::produce(int number, int keepFrom) {
 void ReportPageSource::restart() {
     m_pages.reset();
     m_produced = 0;
+    ++m_runsStarted;
     m_pages = std::make_unique<ReportRun>(
         *m_report, m_printed, ReportRun::Output::Pages,
         [this](const ReportPage& page) { take(page); }, m_pageCount);

@@ -33,6 +33,8 @@ public:
     // The number of pages, 0 while it is not known yet.
     int pageCount() const { return m_pageCount; }
     int pagesHeld() const { return static_cast<int>(m_cache.size()); }
+    // How many times the report was run for its pages, counting runs of its own.
+    int runsStarted() const { return m_runsStarted; }
 
 signals:
     void pageCountKnown(int pages);
@@ -58,4 +60,5 @@ private:
     QTimer m_countTimer;
     std::deque<ReportPage> m_cache;
     int m_pageCount = 0;
+    int m_runsStarted = 0;
 };

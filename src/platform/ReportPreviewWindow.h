@@ -34,6 +34,7 @@ public:
     int currentPage() const;
     // How many laid-out pages the window keeps.
     int pagesHeld() const;
+    const ReportPageSource& pageSource() const { return *m_source; }
 
     // Writes the report into a PDF file; raises ReportError.
     void saveAsPdf(const QString& path);

@@ -3,10 +3,13 @@
 #include "platform/QtReportOutput.h"
 #include "platform/ReportControl.h"
 #include "platform/ReportEngine.h"
+#include "platform/ReportPageView.h"
+#include "platform/ReportPageWidget.h"
 #include "platform/ReportPainter.h"
 #include "platform/ReportPreviewWindow.h"
 #include "platform/ReportPrinter.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -18,10 +21,11 @@
 #include <cstdio>
 
 // bench_report CACHE: the delivered report template over the 100,000-record catalogue in
-// CACHE/100k. The time to the first preview page (Qt's preview lays out every page before it
-// shows one) and the PDF output, each against a bare QPdfWriter writing the same texts at the
-// same places in the same run; and the peak memory of the whole report against a report of no
-// record, for the PDF and for the preview.
+// CACHE/100k. The time until the preview window has painted its first page, for the delivered
+// template (which prints the number of pages, so the catalogue is read once to count them
+// first) and for one that does not, against a bare QPdfWriter writing the first page's texts;
+// the PDF output against a bare QPdfWriter writing every page; and the peak memory of the PDF
+// and of the preview paged to the last page, against a report of no record and the PDF.
 //
 // bench_report CACHE --memory pdf|preview all|none produces that report and prints its peak
 // resident size in KiB; it runs as a process of its own so that each peak is its own.
@@ -51,14 +55,14 @@ std::vector<ReportPage> capturedPages(const ReportEngine& report) {
 // What QPdfWriter alone costs for the same output: the same texts in the same fonts at the
 // same places, read from memory, with no catalogue, formula or layout behind them.
 double barePdfWriter(const ReportTemplate& layout, const std::vector<ReportPage>& pages,
-                     const QString& path) {
+                     const QString& path, size_t pageCount) {
     return BenchTable::microseconds([&] {
         QPdfWriter writer(path);
         writer.setResolution(1200);
         ReportPainter::setUpDevice(writer, layout);
         QPainter painter(&writer);
         const double dots = writer.logicalDpiX() / 25.4;
-        for (size_t i = 0; i < pages.size(); ++i) {
+        for (size_t i = 0; i < std::min(pageCount, pages.size()); ++i) {
             if (i > 0)
                 writer.newPage();
             for (const ReportPage::Text& text : pages[i].texts) {
@@ -76,24 +80,52 @@ double barePdfWriter(const ReportTemplate& layout, const std::vector<ReportPage>
     });
 }
 
-// From Action until the preview window has painted its first page.
-double firstPreviewPage(const QString& folder, const QString& formula = {}) {
+ReportPreviewWindow* previewWindow() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* preview = qobject_cast<ReportPreviewWindow*>(window))
+            return preview;
+    }
+    return nullptr;
+}
+
+// The delivered template without the number of pages in its page footer.
+QString templateWithoutPageCount(const QString& folder, const QTemporaryDir& work) {
+    QFile delivered(QDir(folder).filePath(QStringLiteral("korvanel.rpt")));
+    delivered.open(QIODevice::ReadOnly);
+    QString layout = QString::fromUtf8(delivered.readAll());
+    layout.replace(QStringLiteral("Page {PageNumber} of {PageCount}"),
+                   QStringLiteral("Page {PageNumber}"));
+    const QString path = work.filePath(QStringLiteral("no-page-count.rpt"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(layout.toUtf8());
+    return path;
+}
+
+// From Action until the preview window has painted its first page; with toLast, the window
+// then goes to the last page and learns the number of pages, for the memory it needs.
+double firstPreviewPage(const QString& folder, const QString& templateFile,
+                        const QString& formula = {}, bool toLast = false) {
     QtPrompts prompts;
     QtReportOutput output(prompts);
     ReportControl report1(output);
-    report1.setReportFileName(QDir(folder).filePath(QStringLiteral("korvanel.rpt")));
+    report1.setReportFileName(templateFile);
     report1.setDataFiles(0, QDir(folder).filePath(QStringLiteral("korvanel.mdb")));
     report1.setSelectionFormula(formula);
+    // The window paints when the event loop gets to it, between the slices that count pages.
     const double us = BenchTable::microseconds([&] {
         report1.setAction(ReportControl::RunReport);
-        for (QWidget* window : QApplication::topLevelWidgets())
-            window->repaint();
-        QApplication::processEvents();
+        while (previewWindow()->preview()->page()->paintedPage() != 1)
+            QApplication::processEvents();
     });
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (qobject_cast<ReportPreviewWindow*>(window))
-            delete window;
+    ReportPreviewWindow* window = previewWindow();
+    if (toLast) {
+        window->findChild<QAction*>(QStringLiteral("go-last"))->trigger();
+        window->repaint();
+        while (window->pageCount() == 0)
+            QApplication::processEvents();
     }
+    delete window;
     return us;
 }
 
@@ -131,7 +163,8 @@ int main(int argc, char* argv[]) {
     if (argc == 5 && QByteArray(argv[2]) == "--memory") {
         const QString formula = QByteArray(argv[4]) == "all" ? QString() : NoRecord;
         if (QByteArray(argv[3]) == "preview")
-            firstPreviewPage(folder, formula);
+            firstPreviewPage(folder, QDir(folder).filePath(QStringLiteral("korvanel.rpt")), formula,
+                             true);
         else
             ReportPrinter::writePdf(*engine(folder, formula), pdf);
         std::printf("%ld\n", peakKiB());
@@ -140,32 +173,44 @@ int main(int argc, char* argv[]) {
 
     const auto report = engine(folder);
     const std::vector<ReportPage> pages = capturedPages(*report);
-    std::vector<double> ours, bare, preview;
+    const QString delivered = QDir(folder).filePath(QStringLiteral("korvanel.rpt"));
+    const QString noPageCount = templateWithoutPageCount(folder, work);
+    std::vector<double> ours, bare, bareFirst, preview, previewNoCount;
     int pageCount = 0;
     for (int run = 0; run < Runs; ++run) {
         ours.push_back(
             BenchTable::microseconds([&] { pageCount = ReportPrinter::writePdf(*report, pdf); }));
-        bare.push_back(barePdfWriter(report->layout(), pages, pdf));
-        preview.push_back(firstPreviewPage(folder));
+        bare.push_back(barePdfWriter(report->layout(), pages, pdf, pages.size()));
+        bareFirst.push_back(barePdfWriter(report->layout(), pages, pdf, 1));
+        preview.push_back(firstPreviewPage(folder, delivered));
+        previewNoCount.push_back(firstPreviewPage(folder, noPageCount));
     }
     const double oursSeconds = BenchTable::median(ours) / 1e6;
     const double bareSeconds = BenchTable::median(bare) / 1e6;
+    const double bareFirstMs = BenchTable::median(bareFirst) / 1000.0;
     BenchTable::row(
-        QStringLiteral("100k report: first preview page (%1 pages laid out)").arg(pageCount),
-        BenchTable::median(preview) / 1000.0, QStringLiteral("ms"), bareSeconds * 1000.0, 0);
+        QStringLiteral("100k report: first preview page (of %1, counted first)").arg(pageCount),
+        BenchTable::median(preview) / 1000.0, QStringLiteral("ms"), bareFirstMs, 0);
+    BenchTable::row(QStringLiteral("100k report: first preview page, template without the count"),
+                    BenchTable::median(previewNoCount) / 1000.0, QStringLiteral("ms"), bareFirstMs,
+                    0);
     BenchTable::row(QStringLiteral("100k report: PDF at %1 pages/s (bare QPdfWriter %2 pages/s)")
                         .arg(pageCount / oursSeconds, 0, 'f', 0)
                         .arg(pageCount / bareSeconds, 0, 'f', 0),
                     oursSeconds * 1000.0, QStringLiteral("ms"), bareSeconds * 1000.0, 0);
-    for (const char* output : {"pdf", "preview"}) {
-        const long all = measuredPeak(cache, QLatin1String(output), QStringLiteral("all"));
-        const long none = measuredPeak(cache, QLatin1String(output), QStringLiteral("none"));
-        const double ratio = double(all) / double(none);
-        const bool pdfOutput = QByteArray(output) == "pdf";
-        std::printf("100k report: peak memory, %s\t%ld KiB\t%ld KiB (no record)\t%.2fx\t%s\t%s\n",
-                    pdfOutput ? "PDF" : "preview (Qt keeps every page)", all, none, ratio,
-                    pdfOutput ? "<= 1.5x" : "",
-                    pdfOutput ? (ratio <= 1.5 ? "met" : "NOT MET") : "-");
-    }
+    const long pdfAll = measuredPeak(cache, QStringLiteral("pdf"), QStringLiteral("all"));
+    const long pdfNone = measuredPeak(cache, QStringLiteral("pdf"), QStringLiteral("none"));
+    const long previewAll = measuredPeak(cache, QStringLiteral("preview"), QStringLiteral("all"));
+    const long previewNone = measuredPeak(cache, QStringLiteral("preview"), QStringLiteral("none"));
+    const double pdfRatio = double(pdfAll) / double(pdfNone);
+    const double previewRatio = double(previewAll) / double(previewNone);
+    std::printf("100k report: peak memory, PDF\t%ld KiB\t%ld KiB (no record)\t%.2fx\t<= 1.5x\t%s\n",
+                pdfAll, pdfNone, pdfRatio, pdfRatio <= 1.5 ? "met" : "NOT MET");
+    std::printf("100k report: peak memory, preview paged to the last page\t%ld KiB\t%ld KiB (no "
+                "record)\t%.2fx\t<= 1.5x\t%s\n",
+                previewAll, previewNone, previewRatio, previewRatio <= 1.5 ? "met" : "NOT MET");
+    std::printf(
+        "100k report: peak memory, preview against the PDF\t%ld KiB\t%ld KiB (PDF)\t%.2fx\t-\t-\n",
+        previewAll, pdfAll, double(previewAll) / double(pdfAll));
     return 0;
 }

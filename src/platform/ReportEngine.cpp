@@ -4,8 +4,10 @@
 #include "DatabaseError.h"
 #include "FileNames.h"
 #include "ReportError.h"
-#include "ReportPaginator.h"
 #include "ReportRows.h"
+#include "ReportRun.h"
+
+#include <limits>
 
 namespace {
 
@@ -28,25 +30,8 @@ ReportEngine::ReportEngine(const QString& templateFile, const QString& catalogue
     , m_formula(selectionFormula, Table, m_fields) {}
 
 int ReportEngine::run(const std::function<void(const ReportPage&)>& sink) const {
-    const QDateTime printed = QDateTime::currentDateTime();
-    // {PageCount} needs the total before the first page is finished: a first pass lays the
-    // report out without producing pages.
-    const int pageCount = m_layout.usesPageCount() ? paginate(printed, 0, nullptr) : 0;
-    return paginate(printed, pageCount, sink);
-}
-
-int ReportEngine::paginate(const QDateTime& printed, int pageCount,
-                           const std::function<void(const ReportPage&)>& sink) const {
-    try {
-        Database database(resolveFileName(m_catalogueFile));
-        ReportRows rows(database, Table, m_fields, m_layout.sort());
-        ReportPaginator paginator(m_layout, printed, pageCount, sink);
-        while (rows.next()) {
-            if (m_formula.selects(rows.values()))
-                paginator.addRecord(rows.values());
-        }
-        return paginator.finish();
-    } catch (const DatabaseError& error) {
-        throw ReportError(error.description());
+    ReportRun report(*this, QDateTime::currentDateTime(), ReportRun::Output::Pages, sink);
+    while (report.advance(std::numeric_limits<int>::max())) {
     }
+    return report.pageCount();
 }

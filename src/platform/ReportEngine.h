@@ -19,14 +19,14 @@ public:
                  const QString& selectionFormula);
 
     const ReportTemplate& layout() const { return m_layout; }
+    const QString& catalogueFile() const { return m_catalogueFile; }
+    const QList<FormulaField>& fields() const { return m_fields; }
+    const Formula& formula() const { return m_formula; }
 
     // Produces the report, opening the catalogue for the time of the run; the number of pages.
     int run(const std::function<void(const ReportPage&)>& sink) const;
 
 private:
-    int paginate(const QDateTime& printed, int pageCount,
-                 const std::function<void(const ReportPage&)>& sink) const;
-
     QString m_catalogueFile;
     QList<FormulaField> m_fields;
     ReportTemplate m_layout;

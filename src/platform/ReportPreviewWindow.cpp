@@ -3,21 +3,23 @@
 #include "Prompts.h"
 #include "ReportEngine.h"
 #include "ReportError.h"
-#include "ReportPainter.h"
+#include "ReportPageSource.h"
+#include "ReportPageView.h"
+#include "ReportPageWidget.h"
 #include "ReportPrinter.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
-#include <QPainter>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
+#include <limits>
 
 namespace {
 
@@ -33,21 +35,16 @@ ReportPreviewWindow::ReportPreviewWindow(std::shared_ptr<const ReportEngine> rep
                                          Prompts& prompts)
     : m_report(std::move(report))
     , m_prompts(prompts)
-    , m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    , m_source(new ReportPageSource(m_report, this))
+    , m_preview(new ReportPageView(m_report->layout().paperSize(), this)) {
     setObjectName(QStringLiteral("ReportPreview"));
     setAttribute(Qt::WA_DeleteOnClose);
-    m_printer->setFullPage(true);
-    m_printer->setDocName(m_report->layout().title());
-    ReportPainter::setUpDevice(*m_printer, m_report->layout());
-    m_preview = new QPrintPreviewWidget(m_printer.get(), this);
-    m_preview->setObjectName(QStringLiteral("previewWidget"));
-    m_preview->setZoomMode(QPrintPreviewWidget::FitToWidth);
     setCentralWidget(m_preview);
     createToolBar();
-    connect(m_preview, &QPrintPreviewWidget::paintRequested, this,
-            &ReportPreviewWindow::paintPages);
-    connect(m_preview, &QPrintPreviewWidget::previewChanged, this,
-            &ReportPreviewWindow::showPageState);
+    connect(m_source, &ReportPageSource::pageCountKnown, this, &ReportPreviewWindow::showPageState);
+    connect(m_source, &ReportPageSource::failed, this, [this](const QString& description) {
+        m_prompts.messageBox(description, QString(), Prompts::OkOnly);
+    });
 }
 
 ReportPreviewWindow::~ReportPreviewWindow() = default;
@@ -86,16 +83,16 @@ void ReportPreviewWindow::createToolBar() {
     connect(addTool(QStringLiteral("go-next"), tr("Next Page"), Qt::Key_PageDown),
             &QAction::triggered, this, [this] { goToPage(currentPage() + 1); });
     connect(addTool(QStringLiteral("go-last"), tr("Last Page"), Qt::CTRL | Qt::Key_End),
-            &QAction::triggered, this, [this] { goToPage(pageCount()); });
+            &QAction::triggered, this, &ReportPreviewWindow::goToLastPage);
     tools->addSeparator();
     connect(addTool(QStringLiteral("zoom-in"), tr("Zoom In"), QKeySequence::ZoomIn),
             &QAction::triggered, m_preview, [this] { m_preview->zoomIn(); });
     connect(addTool(QStringLiteral("zoom-out"), tr("Zoom Out"), QKeySequence::ZoomOut),
             &QAction::triggered, m_preview, [this] { m_preview->zoomOut(); });
     connect(addTool(QStringLiteral("zoom-fit-width"), tr("Fit Width"), {}), &QAction::triggered,
-            m_preview, &QPrintPreviewWidget::fitToWidth);
+            m_preview, &ReportPageView::fitToWidth);
     connect(addTool(QStringLiteral("zoom-fit-page"), tr("Whole Page"), {}), &QAction::triggered,
-            m_preview, &QPrintPreviewWidget::fitInView);
+            m_preview, &ReportPageView::fitInView);
     tools->addSeparator();
     connect(addTool(QStringLiteral("printer"), tr("Print..."), QKeySequence::Print),
             &QAction::triggered, this, &ReportPreviewWindow::printReport);
@@ -107,47 +104,49 @@ void ReportPreviewWindow::createToolBar() {
 }
 
 void ReportPreviewWindow::generate() {
-    m_paintError.clear();
-    m_preview->updatePreview();
-    if (!m_paintError.isEmpty())
-        throw ReportError(m_paintError);
+    showPage(m_source->start());
+}
+
+void ReportPreviewWindow::showPage(const ReportPage& page) {
+    m_preview->page()->setPage(page);
+    m_preview->verticalScrollBar()->setValue(0);
     showPageState();
 }
 
-// Called by the preview and when it prints; a failure cannot leave through Qt's signal, so it
-// is kept and reported by the caller.
-void ReportPreviewWindow::paintPages(QPrinter* printer) {
-    QPainter painter;
-    if (!painter.begin(printer)) {
-        m_paintError = tr("The report cannot be drawn on the page.");
-        return;
-    }
-    try {
-        ReportPainter::render(*m_report, *printer, painter);
-    } catch (const ReportError& error) {
-        m_paintError = error.description();
-    }
-    painter.end();
-}
-
 int ReportPreviewWindow::pageCount() const {
-    return m_preview->pageCount();
+    return m_source->pageCount();
 }
 
 int ReportPreviewWindow::currentPage() const {
-    return m_preview->currentPage();
+    return m_preview->page()->page().number;
+}
+
+int ReportPreviewWindow::pagesHeld() const {
+    return m_source->pagesHeld();
 }
 
 void ReportPreviewWindow::showPageState() {
     const QSignalBlocker blocker(m_pageBox);
-    m_pageBox->setRange(1, std::max(1, pageCount()));
-    m_pageBox->setValue(currentPage());
-    m_pageTotal->setText(tr("of %1").arg(pageCount()));
+    // Until the total is known any number may be asked for; past the end shows the last page.
+    m_pageBox->setRange(1, pageCount() > 0 ? pageCount() : std::numeric_limits<int>::max());
+    m_pageBox->setValue(std::max(1, currentPage()));
+    m_pageTotal->setText(pageCount() > 0 ? tr("of %1").arg(pageCount()) : tr("of ?"));
 }
 
 void ReportPreviewWindow::goToPage(int page) {
-    m_preview->setCurrentPage(std::clamp(page, 1, std::max(1, pageCount())));
-    showPageState();
+    try {
+        showPage(m_source->page(page));
+    } catch (const ReportError& error) {
+        m_prompts.messageBox(error.description(), QString(), Prompts::OkOnly);
+    }
+}
+
+void ReportPreviewWindow::goToLastPage() {
+    try {
+        showPage(m_source->lastPage());
+    } catch (const ReportError& error) {
+        m_prompts.messageBox(error.description(), QString(), Prompts::OkOnly);
+    }
 }
 
 void ReportPreviewWindow::saveAsPdf(const QString& path) {

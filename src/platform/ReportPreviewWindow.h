@@ -6,15 +6,18 @@
 class Prompts;
 class QAction;
 class QLabel;
-class QPrintPreviewWidget;
-class QPrinter;
 class QSpinBox;
 class QToolBar;
 class ReportEngine;
+class ReportPage;
+class ReportPageSource;
+class ReportPageView;
 
 // The report engine's own preview window: the report's pages with page navigation and zoom,
-// printing and saving as PDF. It is not modal, and it is not owned by any program window, so
-// it stays usable while a modal dialog is open and after the dialog that opened it is gone.
+// printing and saving as PDF. Pages are laid out as they are shown, so the first one appears
+// at once and the window holds only a few, however long the report. It is not modal, and it is not
+// owned by any program window, so it stays usable while a modal dialog is open and after the dialog
+// that opened it is gone.
 class ReportPreviewWindow : public QMainWindow {
     Q_OBJECT
 
@@ -22,12 +25,16 @@ public:
     ReportPreviewWindow(std::shared_ptr<const ReportEngine> report, Prompts& prompts);
     ~ReportPreviewWindow() override;
 
-    // Lays out every page for the preview; raises ReportError when the report fails.
+    // Shows the first page; raises ReportError when the report fails.
     void generate();
 
-    QPrintPreviewWidget* preview() const { return m_preview; }
+    ReportPageView* preview() const { return m_preview; }
+    // The number of pages, 0 while it is still being learnt.
     int pageCount() const;
     int currentPage() const;
+    // How many laid-out pages the window keeps.
+    int pagesHeld() const;
+    const ReportPageSource& pageSource() const { return *m_source; }
 
     // Writes the report into a PDF file; raises ReportError.
     void saveAsPdf(const QString& path);
@@ -35,18 +42,18 @@ public:
 private:
     void createToolBar();
     QAction* addTool(const QString& icon, const QString& text, const QKeySequence& shortcut);
-    void paintPages(QPrinter* printer);
     void showPageState();
     void goToPage(int page);
+    void goToLastPage();
+    void showPage(const ReportPage& page);
     void printReport();
     void saveReport();
 
     std::shared_ptr<const ReportEngine> m_report;
     Prompts& m_prompts;
-    std::unique_ptr<QPrinter> m_printer;
-    QPrintPreviewWidget* m_preview = nullptr;
+    ReportPageSource* m_source = nullptr;
+    ReportPageView* m_preview = nullptr;
     QToolBar* m_tools = nullptr;
     QSpinBox* m_pageBox = nullptr;
     QLabel* m_pageTotal = nullptr;
-    QString m_paintError;
 };

@@ -2,6 +2,7 @@
 #include "platform/ReportControl.h"
 #include "platform/ReportEngine.h"
 #include "platform/ReportError.h"
+#include "platform/ReportPageView.h"
 #include "platform/ReportPreviewWindow.h"
 #include "platform/ReportPrinter.h"
 #include "support/ProgramFolder.h"
@@ -9,7 +10,6 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -190,7 +190,7 @@ private slots:
         window->findChild<QAction*>("zoom-in")->trigger();
         QVERIFY(window->preview()->zoomFactor() > zoom);
         window->findChild<QAction*>("zoom-fit-page")->trigger();
-        QCOMPARE(window->preview()->zoomMode(), QPrintPreviewWidget::FitInView);
+        QCOMPARE(window->preview()->zoomMode(), ReportPageView::FitInView);
 
         // Saving reads the catalogue again and writes the same pages.
         const QString pdf = m_folder->file("saved.pdf");

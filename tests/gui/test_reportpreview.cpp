@@ -1,0 +1,203 @@
+#include "platform/ReportEngine.h"
+#include "platform/ReportPageSource.h"
+#include "platform/ReportPageView.h"
+#include "platform/ReportPageWidget.h"
+#include "platform/ReportPreviewWindow.h"
+#include "support/ProgramFolder.h"
+#include "support/ScriptedPrompts.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QSpinBox>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+// Enough records for a few hundred pages, in groups of twelve records by artist.
+constexpr int Records = 6000;
+
+QStringList textsOf(const ReportPage& page) {
+    QStringList texts;
+    for (const ReportPage::Text& text : page.texts)
+        texts << text.text;
+    return texts;
+}
+
+} // namespace
+
+class TestReportPreview : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ProgramFolder> m_folder;
+    ScriptedPrompts m_prompts;
+    std::shared_ptr<const ReportEngine> m_report;
+    // Every page's texts from a whole run, to tell each page shown by its content.
+    QList<QStringList> m_pages;
+
+    // The delivered template, or one that does not print the number of pages: that number is
+    // then learnt after the first page is shown.
+    void useTemplate(bool printsPageCount) {
+        QFile file(m_folder->file("korvanel.rpt"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QString layout = QString::fromUtf8(file.readAll());
+        file.close();
+        if (!printsPageCount)
+            layout.replace(QStringLiteral("Page {PageNumber} of {PageCount}"),
+                           QStringLiteral("Page {PageNumber}"));
+        const QString path = m_folder->file("preview.rpt");
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(layout.toUtf8());
+        out.close();
+        m_report = std::make_shared<ReportEngine>(path, m_folder->catalogue(), QString());
+        m_pages.clear();
+        m_report->run([&](const ReportPage& page) { m_pages << textsOf(page); });
+    }
+
+    std::unique_ptr<ReportPreviewWindow> openWindow() {
+        auto window = std::make_unique<ReportPreviewWindow>(m_report, m_prompts);
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->resize(600, 400);
+        window->generate();
+        return window;
+    }
+
+    void verifyShows(ReportPreviewWindow& window, int page) {
+        QCOMPARE(window.currentPage(), page);
+        QCOMPARE(textsOf(window.preview()->page()->page()), m_pages.at(page - 1));
+        QCOMPARE(window.findChild<QSpinBox*>("pageNumber")->value(), page);
+        QVERIFY(window.pagesHeld() <= ReportPageSource::CachedPages);
+    }
+
+private slots:
+    void initTestCase() {
+        m_folder = std::make_unique<ProgramFolder>();
+        m_folder->execute(
+            QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                "INSERT INTO Audio SELECT printf('Artist %04d', i / 12), printf('Title %05d', i), "
+                "'Rock', 1, i % 2, 0 FROM n")
+                .arg(Records - 1));
+    }
+
+    void cleanup() { QVERIFY(m_prompts.shown().isEmpty()); }
+
+    void firstPageShowsBeforeTheCountIsKnown() {
+        useTemplate(false);
+        QVERIFY(m_pages.size() > 100);
+        const auto window = openWindow();
+        window->show();
+        QCOMPARE(window->pageCount(), 0);
+        QCOMPARE(window->findChild<QLabel*>("pageTotal")->text(), QStringLiteral("of ?"));
+        QCOMPARE(window->currentPage(), 1);
+        ReportPageWidget* page = window->preview()->page();
+        const QImage shown = page->grab().toImage();
+        QCOMPARE(page->paintedPage(), 1);
+        QCOMPARE(window->pageCount(), 0);
+        QVERIFY(m_pages.first().contains(QStringLiteral("Page 1")));
+        QCOMPARE(textsOf(page->page()), m_pages.first());
+        // Something is printed on the white paper.
+        QCOMPARE(shown.pixelColor(1, 1), QColor(Qt::white));
+        bool inked = false;
+        for (int y = 0; y < shown.height() && !inked; y += 2) {
+            for (int x = 0; x < shown.width() && !inked; ++x)
+                inked = qGray(shown.pixel(x, y)) < 128;
+        }
+        QVERIFY(inked);
+
+        QTRY_COMPARE(window->pageCount(), int(m_pages.size()));
+        QCOMPARE(window->findChild<QLabel*>("pageTotal")->text(),
+                 QStringLiteral("of %1").arg(m_pages.size()));
+        QCOMPARE(window->currentPage(), 1);
+    }
+
+    void navigationShowsTheRightPage_data() {
+        QTest::addColumn<bool>("printsPageCount");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QList<int>>("pages");
+        for (const bool printsCount : {false, true}) {
+            const char* kind = printsCount ? "count printed" : "count learnt";
+            QTest::addRow("%s: forward and back", kind)
+                << printsCount << QStringList{"go-next", "go-next", "go-previous", "go-next"}
+                << QList<int>{2, 3, 2, 3};
+            QTest::addRow("%s: last, then back", kind)
+                << printsCount << QStringList{"go-last", "go-previous", "go-previous", "go-first"}
+                << QList<int>{-1, -2, -3, 1};
+            QTest::addRow("%s: number box forward and back", kind)
+                << printsCount << QStringList{"box:50", "go-next", "box:20", "go-previous"}
+                << QList<int>{50, 51, 20, 19};
+            QTest::addRow("%s: far back after forward", kind)
+                << printsCount << QStringList{"box:90", "box:3", "go-next", "go-last", "box:1"}
+                << QList<int>{90, 3, 4, -1, 1};
+            QTest::addRow("%s: past either end", kind)
+                << printsCount << QStringList{"go-previous", "box:100000", "go-next", "go-first"}
+                << QList<int>{1, -1, -1, 1};
+        }
+    }
+
+    // Page -1 is the last one, -2 the one before it.
+    void navigationShowsTheRightPage() {
+        QFETCH(bool, printsPageCount);
+        QFETCH(QStringList, steps);
+        QFETCH(QList<int>, pages);
+        useTemplate(printsPageCount);
+        const auto window = openWindow();
+        verifyShows(*window, 1);
+        for (int i = 0; i < steps.size(); ++i) {
+            if (steps[i].startsWith(QStringLiteral("box:")))
+                window->findChild<QSpinBox*>("pageNumber")->setValue(steps[i].mid(4).toInt());
+            else
+                window->findChild<QAction*>(steps[i])->trigger();
+            const int wanted = pages[i] > 0 ? pages[i] : int(m_pages.size()) + 1 + pages[i];
+            verifyShows(*window, wanted);
+            if (pages[i] < 0)
+                QCOMPARE(window->pageCount(), int(m_pages.size()));
+        }
+    }
+
+    void pagingThroughHoldsFewPages() {
+        useTemplate(false);
+        const auto window = openWindow();
+        QAction* next = window->findChild<QAction*>("go-next");
+        for (int page = 2; page <= m_pages.size(); ++page) {
+            next->trigger();
+            QCOMPARE(window->currentPage(), page);
+            QVERIFY(window->pagesHeld() <= ReportPageSource::CachedPages);
+        }
+        QCOMPARE(textsOf(window->preview()->page()->page()), m_pages.last());
+        // Each next page went on from where the run stood.
+        QCOMPARE(window->pageSource().runsStarted(), 1);
+        window->findChild<QAction*>("go-first")->trigger();
+        verifyShows(*window, 1);
+        QCOMPARE(window->pageSource().runsStarted(), 2);
+    }
+
+    void zoomFollowsTheTools() {
+        useTemplate(true);
+        const auto window = openWindow();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        ReportPageView* view = window->preview();
+        QCOMPARE(view->zoomMode(), ReportPageView::FitToWidth);
+        // Fitted to the width, the page fills the view across.
+        QVERIFY(view->page()->width() > view->viewport()->width() * 3 / 4);
+        QVERIFY(view->page()->width() <= view->viewport()->width());
+        const double fitted = view->zoomFactor();
+        window->findChild<QAction*>("zoom-in")->trigger();
+        QCOMPARE(view->zoomMode(), ReportPageView::CustomZoom);
+        QVERIFY(view->zoomFactor() > fitted);
+        window->findChild<QAction*>("zoom-out")->trigger();
+        window->findChild<QAction*>("zoom-out")->trigger();
+        QVERIFY(view->zoomFactor() < fitted);
+        window->findChild<QAction*>("zoom-fit-page")->trigger();
+        QCOMPARE(view->zoomMode(), ReportPageView::FitInView);
+        QVERIFY(view->page()->height() <= view->viewport()->height());
+        window->findChild<QAction*>("zoom-fit-width")->trigger();
+        QCOMPARE(view->zoomFactor(), fitted);
+    }
+};
+
+QTEST_MAIN(TestReportPreview)
+#include "test_reportpreview.moc"

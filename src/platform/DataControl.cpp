@@ -55,17 +55,17 @@ DataControl::DataControl(Prompts& prompts, QWidget* parent)
     layout->insertWidget(1, previous);
     layout->addWidget(next);
     layout->addWidget(last);
-    connect(first, &QToolButton::clicked, this, [this] { userMove(&DataControl::MoveToFirst); });
+    connect(first, &QToolButton::clicked, this,
+            [this] { userMove(&RecordSet::MoveToFirst, &RecordSet::MoveToFirst); });
     connect(previous, &QToolButton::clicked, this,
-            [this] { userMove(&DataControl::MoveToPrevious); });
-    connect(next, &QToolButton::clicked, this, [this] { userMove(&DataControl::MoveToNext); });
-    connect(last, &QToolButton::clicked, this, [this] { userMove(&DataControl::MoveToLast); });
+            [this] { userMove(&RecordSet::MoveToPrevious, &RecordSet::MoveToFirst); });
+    connect(next, &QToolButton::clicked, this,
+            [this] { userMove(&RecordSet::MoveToNext, &RecordSet::MoveToLast); });
+    connect(last, &QToolButton::clicked, this,
+            [this] { userMove(&RecordSet::MoveToLast, &RecordSet::MoveToLast); });
 }
 
-DataControl::~DataControl() {
-    m_recordSet.reset();
-    m_database.reset();
-}
+DataControl::~DataControl() = default;
 
 QToolButton* DataControl::addButton(const QString& objectName, const QString& accessibleName,
                                     const QIcon& icon) {
@@ -103,19 +103,26 @@ void DataControl::ReopenRecordSet() {
     CloseRecordSet();
     m_database = std::make_unique<Database>(resolveFileName(m_databasePath));
     m_recordSet = std::make_unique<RecordSet>(*m_database, m_recordSource);
-    fillBoundBoxes();
+    ReloadBoundFields();
 }
 
 void DataControl::CloseRecordSet() {
     if (!m_recordSet && !m_database)
         return;
+    // Closing leaves the record as a move does: typed text is written first. The set closes
+    // even when that fails, after the user has been told.
+    try {
+        SaveTypedText();
+    } catch (const DatabaseError& error) {
+        m_prompts.messageBox(error.description(), QString(), Prompts::OkExclamation);
+    }
     emit aboutToLeaveRecord();
     // An unsaved new record goes with the set: the connection rolls its transaction back.
     m_recordSet.reset();
     m_database.reset();
 }
 
-void DataControl::fillBoundBoxes() {
+void DataControl::ReloadBoundFields() {
     const RecordSet* set = m_recordSet.get();
     const bool hasRecord = set && (!set->AtEnd() || set->isAdding());
     for (const Binding& binding : m_bindings) {
@@ -132,10 +139,6 @@ void DataControl::fillBoundBoxes() {
     }
 }
 
-void DataControl::ReloadBoundFields() {
-    fillBoundBoxes();
-}
-
 void DataControl::writeBoundFields() {
     RecordSet& set = openSet();
     for (const Binding& binding : m_bindings)
@@ -144,7 +147,7 @@ void DataControl::writeBoundFields() {
 
 void DataControl::BeginNewRecord() {
     openSet().BeginNewRecord();
-    fillBoundBoxes();
+    ReloadBoundFields();
 }
 
 void DataControl::SaveRecord() {
@@ -152,7 +155,7 @@ void DataControl::SaveRecord() {
     emit aboutToLeaveRecord();
     writeBoundFields();
     set.SaveRecord();
-    fillBoundBoxes();
+    ReloadBoundFields();
 }
 
 void DataControl::DeleteRecord() {
@@ -165,30 +168,30 @@ void DataControl::SetBookmark(qint64 bookmark) {
     RecordSet& set = openSet();
     emit aboutToLeaveRecord();
     set.SetBookmark(bookmark);
-    fillBoundBoxes();
+    ReloadBoundFields();
 }
 
 void DataControl::MoveToFirst() {
-    leaveAnd(&RecordSet::MoveToFirst);
+    leaveAnd([](RecordSet& set) { set.MoveToFirst(); });
 }
 
 void DataControl::MoveToPrevious() {
-    leaveAnd(&RecordSet::MoveToPrevious);
+    leaveAnd([](RecordSet& set) { set.MoveToPrevious(); });
 }
 
 void DataControl::MoveToNext() {
-    leaveAnd(&RecordSet::MoveToNext);
+    leaveAnd([](RecordSet& set) { set.MoveToNext(); });
 }
 
 void DataControl::MoveToLast() {
-    leaveAnd(&RecordSet::MoveToLast);
+    leaveAnd([](RecordSet& set) { set.MoveToLast(); });
 }
 
-void DataControl::leaveAnd(void (RecordSet::*move)()) {
+void DataControl::leaveAnd(const std::function<void(RecordSet&)>& move) {
     RecordSet& set = openSet();
     emit aboutToLeaveRecord();
-    (set.*move)();
-    fillBoundBoxes();
+    move(set);
+    ReloadBoundFields();
 }
 
 bool DataControl::boundTextWasTyped() const {
@@ -213,18 +216,20 @@ void DataControl::SaveTypedText() {
         set.CancelUpdate(); // the typed text stays in the boxes
         throw;
     }
+    for (const Binding& binding : m_bindings)
+        binding.box->setModified(false);
 }
 
-// The buttons never move past either end: at the first or last record they stay there.
-void DataControl::userMove(void (DataControl::*move)()) {
+// The buttons never move past either end: a move that finds no record there stays at the
+// first or last record, with one leave notification and one fill.
+void DataControl::userMove(void (RecordSet::*move)(), void (RecordSet::*stay)()) {
     try {
         SaveTypedText();
-        (this->*move)();
-        RecordSet& set = openSet();
-        if (set.AtEnd() && move == &DataControl::MoveToNext)
-            MoveToLast();
-        else if (set.AtEnd() && move == &DataControl::MoveToPrevious)
-            MoveToFirst();
+        leaveAnd([&](RecordSet& set) {
+            (set.*move)();
+            if (set.AtEnd())
+                (set.*stay)();
+        });
     } catch (const DatabaseError& error) {
         m_prompts.messageBox(error.description(), QString(), Prompts::OkExclamation);
     }

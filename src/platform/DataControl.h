@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -73,11 +74,10 @@ private:
     QToolButton* addButton(const QString& objectName, const QString& accessibleName,
                            const QIcon& icon);
     RecordSet& openSet() const;
-    void fillBoundBoxes();
     bool boundTextWasTyped() const;
     void writeBoundFields();
-    void leaveAnd(void (RecordSet::*move)());
-    void userMove(void (DataControl::*move)());
+    void leaveAnd(const std::function<void(RecordSet&)>& move);
+    void userMove(void (RecordSet::*move)(), void (RecordSet::*stay)());
 
     Prompts& m_prompts;
     QLabel* m_caption;

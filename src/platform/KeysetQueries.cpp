@@ -1,18 +1,12 @@
 #include "KeysetQueries.h"
 
-namespace {
-
-QString quotedName(const QString& name) {
-    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
-}
-
-} // namespace
+#include "SqlStatement.h"
 
 KeysetQueries::KeysetQueries(const RecordSource& source, bool orderKeysNotNull)
     : m_source(source)
     , m_notNull(orderKeysNotNull) {
     for (const QString& column : source.orderColumns())
-        m_keyColumns << quotedName(column);
+        m_keyColumns << SqlStatement::quotedName(column);
     m_keyColumns << QStringLiteral("rowid");
 }
 
@@ -23,7 +17,8 @@ QString KeysetQueries::select(const QString& condition, Direction direction, boo
     for (const QString& column : m_keyColumns)
         order << column + descending;
     QString sql = QStringLiteral("SELECT rowid, *, %1 FROM %2")
-                      .arg(m_keyColumns.join(QStringLiteral(", ")), quotedName(m_source.table()));
+                      .arg(m_keyColumns.join(QStringLiteral(", ")),
+                           SqlStatement::quotedName(m_source.table()));
     if (!condition.isEmpty())
         sql += QStringLiteral(" WHERE ") + condition;
     sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
@@ -124,6 +119,7 @@ QString KeysetQueries::nullSafeCondition(const QVariantList& key, Direction dire
 
 KeysetQueries::Query KeysetQueries::row(qint64 rowid) const {
     return {QStringLiteral("SELECT rowid, *, %1 FROM %2 WHERE rowid = ?")
-                .arg(m_keyColumns.join(QStringLiteral(", ")), quotedName(m_source.table())),
+                .arg(m_keyColumns.join(QStringLiteral(", ")),
+                     SqlStatement::quotedName(m_source.table())),
             {rowid}};
 }

@@ -18,10 +18,6 @@ constexpr int Window = 16;
 const QString readContext = QStringLiteral("The records could not be read");
 const QString writeContext = QStringLiteral("The record could not be saved");
 
-QString quotedName(const QString& name) {
-    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
-}
-
 bool orderKeysNotNull(const Database& database, const RecordSource& source) {
     return std::all_of(
         source.orderColumns().cbegin(), source.orderColumns().cend(),
@@ -166,11 +162,11 @@ void RecordSet::writeInsert() {
     QStringList marks;
     QVariantList values;
     for (auto it = m_buffer.cbegin(); it != m_buffer.cend(); ++it) {
-        columns << quotedName(m_fieldNames.at(it.key()));
+        columns << SqlStatement::quotedName(m_fieldNames.at(it.key()));
         marks << QStringLiteral("?");
         values << it.value();
     }
-    const QString table = quotedName(m_source.table());
+    const QString table = SqlStatement::quotedName(m_source.table());
     const QString sql = columns.isEmpty()
                             ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
                             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
@@ -189,14 +185,16 @@ void RecordSet::writeUpdate() {
         QStringList assignments;
         QVariantList values;
         for (auto it = m_buffer.cbegin(); it != m_buffer.cend(); ++it) {
-            assignments << quotedName(m_fieldNames.at(it.key())) + QStringLiteral(" = ?");
+            assignments << SqlStatement::quotedName(m_fieldNames.at(it.key())) +
+                               QStringLiteral(" = ?");
             values << it.value();
         }
         values << rowid;
-        SqlStatement update(m_database.handle(),
-                            QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                                .arg(quotedName(m_source.table()), assignments.join(u',')),
-                            writeContext);
+        SqlStatement update(
+            m_database.handle(),
+            QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                .arg(SqlStatement::quotedName(m_source.table()), assignments.join(u',')),
+            writeContext);
         update.bindAll(values);
         update.step();
         m_database.noteChange();
@@ -207,10 +205,10 @@ void RecordSet::writeUpdate() {
 
 void RecordSet::DeleteRecord() {
     const Row row = currentRow();
-    SqlStatement remove(
-        m_database.handle(),
-        QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quotedName(m_source.table())),
-        QStringLiteral("The record could not be deleted"));
+    SqlStatement remove(m_database.handle(),
+                        QStringLiteral("DELETE FROM %1 WHERE rowid = ?")
+                            .arg(SqlStatement::quotedName(m_source.table())),
+                        QStringLiteral("The record could not be deleted"));
     remove.bindAll({row.rowid});
     remove.step();
     m_database.noteChange();

@@ -29,13 +29,11 @@ public:
     bool AtEnd() const;
     bool CanUpdate() const;
     bool isAdding() const { return m_mode == Mode::Adding; }
-    bool isEditing() const { return m_mode == Mode::Editing; }
 
     qint64 Bookmark() const;
     // Makes the row with this bookmark current again; fails when the row no longer exists.
     void SetBookmark(qint64 bookmark);
 
-    QStringList fieldNames() const { return m_fieldNames; }
     // The field of the current row, or of the new or edited row being written. Text comes as
     // QString, Yes/No as bool, a field not yet written in a new row as an invalid QVariant.
     QVariant FieldValue(const QString& field) const;

@@ -187,7 +187,6 @@ bool isOrderBy(const TokenCursor& cursor, qsizetype at) {
 
 RecordSource RecordSource::parse(const QString& text) {
     RecordSource source;
-    source.m_text = text;
     const QList<Token> all = tokenize(text);
     TokenCursor cursor(text, all);
     if (isName(cursor.peek()) && !isKeyword(cursor.peek(), "SELECT")) {

@@ -11,7 +11,6 @@ public:
     // Raises DatabaseError for a text of any other form.
     static RecordSource parse(const QString& text);
 
-    QString text() const { return m_text; }
     QString table() const { return m_table; }
     QString where() const { return m_where; }
     // The ORDER BY columns without table qualifier; empty for a plain table name.
@@ -23,7 +22,6 @@ public:
     QString whereWithoutIndexUse() const { return m_whereWithoutIndexUse; }
 
 private:
-    QString m_text;
     QString m_table;
     QString m_where;
     QString m_whereWithoutIndexUse;

@@ -1,34 +1,25 @@
 #include "ReportRows.h"
 
 #include "Database.h"
+#include "SqlStatement.h"
 
 #include <QStringList>
 
 namespace {
-
-QString identifier(QString name) {
-    return u'"' + name.replace(u'"', QStringLiteral("\"\"")) + u'"';
-}
-
-bool isYesNoType(const QString& declared) {
-    const QString type = declared.trimmed().toUpper();
-    return type == QLatin1String("BOOLEAN") || type == QLatin1String("BOOL") ||
-           type == QLatin1String("BIT") || type == QLatin1String("YESNO");
-}
 
 // Only names read from the catalogue itself reach the SQL text; the template picks among them.
 QString selectAll(const QString& table, const QList<FormulaField>& fields,
                   const QList<ReportTemplate::SortKey>& sort) {
     QStringList columns;
     for (const FormulaField& field : fields)
-        columns << identifier(field.name);
+        columns << SqlStatement::quotedName(field.name);
     QStringList order;
     for (const ReportTemplate::SortKey& key : sort)
-        order << identifier(fields.at(key.field).name) +
+        order << SqlStatement::quotedName(fields.at(key.field).name) +
                      (key.descending ? QStringLiteral(" DESC") : QString());
     order << QStringLiteral("rowid");
     return QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-        .arg(columns.join(QStringLiteral(", ")), identifier(table),
+        .arg(columns.join(QStringLiteral(", ")), SqlStatement::quotedName(table),
              order.join(QStringLiteral(", ")));
 }
 
@@ -57,7 +48,7 @@ QList<FormulaField> ReportRows::fieldsOf(Database& database, const QString& tabl
     info.bindAll({table});
     QList<FormulaField> fields;
     while (info.step()) {
-        const bool yesNo = isYesNoType(info.value(1).toString());
+        const bool yesNo = SqlStatement::isYesNoType(info.value(1).toString());
         fields << FormulaField{info.value(0).toString(),
                                yesNo ? FormulaField::Type::YesNo : FormulaField::Type::Text};
     }

@@ -4,18 +4,6 @@
 
 #include <sqlite3.h>
 
-namespace {
-
-bool isYesNoType(const char* declaredType) {
-    if (!declaredType)
-        return false;
-    const QString type = QString::fromLatin1(declaredType).toUpper();
-    return type == QLatin1String("BOOLEAN") || type == QLatin1String("BOOL") ||
-           type == QLatin1String("BIT") || type == QLatin1String("YESNO");
-}
-
-} // namespace
-
 SqlStatement::SqlStatement(sqlite3* db, const QString& sql, const QString& context)
     : m_db(db)
     , m_context(context) {
@@ -45,6 +33,7 @@ void SqlStatement::bindAll(const QVariantList& values) {
         case QMetaType::Int:
         case QMetaType::LongLong:
         case QMetaType::UInt:
+        case QMetaType::ULongLong:
             rc = sqlite3_bind_int64(m_statement, index, v.toLongLong());
             break;
         case QMetaType::Double:
@@ -89,7 +78,7 @@ QVariant SqlStatement::value(int column) const {
         return {};
     case SQLITE_INTEGER: {
         const qint64 number = sqlite3_column_int64(m_statement, column);
-        if (isYesNoType(sqlite3_column_decltype(m_statement, column)))
+        if (isYesNoType(QString::fromLatin1(sqlite3_column_decltype(m_statement, column))))
             return QVariant(number != 0);
         return QVariant(number);
     }
@@ -108,4 +97,14 @@ qint64 SqlStatement::int64(int column) const {
 
 void SqlStatement::fail(int resultCode) const {
     throw DatabaseError::fromSqlite(resultCode, sqlite3_errmsg(m_db), m_context);
+}
+
+QString SqlStatement::quotedName(const QString& name) {
+    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+bool SqlStatement::isYesNoType(const QString& declaredType) {
+    const QString type = declaredType.trimmed().toUpper();
+    return type == QLatin1String("BOOLEAN") || type == QLatin1String("BOOL") ||
+           type == QLatin1String("BIT") || type == QLatin1String("YESNO");
 }

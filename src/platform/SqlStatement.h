@@ -28,6 +28,12 @@ public:
     QVariant value(int column) const;
     qint64 int64(int column) const;
 
+    // A table or column name written as an SQL identifier, with any double quote doubled, so
+    // that no name can change the statement's structure.
+    static QString quotedName(const QString& name);
+    // Whether a column's declared type is one of the Yes/No types (BOOLEAN, BOOL, BIT, YESNO).
+    static bool isYesNoType(const QString& declaredType);
+
 private:
     [[noreturn]] void fail(int resultCode) const;
 

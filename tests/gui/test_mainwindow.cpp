@@ -295,6 +295,20 @@ private slots:
         QCOMPARE(set.FieldValue("Artist").toString(), QStringLiteral("ABBA"));
         QCOMPARE(set.FieldValue("Title").toString(), QStringLiteral("Arrival"));
     }
+
+    void savesTypedTextWhenTheRecordsAreClosed() {
+        m_folder->addRecord("Blur", "Parklife", "Rock", false, true, false);
+        QVERIFY(start());
+        Form1& f = *m_form;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.Text2()->selectAll();
+        QTest::keyClicks(f.Text2(), "Parklife (Remastered)");
+        f.Data1()->CloseRecordSet(); // as Refresh, a new selection, compaction and Exit do
+        Database check(m_folder->catalogue());
+        RecordSet set(check, "Audio");
+        QCOMPARE(set.FieldValue("Title").toString(), QStringLiteral("Parklife (Remastered)"));
+    }
 };
 
 QTEST_MAIN(TestMainWindow)

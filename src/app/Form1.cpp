@@ -95,20 +95,20 @@ Form1::~Form1() = default;
 
 void Form1::createControls(QWidget* client) {
     // Frames first, so that they lie behind the controls drawn over them.
-    m_frame3D1 =
+    auto* frame3D1 =
         Twips::placed(new SSFrame(client), QStringLiteral("Frame3D1"), {3120, 2145, 4455, 2715});
-    m_frame3D1->setAccessibleName(tr("Media and category"));
-    m_frame3D2 = Twips::placed(new SSFrame(QStringLiteral("Category"), client),
-                               QStringLiteral("Frame3D2"), {4785, 2400, 2655, 2310});
+    frame3D1->setAccessibleName(tr("Media and category"));
+    Twips::placed(new SSFrame(QStringLiteral("Category"), client), QStringLiteral("Frame3D2"),
+                  {4785, 2400, 2655, 2310});
 
-    m_label1 = Twips::placed(new QLabel(QStringLiteral("Artist Name"), client),
-                             QStringLiteral("Label1"), {240, 360, 1215, 255});
+    auto* label1 = Twips::placed(new QLabel(QStringLiteral("Artist Name"), client),
+                                 QStringLiteral("Label1"), {240, 360, 1215, 255});
     m_text1 = Twips::placed(new QLineEdit(client), QStringLiteral("Text1"), {1680, 240, 6135, 555});
-    m_label2 = Twips::placed(new QLabel(QStringLiteral("Release Title"), client),
-                             QStringLiteral("Label2"), {240, 1200, 1215, 255});
+    auto* label2 = Twips::placed(new QLabel(QStringLiteral("Release Title"), client),
+                                 QStringLiteral("Label2"), {240, 1200, 1215, 255});
     m_text2 =
         Twips::placed(new QLineEdit(client), QStringLiteral("Text2"), {1680, 1080, 6135, 495});
-    for (auto [label, box] : {std::pair{m_label1, m_text1}, std::pair{m_label2, m_text2}}) {
+    for (auto [label, box] : {std::pair{label1, m_text1}, std::pair{label2, m_text2}}) {
         label->setBuddy(box);
         box->setAccessibleName(label->text());
         box->setFont(Fonts::sansSerif(12, true));

@@ -12,7 +12,6 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class SSCheck;
-class SSFrame;
 class SSOption;
 class SSOptionGroup;
 class SSPanel;
@@ -83,17 +82,13 @@ private:
     Prompts& m_prompts;
     MainWindowHost* m_host = nullptr;
 
-    QLabel* m_label1 = nullptr;
     QLineEdit* m_text1 = nullptr;
-    QLabel* m_label2 = nullptr;
     QLineEdit* m_text2 = nullptr;
     QLabel* m_image1 = nullptr;
     QLabel* m_image2 = nullptr;
-    SSFrame* m_frame3D1 = nullptr;
     SSCheck* m_chkCD = nullptr;
     SSCheck* m_chkLP = nullptr;
     SSCheck* m_chkCassette = nullptr;
-    SSFrame* m_frame3D2 = nullptr;
     std::array<SSOption*, 10> m_opt1{};
     SSOptionGroup* m_optGroup = nullptr;
     DataControl* m_data1 = nullptr;

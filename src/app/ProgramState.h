@@ -24,4 +24,20 @@ struct ProgramState {
 
     // The Artist box's text after its latest change.
     QString CurrentArtist;
+
+    void clearCategoryCriteria() {
+        CategoryCriteria.clear();
+        CategoryCriteriaKind = CategoryKind::SingleName;
+    }
+    // The media condition and its report formula always go together.
+    void clearMediaCriteria() {
+        MediaCriteria.clear();
+        MediaFormula.clear();
+    }
+    // Every criterion; CriteriaMode keeps its value.
+    void clearAllCriteria() {
+        ArtistCriteria.clear();
+        clearCategoryCriteria();
+        clearMediaCriteria();
+    }
 };

@@ -58,9 +58,5 @@ void Form4::compactFiles() {
 }
 
 void Form4::ClearCriteria() {
-    m_state.ArtistCriteria = QString();
-    m_state.MediaCriteria = QString();
-    m_state.CategoryCriteria = QString();
-    m_state.CategoryCriteriaKind = ProgramState::CategoryKind::SingleName;
-    m_state.MediaFormula = QString();
+    m_state.clearAllCriteria();
 }

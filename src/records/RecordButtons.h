@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/Prompts.h"
-
 #include <QObject>
 #include <optional>
 

@@ -1,37 +1,35 @@
 #include "ReportFormula.h"
 
 #include "app/ProgramState.h"
+#include "selection/QueryBuilder.h"
+
+#include <QStringList>
 
 namespace {
-
-QString doubled(QString value) {
-    return value.replace(u'\'', QStringLiteral("''"));
-}
 
 QString categoryCondition(const ProgramState& state) {
     if (state.CategoryCriteriaKind == ProgramState::CategoryKind::SingleName)
         return QStringLiteral("{Audio.Category} = ") +
                ReportFormula::literal(state.CategoryCriteria);
     // The other category: none of the nine named ones, whatever the criterion's own text.
-    QString condition;
-    for (int i = 0; i < 8; ++i)
-        condition += QStringLiteral("{Audio.Category} <> ") +
-                     ReportFormula::literal(state.CategoryNames.at(size_t(i))) +
-                     QStringLiteral(" AND ");
-    return condition + QStringLiteral("{Audio.Category} <> ") +
-           ReportFormula::literal(state.CategoryNames.at(8));
+    QStringList conditions;
+    for (size_t i = 0; i <= 8; ++i)
+        conditions << QStringLiteral("{Audio.Category} <> ") +
+                          ReportFormula::literal(state.CategoryNames.at(i));
+    return conditions.join(QStringLiteral(" AND "));
 }
 
 } // namespace
 
 QString ReportFormula::literal(const QString& value) {
-    return u'\'' + doubled(value) + u'\'';
+    return QueryBuilder::quoted(value);
 }
 
 QString ReportFormula::forCurrentArtist(const QString& artist) {
     // The Z belongs inside the second text, so that it bounds the names that start with artist.
-    return QStringLiteral("{Audio.Artist} >= '") + doubled(artist) +
-           QStringLiteral("' AND {Audio.Artist} < '") + doubled(artist) + QStringLiteral("Z'");
+    return QStringLiteral("{Audio.Artist} >= '") + QueryBuilder::doubledQuotes(artist) +
+           QStringLiteral("' AND {Audio.Artist} < '") + QueryBuilder::doubledQuotes(artist) +
+           QStringLiteral("Z'");
 }
 
 QString ReportFormula::forSelectionCriteria(const ProgramState& state) {

@@ -45,7 +45,7 @@ void CriteriaMenu::MnuByCategoryClick() {
     if (m_mnuByCategory->isChecked())
         openCriteriaDialog(QStringLiteral("Category"));
     else
-        clearCategory();
+        m_form.state().clearCategoryCriteria();
     BuildRecordSource();
 }
 
@@ -53,7 +53,7 @@ void CriteriaMenu::MnuByMediaClick() {
     if (m_mnuByMedia->isChecked())
         openCriteriaDialog(QStringLiteral("Media"));
     else
-        clearMedia();
+        m_form.state().clearMediaCriteria();
     BuildRecordSource();
 }
 
@@ -64,9 +64,9 @@ void CriteriaMenu::MnuResetCriteriaClick() {
     m_mnuByArtist->setChecked(false);
     state.ArtistCriteria.clear();
     m_mnuByCategory->setChecked(false);
-    clearCategory();
+    m_form.state().clearCategoryCriteria();
     m_mnuByMedia->setChecked(false);
-    clearMedia();
+    m_form.state().clearMediaCriteria();
 }
 
 // The dialog is made afresh for every opening and discarded once it has closed.
@@ -99,14 +99,4 @@ void CriteriaMenu::ResynchroniseCheckMarks() {
         m_mnuByMedia->setChecked(false);
     if (state.CategoryCriteria.isEmpty())
         m_mnuByCategory->setChecked(false);
-}
-
-void CriteriaMenu::clearCategory() {
-    m_form.state().CategoryCriteria.clear();
-    m_form.state().CategoryCriteriaKind = ProgramState::CategoryKind::SingleName;
-}
-
-void CriteriaMenu::clearMedia() {
-    m_form.state().MediaCriteria.clear();
-    m_form.state().MediaFormula.clear();
 }

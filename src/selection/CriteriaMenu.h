@@ -26,8 +26,6 @@ private:
 
     void openCriteriaDialog(const QString& mode);
     void giveRecordSource(const QString& sql);
-    void clearCategory();
-    void clearMedia();
 
     Form1& m_form;
     QAction* m_mnuByArtist;

@@ -145,12 +145,10 @@ void Form2::chooseMedia() {
 }
 
 void Form2::CmdCancelClick() {
-    if (m_state.CriteriaMode == CategoryMode) {
-        m_state.CategoryCriteria.clear();
-        m_state.CategoryCriteriaKind = ProgramState::CategoryKind::SingleName;
-    } else if (m_state.CriteriaMode == MediaMode) {
-        m_state.MediaCriteria.clear();
-    }
+    if (m_state.CriteriaMode == CategoryMode)
+        m_state.clearCategoryCriteria();
+    else if (m_state.CriteriaMode == MediaMode)
+        m_state.clearMediaCriteria();
     reject();
 }
 

@@ -6,14 +6,14 @@ namespace {
 
 const QString And = QStringLiteral(" AND ");
 
-QString quoted(const QString& text) {
-    return u'\'' + QueryBuilder::doubledQuotes(text) + u'\'';
-}
-
 } // namespace
 
 QString QueryBuilder::doubledQuotes(const QString& text) {
     return QString(text).replace(u'\'', QStringLiteral("''"));
+}
+
+QString QueryBuilder::quoted(const QString& text) {
+    return u'\'' + doubledQuotes(text) + u'\'';
 }
 
 QString QueryBuilder::recordSource(const ProgramState& state) {

@@ -21,6 +21,9 @@ struct MediaTexts {
 
 // The text with every single quote doubled, so that between single quotes it stays one string.
 QString doubledQuotes(const QString& text);
+// The text between single quotes, its own quotes doubled: one string in SQL and in the report
+// formula language alike.
+QString quoted(const QString& text);
 
 // The record source for ArtistCriteria, CategoryCriteria (read as CategoryCriteriaKind says)
 // and MediaCriteria.

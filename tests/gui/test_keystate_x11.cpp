@@ -1,10 +1,9 @@
 #include "app/Form1.h"
 #include "app/ProgramState.h"
-#include "app/StartUp.h"
 #include "platform/MhState.h"
 #include "platform/SSPanel.h"
 #include "platform/X11LockKeys.h"
-#include "support/ProgramFolder.h"
+#include "support/ProgramUnderTest.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QApplication>
@@ -53,16 +52,12 @@ bool hasText(const QImage& shot, const QWidget& pane, const QWidget& window) {
 class TestKeyStateX11 : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<ProgramState> m_state;
-    std::unique_ptr<ScriptedPrompts> m_prompts;
-    std::unique_ptr<Form1> m_form;
+    std::unique_ptr<ProgramUnderTest> m_program;
 
     Form1& start() {
-        m_form = std::make_unique<Form1>(*m_state, *m_prompts);
-        if (!StartUp::run(*m_form, m_folder->path()))
+        if (!m_program->start())
             QTest::qFail("the main window did not start", __FILE__, __LINE__);
-        return *m_form;
+        return *m_program->form;
     }
 
 private slots:
@@ -71,15 +66,13 @@ private slots:
             QSKIP("needs an X server");
         QVERIFY(setLock(Qt::Key_CapsLock, QStringLiteral("Caps_Lock"), false));
         QVERIFY(setLock(Qt::Key_NumLock, QStringLiteral("Num_Lock"), false));
-        m_folder = std::make_unique<ProgramFolder>();
-        m_state = std::make_unique<ProgramState>();
-        m_prompts = std::make_unique<ScriptedPrompts>();
+        m_program = std::make_unique<ProgramUnderTest>();
     }
 
     void cleanup() {
-        m_form.reset();
-        if (m_prompts)
-            QVERIFY(m_prompts->allAnswersUsed());
+        m_program->form.reset();
+        if (m_program)
+            QVERIFY(m_program->prompts.allAnswersUsed());
     }
 
     void followsTheLockKey_data() {

@@ -9,7 +9,7 @@
 #include "platform/SSOption.h"
 #include "platform/SSPanel.h"
 #include "platform/Twips.h"
-#include "support/ProgramFolder.h"
+#include "support/ProgramUnderTest.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QAccessible>
@@ -44,52 +44,47 @@ QStringList nineKeys() {
 class TestMainWindow : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<ProgramState> m_state;
-    std::unique_ptr<ScriptedPrompts> m_prompts;
-    std::unique_ptr<Form1> m_form;
+    std::unique_ptr<ProgramUnderTest> m_program;
 
+    // A fresh main window whose start-up the test runs itself.
     Form1& form() {
-        m_form = std::make_unique<Form1>(*m_state, *m_prompts);
-        return *m_form;
+        m_program->form = std::make_unique<Form1>(m_program->state, m_program->prompts);
+        return *m_program->form;
     }
 
-    bool start() { return StartUp::run(form(), m_folder->path()); }
+    bool start() { return m_program->start(); }
 
 private slots:
-    void init() {
-        m_folder = std::make_unique<ProgramFolder>();
-        m_state = std::make_unique<ProgramState>();
-        m_prompts = std::make_unique<ScriptedPrompts>();
-    }
+    void init() { m_program = std::make_unique<ProgramUnderTest>(); }
 
     void cleanup() {
-        QVERIFY(m_prompts->allAnswersUsed());
-        m_form.reset();
+        QVERIFY(m_program->prompts.allAnswersUsed());
+        m_program->form.reset();
     }
 
     void startsWithCategoriesAndTheFirstRecord() {
-        m_folder->writeIni(iniWith({"Category0=&Rock", "category1 = R&&B ", "CATEGORY2=",
-                                    "Category3=NONE", "Category4=Jazz", "Category5=Folk",
-                                    "Category6=Soul", "Category7=World", "Category8=Pop"}));
-        m_folder->addRecord("Miles Davis", "Kind of Blue", "Jazz", true, false, false);
-        m_folder->addRecord("ABBA", "Arrival", "Rock", true, false, false);
+        m_program->folder.writeIni(iniWith({"Category0=&Rock", "category1 = R&&B ", "CATEGORY2=",
+                                            "Category3=NONE", "Category4=Jazz", "Category5=Folk",
+                                            "Category6=Soul", "Category7=World", "Category8=Pop"}));
+        m_program->folder.addRecord("Miles Davis", "Kind of Blue", "Jazz", true, false, false);
+        m_program->folder.addRecord("ABBA", "Arrival", "Rock", true, false, false);
         QVERIFY(start());
-        QCOMPARE(m_prompts->shown().size(), 0);
-        QCOMPARE(m_form->Opt1(0)->caption(), QStringLiteral("&Rock"));
-        QCOMPARE(m_form->Opt1(1)->caption(), QStringLiteral("R&&B"));
-        QCOMPARE(m_form->Opt1(9)->caption(), QStringLiteral("Oth&er"));
+        QCOMPARE(m_program->prompts.shown().size(), 0);
+        QCOMPARE(m_program->form->Opt1(0)->caption(), QStringLiteral("&Rock"));
+        QCOMPARE(m_program->form->Opt1(1)->caption(), QStringLiteral("R&&B"));
+        QCOMPARE(m_program->form->Opt1(9)->caption(), QStringLiteral("Oth&er"));
         const std::array<QString, 10> names{"Rock", "RB",   "",      "NONE", "Jazz",
                                             "Folk", "Soul", "World", "Pop",  "Other"};
-        QCOMPARE(m_state->CategoryNames, names);
-        QCOMPARE(m_state->AppDir, m_folder->path() + u'/');
-        QCOMPARE(m_form->Data1()->DatabasePath(),
-                 m_folder->path() + QStringLiteral("/KORVANEL.MDB"));
-        QVERIFY(m_form->pnlStatus()->caption().startsWith(QStringLiteral("Welcome to Korvanel! ")));
+        QCOMPARE(m_program->state.CategoryNames, names);
+        QCOMPARE(m_program->state.AppDir, m_program->folder.path() + u'/');
+        QCOMPARE(m_program->form->Data1()->DatabasePath(),
+                 m_program->folder.path() + QStringLiteral("/KORVANEL.MDB"));
+        QVERIFY(m_program->form->pnlStatus()->caption().startsWith(
+            QStringLiteral("Welcome to Korvanel! ")));
         // The table in its own order: the first record added comes first.
-        QCOMPARE(m_form->Text1()->text(), QStringLiteral("Miles Davis"));
-        QCOMPARE(m_form->Text2()->text(), QStringLiteral("Kind of Blue"));
-        QCOMPARE(m_form->pos(), QPoint(0, 0));
+        QCOMPARE(m_program->form->Text1()->text(), QStringLiteral("Miles Davis"));
+        QCOMPARE(m_program->form->Text2()->text(), QStringLiteral("Kind of Blue"));
+        QCOMPARE(m_program->form->pos(), QPoint(0, 0));
     }
 
     void endsOnAnIncompleteIniFile_data() {
@@ -111,25 +106,26 @@ private slots:
         QFETCH(QString, ini);
         QFETCH(int, namesRead);
         if (ini.isEmpty())
-            QFile::remove(m_folder->file("KORVANEL.INI"));
+            QFile::remove(m_program->folder.file("KORVANEL.INI"));
         else
-            m_folder->writeIni(ini);
-        m_prompts->expectMessage(Prompts::Ok);
+            m_program->folder.writeIni(ini);
+        m_program->prompts.expectMessage(Prompts::Ok);
         QVERIFY(!start());
-        QCOMPARE(m_prompts->shown().size(), 1);
-        QCOMPARE(m_prompts->shown().at(0).text, fatalText);
-        QCOMPARE(m_prompts->shown().at(0).title, QStringLiteral("APPLICATION ERROR"));
-        QCOMPARE(m_prompts->shown().at(0).style, int(Prompts::OkStop));
-        QVERIFY(!m_form->Data1()->recordSet()); // the catalogue was never opened
+        QCOMPARE(m_program->prompts.shown().size(), 1);
+        QCOMPARE(m_program->prompts.shown().at(0).text, fatalText);
+        QCOMPARE(m_program->prompts.shown().at(0).title, QStringLiteral("APPLICATION ERROR"));
+        QCOMPARE(m_program->prompts.shown().at(0).style, int(Prompts::OkStop));
+        QVERIFY(!m_program->form->Data1()->recordSet()); // the catalogue was never opened
         for (int i = 0; i < 9; ++i)
-            QCOMPARE(m_form->Opt1(i)->caption().isEmpty(), i >= namesRead);
+            QCOMPARE(m_program->form->Opt1(i)->caption().isEmpty(), i >= namesRead);
     }
 
     void findsItsFilesWhateverTheirLetterCase() {
-        QFile::rename(m_folder->file("KORVANEL.INI"), m_folder->file("korvanel.ini"));
-        m_folder->addRecord("Björk", "Post", "Rock", true, false, false);
+        QFile::rename(m_program->folder.file("KORVANEL.INI"),
+                      m_program->folder.file("korvanel.ini"));
+        m_program->folder.addRecord("Björk", "Post", "Rock", true, false, false);
         QVERIFY(start());
-        QCOMPARE(m_form->Text1()->text(), QStringLiteral("Björk"));
+        QCOMPARE(m_program->form->Text1()->text(), QStringLiteral("Björk"));
     }
 
     void endsInOrderWithoutACatalogue_data() {
@@ -143,27 +139,27 @@ private slots:
     void endsInOrderWithoutACatalogue() {
         QFETCH(QByteArray, content);
         QFETCH(bool, exists);
-        const QString path = m_folder->catalogue();
+        const QString path = m_program->folder.catalogue();
         QFile::remove(path);
         if (exists) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(content);
         }
-        m_prompts->expectMessage(Prompts::Ok);
+        m_program->prompts.expectMessage(Prompts::Ok);
         QVERIFY(!start());
-        const ScriptedPrompts::ShownBox box = m_prompts->shown().value(0);
-        QVERIFY2(box.text.contains(m_folder->path()), qPrintable(box.text));
+        const ScriptedPrompts::ShownBox box = m_program->prompts.shown().value(0);
+        QVERIFY2(box.text.contains(m_program->folder.path()), qPrintable(box.text));
         QCOMPARE(box.style, int(Prompts::OkStop));
         QCOMPARE(QFile::exists(path), exists);
-        QCOMPARE(m_folder->bytes("korvanel.mdb"), content);
+        QCOMPARE(m_program->folder.bytes("korvanel.mdb"), content);
     }
 
     void appDirOfTheRootHasOneSeparator() {
-        m_prompts->expectMessage(Prompts::Ok); // there is no INI file in the root
+        m_program->prompts.expectMessage(Prompts::Ok); // there is no INI file in the root
         QVERIFY(!StartUp::run(form(), QStringLiteral("/")));
-        QCOMPARE(m_state->AppDir, QStringLiteral("/"));
-        QCOMPARE(m_form->Data1()->DatabasePath(), QStringLiteral("/KORVANEL.MDB"));
+        QCOMPARE(m_program->state.AppDir, QStringLiteral("/"));
+        QCOMPARE(m_program->form->Data1()->DatabasePath(), QStringLiteral("/KORVANEL.MDB"));
     }
 
     void hasTheMenuTree() {
@@ -216,7 +212,7 @@ private slots:
         if (Twips::toPixels(1440) != 96)
             QSKIP("the pane positions are checked at 96 DPI");
         QVERIFY(start());
-        Form1& f = *m_form;
+        Form1& f = *m_program->form;
         f.showMaximized();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         QTRY_VERIFY(f.isMaximized());
@@ -239,7 +235,7 @@ private slots:
 
     void tabsThroughTheEntryControls() {
         QVERIFY(start());
-        Form1& f = *m_form;
+        Form1& f = *m_program->form;
         f.show();
         QApplication::setActiveWindow(&f);
         QVERIFY(QTest::qWaitForWindowActive(&f));
@@ -257,7 +253,7 @@ private slots:
 
     void showsScreenReadersWhatTheUserSees() {
         QVERIFY(start());
-        Form1& f = *m_form;
+        Form1& f = *m_program->form;
         auto accessible = [](QObject* object) {
             return QAccessible::queryAccessibleInterface(object);
         };
@@ -274,10 +270,10 @@ private slots:
     }
 
     void savesTypedTextWhenTheUserMoves() {
-        m_folder->addRecord("Abba", "Arrival", "Rock", true, false, false);
-        m_folder->addRecord("Blur", "Parklife", "Rock", false, true, false);
+        m_program->folder.addRecord("Abba", "Arrival", "Rock", true, false, false);
+        m_program->folder.addRecord("Blur", "Parklife", "Rock", false, true, false);
         QVERIFY(start());
-        Form1& f = *m_form;
+        Form1& f = *m_program->form;
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         f.Text1()->selectAll();
@@ -290,22 +286,22 @@ private slots:
         QTest::mouseClick(f.Data1()->findChild<QToolButton*>("Data1First"), Qt::LeftButton);
         QCOMPARE(f.Text1()->text(), QStringLiteral("ABBA"));
         f.Data1()->CloseRecordSet();
-        Database check(m_folder->catalogue());
+        Database check(m_program->folder.catalogue());
         RecordSet set(check, "Audio");
         QCOMPARE(set.FieldValue("Artist").toString(), QStringLiteral("ABBA"));
         QCOMPARE(set.FieldValue("Title").toString(), QStringLiteral("Arrival"));
     }
 
     void savesTypedTextWhenTheRecordsAreClosed() {
-        m_folder->addRecord("Blur", "Parklife", "Rock", false, true, false);
+        m_program->folder.addRecord("Blur", "Parklife", "Rock", false, true, false);
         QVERIFY(start());
-        Form1& f = *m_form;
+        Form1& f = *m_program->form;
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         f.Text2()->selectAll();
         QTest::keyClicks(f.Text2(), "Parklife (Remastered)");
         f.Data1()->CloseRecordSet(); // as Refresh, a new selection, compaction and Exit do
-        Database check(m_folder->catalogue());
+        Database check(m_program->folder.catalogue());
         RecordSet set(check, "Audio");
         QCOMPARE(set.FieldValue("Title").toString(), QStringLiteral("Parklife (Remastered)"));
     }

@@ -1,6 +1,5 @@
 #include "app/Form1.h"
 #include "app/ProgramState.h"
-#include "app/StartUp.h"
 #include "platform/DataControl.h"
 #include "platform/Database.h"
 #include "platform/RecordSet.h"
@@ -11,7 +10,7 @@
 #include "records/RecordButtons.h"
 #include "records/RecordDisplay.h"
 #include "support/CatalogueRows.h"
-#include "support/ProgramFolder.h"
+#include "support/ProgramUnderTest.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QAction>
@@ -129,26 +128,14 @@ void deliverQueuedKeys() {
 class TestRecords : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<ProgramState> m_state;
-    std::unique_ptr<ScriptedPrompts> m_prompts;
-    std::unique_ptr<Form1> m_form;
+    std::unique_ptr<ProgramUnderTest> m_program;
 
-    // Starts the program on the folder and brings its window to the front, so that the
-    // entry boxes can hold the focus.
-    bool start() {
-        m_form = std::make_unique<Form1>(*m_state, *m_prompts);
-        if (!StartUp::run(*m_form, m_folder->path()))
-            return false;
-        m_form->show();
-        QApplication::setActiveWindow(m_form.get());
-        return QTest::qWaitForWindowActive(m_form.get());
-    }
+    bool start() { return m_program->startActive(); }
 
-    Form1& f() { return *m_form; }
+    Form1& f() { return *m_program->form; }
     RecordButtons& buttons() { return *f().findChild<RecordButtons*>(); }
     QList<Row> rows() const {
-        return CatalogueRows::read(m_folder->catalogue(), CatalogueRows::Order::AsWritten);
+        return CatalogueRows::read(m_program->folder.catalogue(), CatalogueRows::Order::AsWritten);
     }
 
     // Near the left edge, where a check box or option has its mark: a short caption leaves the
@@ -205,8 +192,8 @@ class TestRecords : public QObject {
     }
 
     void verifyErrorBox(int index, const QString& description, Prompts::Style style) {
-        QVERIFY(m_prompts->shown().size() > index);
-        const ScriptedPrompts::ShownBox& box = m_prompts->shown().at(index);
+        QVERIFY(m_program->prompts.shown().size() > index);
+        const ScriptedPrompts::ShownBox& box = m_program->prompts.shown().at(index);
         QVERIFY2(box.text.startsWith(QStringLiteral("Error! \"")) && box.text.endsWith(u'"'),
                  qPrintable(box.text));
         QVERIFY2(box.text.contains(description), qPrintable(box.text));
@@ -215,15 +202,11 @@ class TestRecords : public QObject {
     }
 
 private slots:
-    void init() {
-        m_folder = std::make_unique<ProgramFolder>();
-        m_state = std::make_unique<ProgramState>();
-        m_prompts = std::make_unique<ScriptedPrompts>();
-    }
+    void init() { m_program = std::make_unique<ProgramUnderTest>(); }
 
     void cleanup() {
-        QVERIFY(m_prompts->allAnswersUsed());
-        m_form.reset();
+        QVERIFY(m_program->prompts.allAnswersUsed());
+        m_program->form.reset();
     }
 
     void validatesEveryPartOfANewRecord_data() {
@@ -261,7 +244,7 @@ private slots:
         QFETCH(QString, mediaNames);
         QFETCH(int, option);
         QFETCH(QString, status);
-        m_folder->addRecord("Blur", "Parklife", "Rock", true, false, false);
+        m_program->folder.addRecord("Blur", "Parklife", "Rock", true, false, false);
         QVERIFY(start());
         click(f().CmdAdd());
         enter(artist, title, mediaNames, option);
@@ -288,8 +271,8 @@ private slots:
     }
 
     void marksGoWhenTheRecordIsLeft() {
-        m_folder->addRecord("Blur", "Parklife", "Rock", true, false, false);
-        m_folder->addRecord("Pulp", "Different Class", "Rock", true, false, false);
+        m_program->folder.addRecord("Blur", "Parklife", "Rock", true, false, false);
+        m_program->folder.addRecord("Pulp", "Different Class", "Rock", true, false, false);
         QVERIFY(start());
         QVERIFY(f().Opt1(3)->tabStop()); // the window's own tab stops, until the first reset
         f().Text1()->clear();
@@ -325,7 +308,7 @@ private slots:
         QFETCH(QString, mediaNames);
         QFETCH(Row, saved);
         if (!emptyCatalogue)
-            m_folder->addRecord("Blur", "Parklife", "Rock", true, false, false);
+            m_program->folder.addRecord("Blur", "Parklife", "Rock", true, false, false);
         QVERIFY(start());
         verifyBrowsing(QStringLiteral("&Delete"));
         click(f().CmdAdd());
@@ -352,10 +335,10 @@ private slots:
 
     void cancelReturnsToTheRecordThatWasCurrent() {
         QFETCH(bool, failValidationFirst);
-        m_folder->addRecord("Blur", "Parklife", "Rock", true, false, false);
-        m_folder->addRecord("Pulp", "Different Class", "Punk", false, true, true);
-        m_folder->addRecord("Suede", "Coming Up", "Rock", true, false, false);
-        const QByteArray before = m_folder->bytes("korvanel.mdb");
+        m_program->folder.addRecord("Blur", "Parklife", "Rock", true, false, false);
+        m_program->folder.addRecord("Pulp", "Different Class", "Punk", false, true, true);
+        m_program->folder.addRecord("Suede", "Coming Up", "Rock", true, false, false);
+        const QByteArray before = m_program->folder.bytes("korvanel.mdb");
         QVERIFY(start());
         moveNext();
         click(f().CmdAdd());
@@ -365,7 +348,7 @@ private slots:
         click(f().CmdDelete());
 
         verifyBrowsing(QStringLiteral("Delete"));
-        QCOMPARE(m_folder->bytes("korvanel.mdb"), before);
+        QCOMPARE(m_program->folder.bytes("korvanel.mdb"), before);
         QCOMPARE(f().Text1()->text(), QStringLiteral("Pulp"));
         QCOMPARE(f().Text2()->text(), QStringLiteral("Different Class"));
         QCOMPARE(media().lp, true);
@@ -376,7 +359,7 @@ private slots:
     }
 
     void typedTextOutlivesACancelledAdd() {
-        m_folder->addRecord("Blur", "Parklife", "Rock", true, false, false);
+        m_program->folder.addRecord("Blur", "Parklife", "Rock", true, false, false);
         QVERIFY(start());
         f().Text1()->selectAll();
         QTest::keyClicks(f().Text1(), "Blur!");
@@ -403,17 +386,17 @@ private slots:
     }
 
     void deleteAnsweredCancelChangesNothing() {
-        m_folder->addRecord("Blur", "Parklife", "Rock", true, false, false);
-        const QByteArray before = m_folder->bytes("korvanel.mdb");
+        m_program->folder.addRecord("Blur", "Parklife", "Rock", true, false, false);
+        const QByteArray before = m_program->folder.bytes("korvanel.mdb");
         QVERIFY(start());
-        m_prompts->expectMessage(Prompts::Cancel);
+        m_program->prompts.expectMessage(Prompts::Cancel);
         click(f().CmdDelete());
-        QCOMPARE(m_prompts->shown().size(), 1);
-        const ScriptedPrompts::ShownBox& box = m_prompts->shown().at(0);
+        QCOMPARE(m_program->prompts.shown().size(), 1);
+        const ScriptedPrompts::ShownBox& box = m_program->prompts.shown().at(0);
         QCOMPARE(box.text, QStringLiteral("Are You Sure You Want To Delete This Record?"));
         QCOMPARE(box.title, QStringLiteral("You Have Selected Delete"));
         QCOMPARE(box.style, int(Prompts::OkCancelQuestion));
-        QCOMPARE(m_folder->bytes("korvanel.mdb"), before);
+        QCOMPARE(m_program->folder.bytes("korvanel.mdb"), before);
         QCOMPARE(f().Text1()->text(), QStringLiteral("Blur"));
         QCOMPARE(selectedOption(), 0);
     }
@@ -434,12 +417,12 @@ private slots:
         QFETCH(QString, current);
         const QStringList artists{"A", "B", "C"};
         for (int i = 0; i < records; ++i)
-            m_folder->addRecord(artists.at(i), "Title " + artists.at(i), "Jazz", true, false,
-                                false);
+            m_program->folder.addRecord(artists.at(i), "Title " + artists.at(i), "Jazz", true,
+                                        false, false);
         QVERIFY(start());
         for (int i = 0; i < deleted; ++i)
             moveNext();
-        m_prompts->expectMessage(Prompts::Ok);
+        m_program->prompts.expectMessage(Prompts::Ok);
         click(f().CmdDelete());
 
         QCOMPARE(f().Text1()->text(), current);
@@ -479,17 +462,17 @@ private slots:
         QFETCH(QString, mediaNames);
         QFETCH(int, shown);
         const Media stored = Media::from(mediaNames);
-        m_folder->addRecord("A", "First", "Jazz", false, false, false);
-        m_folder->addRecord("B", "Second", category, stored.cd, stored.lp, stored.cassette);
+        m_program->folder.addRecord("A", "First", "Jazz", false, false, false);
+        m_program->folder.addRecord("B", "Second", category, stored.cd, stored.lp, stored.cassette);
         if (category == "NULL")
-            m_folder->execute("UPDATE Audio SET Category = NULL WHERE Artist = 'B'");
+            m_program->folder.execute("UPDATE Audio SET Category = NULL WHERE Artist = 'B'");
         QVERIFY(start());
         moveNext();
         QCOMPARE(selectedOption(), shown);
         QCOMPARE(media().cd, stored.cd);
         QCOMPARE(media().lp, stored.lp);
         QCOMPARE(media().cassette, stored.cassette);
-        QCOMPARE(m_state->CurrentArtist, QStringLiteral("B"));
+        QCOMPARE(m_program->state.CurrentArtist, QStringLiteral("B"));
     }
 
     void equalNamesSelectTheLast() {
@@ -498,15 +481,15 @@ private slots:
             ini += QStringLiteral("Category%1=%2\n")
                        .arg(i)
                        .arg(i == 2 || i == 6 ? "Same" : "Name " + QString::number(i));
-        m_folder->writeIni(ini);
-        m_folder->addRecord("A", "First", "Same", true, false, false);
+        m_program->folder.writeIni(ini);
+        m_program->folder.addRecord("A", "First", "Same", true, false, false);
         QVERIFY(start());
         QCOMPARE(selectedOption(), 6);
         QVERIFY(!f().Opt1(2)->isChecked());
     }
 
     void textChangesShowTheStoredRecordAgain() {
-        m_folder->addRecord("Blur", "Parklife", "Rock", true, false, false);
+        m_program->folder.addRecord("Blur", "Parklife", "Rock", true, false, false);
         QVERIFY(start());
         click(f().Opt1(4));
         tick(Media::from("LP"));
@@ -515,7 +498,7 @@ private slots:
         QCOMPARE(media().cd, true);
         QCOMPARE(media().lp, false);
         QTest::keyClick(f().Text1(), Qt::Key_X);
-        QCOMPARE(m_state->CurrentArtist, QStringLiteral("Blurx"));
+        QCOMPARE(m_program->state.CurrentArtist, QStringLiteral("Blurx"));
     }
 
     void textChangesLeaveTheWindowAloneWithoutARecord() {
@@ -525,7 +508,7 @@ private slots:
         QTest::keyClicks(f().Text1(), "Blur");
         QCOMPARE(selectedOption(), 4);
         QCOMPARE(media().lp, true);
-        QCOMPARE(m_state->CurrentArtist, QStringLiteral("Blur"));
+        QCOMPARE(m_program->state.CurrentArtist, QStringLiteral("Blur"));
     }
 
     void existingRecordKeepsItsCategoryWithOther_data() {
@@ -543,14 +526,14 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(int, chosen);
         QFETCH(QString, kept);
-        m_folder->addRecord("Pulp", "His 'n' Hers", stored, true, false, false);
+        m_program->folder.addRecord("Pulp", "His 'n' Hers", stored, true, false, false);
         QVERIFY(start());
         f().Text2()->setText("Different Class");
         tick(Media::from("LP"));
         if (chosen >= 0)
             click(f().Opt1(chosen));
         click(f().CmdUpdate());
-        QCOMPARE(m_prompts->shown().size(), 0);
+        QCOMPARE(m_program->prompts.shown().size(), 0);
         QCOMPARE(rows(), (QList<Row>{{"Pulp", "Different Class", kept, "0", "1", "0"}}));
         verifyBrowsing(QStringLiteral("&Delete"));
     }
@@ -571,9 +554,9 @@ private slots:
         QFETCH(int, artistLength);
         QFETCH(int, titleLength);
         QFETCH(int, tabs);
-        m_folder->addRecord("A", "First", "Jazz", true, false, false);
-        m_folder->addRecord(QString(artistLength, u'a'), QString(titleLength, u't'), "Jazz", true,
-                            false, false);
+        m_program->folder.addRecord("A", "First", "Jazz", true, false, false);
+        m_program->folder.addRecord(QString(artistLength, u'a'), QString(titleLength, u't'), "Jazz",
+                                    true, false, false);
         QVERIFY(start());
         f().Text1()->setFocus();
         TabCounter counter;
@@ -604,7 +587,7 @@ private slots:
         QFETCH(int, titleLength);
         QFETCH(QString, typed);
         QFETCH(int, tabs);
-        m_folder->addRecord("A", "First", "Jazz", true, false, false);
+        m_program->folder.addRecord("A", "First", "Jazz", true, false, false);
         QVERIFY(start());
         for (auto [box, length] :
              {std::pair{f().Text1(), artistLength}, std::pair{f().Text2(), titleLength}}) {
@@ -652,8 +635,8 @@ private slots:
         QFETCH(int, style);
         QFETCH(QString, failedStep);
         QFETCH(QList<Row>, afterRetry);
-        m_folder->addRecord("Blur", "Parklife", "Rock", true, false, false);
-        const QByteArray before = m_folder->bytes("korvanel.mdb");
+        m_program->folder.addRecord("Blur", "Parklife", "Rock", true, false, false);
+        const QByteArray before = m_program->folder.bytes("korvanel.mdb");
         QVERIFY(start());
         if (operation == "add") {
             click(f().CmdAdd());
@@ -664,12 +647,12 @@ private slots:
         }
         QAbstractButton* button = operation == "delete" ? f().CmdDelete() : f().CmdUpdate();
         if (operation == "delete")
-            m_prompts->expectMessage(Prompts::Ok);
-        m_prompts->expectMessage(Prompts::Ok);
-        FileHolder holder(m_folder->catalogue(), hold.constData());
+            m_program->prompts.expectMessage(Prompts::Ok);
+        m_program->prompts.expectMessage(Prompts::Ok);
+        FileHolder holder(m_program->folder.catalogue(), hold.constData());
         QVERIFY(holder.held());
         click(button);
-        const int errorBox = int(m_prompts->shown().size()) - 1;
+        const int errorBox = int(m_program->prompts.shown().size()) - 1;
         verifyErrorBox(errorBox, failedStep, Prompts::Style(style));
         verifyErrorBox(errorBox, QStringLiteral("database is locked"), Prompts::Style(style));
 
@@ -684,26 +667,26 @@ private slots:
         }
         // The file itself is untouched: a failed commit still holds its lock, so the file's
         // bytes say so where another connection could not read it.
-        QCOMPARE(m_folder->bytes("korvanel.mdb"), before);
+        QCOMPARE(m_program->folder.bytes("korvanel.mdb"), before);
         holder.release();
 
-        m_prompts->clear();
+        m_program->prompts.clear();
         if (operation == "delete")
-            m_prompts->expectMessage(Prompts::Ok);
+            m_program->prompts.expectMessage(Prompts::Ok);
         click(button);
         QCOMPARE(rows(), afterRetry);
         verifyBrowsing(operation == "add" ? QStringLiteral("Delete") : QStringLiteral("&Delete"));
     }
 
     void cancelAfterTheSavedRecordWasDeleted() {
-        m_folder->addRecord("Blur", "Parklife", "Rock", true, false, false);
-        m_folder->addRecord("Pulp", "Different Class", "Rock", true, false, false);
+        m_program->folder.addRecord("Blur", "Parklife", "Rock", true, false, false);
+        m_program->folder.addRecord("Pulp", "Different Class", "Rock", true, false, false);
         QVERIFY(start());
         moveNext();
         click(f().CmdAdd());
         enter("Oasis", "Definitely Maybe", "CD", 0);
-        m_folder->execute("DELETE FROM Audio WHERE Artist = 'Pulp'");
-        m_prompts->expectMessage(Prompts::Ok);
+        m_program->folder.execute("DELETE FROM Audio WHERE Artist = 'Pulp'");
+        m_program->prompts.expectMessage(Prompts::Ok);
         click(f().CmdDelete());
         verifyErrorBox(0, QStringLiteral("The record is no longer in the catalogue."),
                        Prompts::OkInformation);
@@ -715,15 +698,15 @@ private slots:
     // Reading the records again while a new record is entered (as Reset Criteria does) ends
     // the entry's transaction; the record shown then must not receive the new entry.
     void entryDroppedByReadingTheRecordsAgain() {
-        m_folder->addRecord("Blur", "Parklife", "Rock", true, false, false);
-        m_folder->addRecord("Pulp", "Different Class", "Rock", true, false, false);
+        m_program->folder.addRecord("Blur", "Parklife", "Rock", true, false, false);
+        m_program->folder.addRecord("Pulp", "Different Class", "Rock", true, false, false);
         const QList<Row> before = rows();
         QVERIFY(start());
         moveNext();
         click(f().CmdAdd());
         f().Data1()->ReopenRecordSet();
         enter("Oasis", "Definitely Maybe", "CD", 0);
-        m_prompts->expectMessage(Prompts::Ok);
+        m_program->prompts.expectMessage(Prompts::Ok);
         click(f().CmdUpdate());
         verifyErrorBox(0, QStringLiteral("The new record is no longer being entered"),
                        Prompts::OkExclamation);
@@ -732,17 +715,17 @@ private slots:
 
         click(f().CmdDelete());
         verifyBrowsing(QStringLiteral("Delete"));
-        QCOMPARE(m_prompts->shown().size(), 1);
+        QCOMPARE(m_program->prompts.shown().size(), 1);
         QCOMPARE(f().Text1()->text(), QStringLiteral("Pulp"));
         QCOMPARE(rows(), before);
     }
 
     void addThatCannotStartLeavesTheWindowBrowsing() {
-        m_folder->addRecord("Blur", "Parklife", "Rock", true, false, false);
+        m_program->folder.addRecord("Blur", "Parklife", "Rock", true, false, false);
         QVERIFY(start());
         // A transaction already open on the connection: the engine refuses a second one.
         f().Data1()->database()->BeginTransaction();
-        m_prompts->expectMessage(Prompts::Ok);
+        m_program->prompts.expectMessage(Prompts::Ok);
         click(f().CmdAdd());
         verifyErrorBox(0, QStringLiteral("within a transaction"), Prompts::OkExclamation);
         verifyBrowsing(QStringLiteral("&Delete"));
@@ -761,20 +744,20 @@ private slots:
 
     void doesNothingWhenTheCatalogueCannotBeWritten() {
         QFETCH(QString, button);
-        m_folder->addRecord("Blur", "Parklife", "Rock", true, false, false);
-        const QByteArray before = m_folder->bytes("korvanel.mdb");
-        const ReadOnlyFile readOnly(m_folder->catalogue());
+        m_program->folder.addRecord("Blur", "Parklife", "Rock", true, false, false);
+        const QByteArray before = m_program->folder.bytes("korvanel.mdb");
+        const ReadOnlyFile readOnly(m_program->folder.catalogue());
         QVERIFY(start());
         if (!f().Data1()->database()->isReadOnly())
             QSKIP("the catalogue file could not be made read-only here");
         f().Text2()->setText("The Great Escape");
         click(f().findChild<QPushButton*>(button));
-        QCOMPARE(m_prompts->shown().size(), 0);
+        QCOMPARE(m_program->prompts.shown().size(), 0);
         verifyBrowsing(QStringLiteral("&Delete"));
         QCOMPARE(f().Text2()->text(), QStringLiteral("The Great Escape"));
         QVERIFY(f().pnlStatus()->caption().startsWith(QStringLiteral("Welcome to Korvanel! ")));
         f().Data1()->CloseRecordSet();
-        QCOMPARE(m_folder->bytes("korvanel.mdb"), before);
+        QCOMPARE(m_program->folder.bytes("korvanel.mdb"), before);
     }
 };
 

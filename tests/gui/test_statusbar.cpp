@@ -1,12 +1,11 @@
 #include "app/Form1.h"
 #include "app/ProgramState.h"
-#include "app/StartUp.h"
 #include "app/StatusBarClock.h"
 #include "platform/DataControl.h"
 #include "platform/Database.h"
 #include "platform/MhState.h"
 #include "platform/SSPanel.h"
-#include "support/ProgramFolder.h"
+#include "support/ProgramUnderTest.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QAction>
@@ -76,16 +75,12 @@ void closeAsTheWindowManagerDoes(Form1& form) {
 class TestStatusBar : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<ProgramState> m_state;
-    std::unique_ptr<ScriptedPrompts> m_prompts;
-    std::unique_ptr<Form1> m_form;
+    std::unique_ptr<ProgramUnderTest> m_program;
 
     Form1& start() {
-        m_form = std::make_unique<Form1>(*m_state, *m_prompts);
-        if (!StartUp::run(*m_form, m_folder->path()))
+        if (!m_program->start())
             QTest::qFail("the main window did not start", __FILE__, __LINE__);
-        return *m_form;
+        return *m_program->form;
     }
 
     static StatusBarClock* clockOf(Form1& form) { return form.findChild<StatusBarClock*>(); }
@@ -118,16 +113,14 @@ private slots:
     }
 
     void init() {
-        m_folder = std::make_unique<ProgramFolder>();
-        m_folder->addRecord("Abba", "Arrival", "Rock", true, false, false);
-        m_folder->addRecord("Blur", "Parklife", "Rock", false, true, false);
-        m_state = std::make_unique<ProgramState>();
-        m_prompts = std::make_unique<ScriptedPrompts>();
+        m_program = std::make_unique<ProgramUnderTest>();
+        m_program->folder.addRecord("Abba", "Arrival", "Rock", true, false, false);
+        m_program->folder.addRecord("Blur", "Parklife", "Rock", false, true, false);
     }
 
     void cleanup() {
-        QVERIFY(m_prompts->allAnswersUsed());
-        m_form.reset();
+        QVERIFY(m_program->prompts.allAnswersUsed());
+        m_program->form.reset();
     }
 
     void showsTheTimeOfDay_data() {
@@ -178,7 +171,7 @@ private slots:
         QCOMPARE(minimisedTicks(form, 2), QStringList({"B", "A"}));
 
         // A window loaded afresh starts again from picture A.
-        m_form.reset();
+        m_program->form.reset();
         Form1& again = start();
         again.show();
         QVERIFY(QTest::qWaitForWindowExposed(&again));
@@ -232,12 +225,12 @@ private slots:
     void showsTheAboutBox() {
         Form1& form = start();
         const QString status = form.pnlStatus()->caption();
-        m_prompts->expectMessage(Prompts::Ok);
+        m_program->prompts.expectMessage(Prompts::Ok);
         QAction* about = form.menuItem("MnuAbout");
         QVERIFY(about->isEnabled());
         about->trigger();
-        QCOMPARE(m_prompts->shown().size(), 1);
-        const ScriptedPrompts::ShownBox box = m_prompts->shown().at(0);
+        QCOMPARE(m_program->prompts.shown().size(), 1);
+        const ScriptedPrompts::ShownBox box = m_program->prompts.shown().at(0);
         QCOMPARE(box.title, QStringLiteral("About Korvanel"));
         QCOMPARE(box.style, int(Prompts::OkOnly));
         QCOMPARE(box.text, QStringLiteral("Korvanel\r\n\r\nA catalogue of your record collection, "
@@ -277,10 +270,10 @@ private slots:
         QTimer::singleShot(10000, &context, [] { QCoreApplication::exit(1); });
         QCOMPARE(QApplication::exec(), 0);
 
-        QCOMPARE(m_prompts->shown().size(), 0);
+        QCOMPARE(m_program->prompts.shown().size(), 0);
         QVERIFY(!form.Data1()->recordSet());
         QVERIFY(!form.Data1()->database());
-        const CatalogueFile file = inspect(m_folder->catalogue());
+        const CatalogueFile file = inspect(m_program->folder.catalogue());
         QCOMPARE(file.integrity, QStringLiteral("ok"));
         QCOMPARE(file.artists, QStringList({"Abba", "Blur"}));
         QVERIFY(file.free);

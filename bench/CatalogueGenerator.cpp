@@ -1,8 +1,9 @@
 #include "CatalogueGenerator.h"
 
-#include "platform/Database.h"
-#include "platform/DatabaseError.h"
-#include "platform/SqlStatement.h"
+#include "platform/database/Database.h"
+#include "platform/database/DatabaseError.h"
+#include "platform/database/SqlStatement.h"
+#include "records/CatalogueTable.h"
 
 #include <QStringList>
 #include <random>
@@ -66,7 +67,7 @@ QString title(std::mt19937_64& random) {
 void CatalogueGenerator::write(const QString& path, const QString& schemaSql, int records,
                                quint64 seed) {
     Database::createCatalogue(path, schemaSql);
-    Database db(path);
+    Database db(path, CatalogueTable::shape());
     std::mt19937_64 random(seed);
     // A few artists with very many releases, most with a handful.
     const int artists = std::max(1, records / 8);

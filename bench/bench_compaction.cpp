@@ -1,6 +1,7 @@
 #include "BenchTable.h"
 #include "maintenance/CompactionSequence.h"
 #include "maintenance/DiskFileOperations.h"
+#include "state/ProgramFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -55,7 +56,7 @@ int main(int argc, char* argv[]) {
     const QString cache = QString::fromLocal8Bit(argv[1]);
     const QString source = QDir(cache).filePath(QStringLiteral("1M/korvanel.mdb"));
     QTemporaryDir work(QDir(cache).filePath(QStringLiteral("compaction-XXXXXX")));
-    const QString catalogue = work.filePath(CompactionSequence::CatalogueName);
+    const QString catalogue = work.filePath(ProgramFiles::CatalogueName);
     std::vector<double> sequence;
     std::vector<double> baseline;
     for (int run = 0; run < Runs; ++run) {

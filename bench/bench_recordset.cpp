@@ -1,6 +1,7 @@
 #include "BenchTable.h"
-#include "platform/Database.h"
-#include "platform/RecordSet.h"
+#include "platform/database/Database.h"
+#include "platform/database/RecordSet.h"
+#include "records/CatalogueTable.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -38,7 +39,7 @@ const QList<std::pair<QString, QString>> selections = {
 // What the data control does to show a first record: open the file, open the set, read it.
 double openOurs(const QString& path, const QString& sql) {
     return microseconds([&] {
-        Database db(path);
+        Database db(path, CatalogueTable::shape());
         RecordSet set(db, sql);
         if (!set.AtEnd())
             set.FieldValue(QStringLiteral("Artist"));
@@ -81,7 +82,7 @@ void moveRow(const QString& label, const QString& move, const std::vector<double
 }
 
 void moveFigures(const QString& label, const QString& path) {
-    Database db(path);
+    Database db(path, CatalogueTable::shape());
     RecordSet set(db, selections.first().second);
     std::vector<double> next, previous, last, bookmark;
     std::vector<qint64> marks;
@@ -107,7 +108,7 @@ void moveFigures(const QString& label, const QString& path) {
 
 // Add + Update of a record and Delete, each until its commit is durable on disk.
 void writeFigures(const QString& label, const QString& path) {
-    Database db(path);
+    Database db(path, CatalogueTable::shape());
     RecordSet set(db, selections.first().second);
     std::vector<double> add, remove;
     for (int i = 0; i < 30; ++i) {
@@ -131,7 +132,7 @@ void writeFigures(const QString& label, const QString& path) {
 
 // A browsing session: open under every selection, walk, jump to the ends and back.
 void session(const QString& path) {
-    Database db(path);
+    Database db(path, CatalogueTable::shape());
     for (const auto& selection : selections) {
         RecordSet set(db, selection.second);
         for (int i = 0; i < Moves && !set.AtEnd(); ++i)

@@ -1,13 +1,13 @@
 #include "BenchTable.h"
-#include "platform/QtPrompts.h"
-#include "platform/QtReportOutput.h"
-#include "platform/ReportControl.h"
-#include "platform/ReportEngine.h"
-#include "platform/ReportPageView.h"
-#include "platform/ReportPageWidget.h"
-#include "platform/ReportPainter.h"
-#include "platform/ReportPreviewWindow.h"
-#include "platform/ReportPrinter.h"
+#include "platform/desktop/QtPrompts.h"
+#include "reporting/engine/ReportControl.h"
+#include "reporting/engine/ReportEngine.h"
+#include "reporting/preview/QtReportOutput.h"
+#include "reporting/preview/ReportPageView.h"
+#include "reporting/preview/ReportPageWidget.h"
+#include "reporting/preview/ReportPainter.h"
+#include "reporting/preview/ReportPreviewWindow.h"
+#include "reporting/preview/ReportPrinter.h"
 
 #include <QAction>
 #include <QApplication>

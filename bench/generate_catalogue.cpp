@@ -1,5 +1,5 @@
 #include "CatalogueGenerator.h"
-#include "platform/DatabaseError.h"
+#include "platform/database/DatabaseError.h"
 
 #include <QFile>
 #include <QTextStream>

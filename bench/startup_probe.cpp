@@ -1,9 +1,10 @@
 #include "FirstPaint.h"
 #include "app/Form1.h"
-#include "app/ProgramState.h"
+#include "app/MainWindowHost.h"
 #include "app/StartUp.h"
-#include "platform/Fonts.h"
-#include "platform/Prompts.h"
+#include "platform/system/Prompts.h"
+#include "platform/widgets/Fonts.h"
+#include "state/ProgramState.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -32,8 +33,9 @@ int main(int argc, char* argv[]) {
         return 2;
     ProgramState state;
     PrintedPrompts prompts;
-    Form1 form(state, prompts);
-    if (!StartUp::run(form, QString::fromLocal8Bit(argv[1])))
+    const std::unique_ptr<Form1> window = MainWindowHost::buildMainWindow(state, prompts, nullptr);
+    Form1& form = *window;
+    if (!StartUp(form, state, prompts).run(QString::fromLocal8Bit(argv[1])))
         return 1;
     FirstPaint painted;
     form.Text1()->installEventFilter(&painted);

@@ -1,5 +1,5 @@
-#include "platform/Database.h"
-#include "platform/DatabaseError.h"
+#include "platform/database/Database.h"
+#include "platform/database/DatabaseError.h"
 
 #include <QFile>
 #include <QTextStream>

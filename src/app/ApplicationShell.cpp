@@ -1,10 +1,10 @@
-#include "ApplicationShell.h"
+#include "app/ApplicationShell.h"
 
-#include "Form1.h"
-#include "LockIndicators.h"
-#include "StatusBarClock.h"
-#include "platform/DataControl.h"
-#include "platform/Prompts.h"
+#include "app/Form1.h"
+#include "app/LockIndicators.h"
+#include "app/StatusBarClock.h"
+#include "platform/system/Prompts.h"
+#include "platform/widgets/DataControl.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -18,27 +18,28 @@ const QString MakersNotice = QStringLiteral(
 
 } // namespace
 
-ApplicationShell::ApplicationShell(Form1& form)
+ApplicationShell::ApplicationShell(Form1& form, Prompts& prompts)
     : QObject(&form)
-    , m_form(form) {
+    , m_form(form)
+    , m_prompts(prompts) {
     new StatusBarClock(form, this);
     new LockIndicators(form, this);
     connect(form.menuItem(QStringLiteral("MnuAbout")), &QAction::triggered, this,
-            &ApplicationShell::About);
+            &ApplicationShell::MnuAboutClick);
     connect(form.menuItem(QStringLiteral("MnuExit")), &QAction::triggered, this,
-            &ApplicationShell::Exit);
+            &ApplicationShell::MnuExitClick);
     form.installEventFilter(this);
 }
 
-void ApplicationShell::About() {
+void ApplicationShell::MnuAboutClick() {
     const QStringList lines{QStringLiteral("Korvanel"), QString(), MakersNotice, QString()};
-    m_form.prompts().messageBox(lines.join(QStringLiteral("\r\n")),
-                                QStringLiteral("About Korvanel"), Prompts::OkOnly);
+    m_prompts.messageBox(lines.join(QStringLiteral("\r\n")), QStringLiteral("About Korvanel"),
+                         Prompts::OkOnly);
 }
 
 // Leaving the event loop ends the program: main returns and discards the main window with its
 // timer and monitors.
-void ApplicationShell::Exit() {
+void ApplicationShell::MnuExitClick() {
     m_form.Data1()->CloseRecordSet();
     QCoreApplication::exit(0);
 }
@@ -47,7 +48,7 @@ void ApplicationShell::Exit() {
 // window anew, must not end the program.
 bool ApplicationShell::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &m_form && event->type() == QEvent::Close && event->spontaneous()) {
-        Exit();
+        MnuExitClick();
         return true;
     }
     return QObject::eventFilter(watched, event);

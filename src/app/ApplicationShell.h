@@ -3,6 +3,7 @@
 #include <QObject>
 
 class Form1;
+class Prompts;
 
 // The shell of the main window: the status bar's clock and lock indicators, the About box and
 // Exit. Closing the window through the window manager ends the program as Exit does.
@@ -10,15 +11,16 @@ class ApplicationShell : public QObject {
     Q_OBJECT
 
 public:
-    explicit ApplicationShell(Form1& form);
+    ApplicationShell(Form1& form, Prompts& prompts);
 
-    void About();
+    void MnuAboutClick();
     // Closes the record set and ends the program at once, asking nothing.
-    void Exit();
+    void MnuExitClick();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     Form1& m_form;
+    Prompts& m_prompts;
 };

@@ -1,4 +1,4 @@
-#include "Captions.h"
+#include "app/Captions.h"
 
 QString StripAmpersands(const QString& caption) {
     return QString(caption).remove(u'&');

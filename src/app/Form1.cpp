@@ -1,21 +1,16 @@
-#include "Form1.h"
+#include "app/Form1.h"
 
-#include "ApplicationShell.h"
-#include "StatusBarLayout.h"
-#include "maintenance/MaintenanceMenu.h"
-#include "platform/DataControl.h"
-#include "platform/DiscPictures.h"
-#include "platform/Fonts.h"
-#include "platform/SSCheck.h"
-#include "platform/SSFrame.h"
-#include "platform/SSOption.h"
-#include "platform/SSOptionGroup.h"
-#include "platform/SSPanel.h"
-#include "platform/Twips.h"
-#include "records/RecordButtons.h"
-#include "records/RecordDisplay.h"
-#include "reporting/PrintCommand.h"
-#include "selection/CriteriaMenu.h"
+#include "app/StatusBarLayout.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/DiscPictures.h"
+#include "platform/widgets/Fonts.h"
+#include "platform/widgets/SSCheck.h"
+#include "platform/widgets/SSFrame.h"
+#include "platform/widgets/SSOption.h"
+#include "platform/widgets/SSOptionGroup.h"
+#include "platform/widgets/SSPanel.h"
+#include "platform/widgets/Twips.h"
+#include "records/CatalogueTable.h"
 
 #include <QAction>
 #include <QEvent>
@@ -54,9 +49,8 @@ constexpr int BarHeight = 495;
 
 } // namespace
 
-Form1::Form1(ProgramState& state, Prompts& prompts, QWidget* parent)
+Form1::Form1(Prompts& prompts, QWidget* parent)
     : QMainWindow(parent)
-    , m_state(state)
     , m_prompts(prompts) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Korvanel"));
@@ -77,18 +71,6 @@ Form1::Form1(ProgramState& state, Prompts& prompts, QWidget* parent)
     createMenus();
     setTabOrder();
     setGeometry(Twips::rect(NormalLeft, NormalTop, NormalWidth, NormalHeight));
-    attachSubsystems();
-}
-
-// The behaviour of the window's controls lives with the part of the program it belongs to;
-// each part is a child object of the window that acts on its controls.
-void Form1::attachSubsystems() {
-    auto* recordDisplay = new RecordDisplay(*this);
-    new RecordButtons(*this, *recordDisplay);
-    new ApplicationShell(*this);
-    new CriteriaMenu(*this);
-    new MaintenanceMenu(*this);
-    new PrintCommand(*this);
 }
 
 Form1::~Form1() = default;
@@ -135,9 +117,10 @@ void Form1::createControls(QWidget* client) {
     m_data1 = Twips::placed(new DataControl(m_prompts, client), QStringLiteral("Data1"),
                             {480, 3480, 1740, 270});
     m_data1->setCaption(QStringLiteral("Scan"));
-    m_data1->setRecordSource(QStringLiteral("Audio"));
-    m_data1->bind(m_text1, QStringLiteral("Artist"));
-    m_data1->bind(m_text2, QStringLiteral("Title"));
+    m_data1->setRequiredTable(CatalogueTable::shape());
+    m_data1->setRecordSource(CatalogueTable::Name);
+    m_data1->bind(m_text1, CatalogueTable::Artist);
+    m_data1->bind(m_text2, CatalogueTable::Title);
 
     m_cmdAdd = Twips::placed(new QPushButton(QStringLiteral("&Add"), client),
                              QStringLiteral("CmdAdd"), {240, 3960, 735, 375});

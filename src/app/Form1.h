@@ -4,7 +4,6 @@
 #include <array>
 
 class DataControl;
-class MainWindowHost;
 class Prompts;
 class QAction;
 class QLabel;
@@ -15,23 +14,17 @@ class SSCheck;
 class SSOption;
 class SSOptionGroup;
 class SSPanel;
-struct ProgramState;
 
 // The main window: one catalogue record at a time. It owns its controls, their layout and the
-// menus, and offers them by name to the parts of the program that act on them.
+// menus, and offers them by name to the host that hands them to the parts of the program that
+// act on them.
 class Form1 : public QMainWindow {
     Q_OBJECT
 
 public:
-    Form1(ProgramState& state, Prompts& prompts, QWidget* parent = nullptr);
+    // The data control reports the failures of the user's moves through the prompts.
+    explicit Form1(Prompts& prompts, QWidget* parent = nullptr);
     ~Form1() override;
-
-    ProgramState& state() const { return m_state; }
-    Prompts& prompts() const { return m_prompts; }
-    // The host that opened the window and can open it anew; set before start-up, null for a
-    // window made without one.
-    MainWindowHost* host() const { return m_host; }
-    void setHost(MainWindowHost* host) { m_host = host; }
 
     QLineEdit* Text1() const { return m_text1; }
     QLineEdit* Text2() const { return m_text2; }
@@ -39,6 +32,7 @@ public:
     SSCheck* ChkLP() const { return m_chkLP; }
     SSCheck* ChkCassette() const { return m_chkCassette; }
     SSOption* Opt1(int index) const { return m_opt1.at(size_t(index)); }
+    const std::array<SSOption*, 10>& Opt1Array() const { return m_opt1; }
     SSOptionGroup* Opt1Group() const { return m_optGroup; }
     DataControl* Data1() const { return m_data1; }
     QPushButton* CmdAdd() const { return m_cmdAdd; }
@@ -70,7 +64,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void attachSubsystems();
     void createControls(QWidget* client);
     void createCategoryOptions(QWidget* client);
     void createStatusBar(QWidget* client);
@@ -78,9 +71,7 @@ private:
     void setTabOrder();
     void dockStatusBar();
 
-    ProgramState& m_state;
     Prompts& m_prompts;
-    MainWindowHost* m_host = nullptr;
 
     QLineEdit* m_text1 = nullptr;
     QLineEdit* m_text2 = nullptr;

@@ -1,9 +1,9 @@
-#include "LockIndicators.h"
+#include "app/LockIndicators.h"
 
-#include "Form1.h"
-#include "platform/MhState.h"
-#include "platform/SSPanel.h"
-#include "platform/Twips.h"
+#include "app/Form1.h"
+#include "platform/desktop/MhState.h"
+#include "platform/widgets/SSPanel.h"
+#include "platform/widgets/Twips.h"
 
 LockIndicators::LockIndicators(Form1& form, QObject* parent)
     : QObject(parent) {

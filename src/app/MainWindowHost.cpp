@@ -1,14 +1,71 @@
-#include "MainWindowHost.h"
+#include "app/MainWindowHost.h"
 
-#include "Form1.h"
-#include "StartUp.h"
+#include "app/ApplicationShell.h"
+#include "app/Form1.h"
+#include "app/StartUp.h"
+#include "maintenance/CompactFile.h"
+#include "maintenance/MaintenanceMenu.h"
+#include "platform/widgets/DataControl.h"
+#include "records/RecordButtons.h"
+#include "records/RecordDisplay.h"
+#include "records/RecordEntry.h"
+#include "reporting/PrintCommand.h"
+#include "selection/CriteriaMenu.h"
 
 #include <QApplication>
+
+namespace {
+
+RecordControls recordControls(Form1& form) {
+    RecordControls controls;
+    controls.Text1 = form.Text1();
+    controls.Text2 = form.Text2();
+    controls.ChkCD = form.ChkCD();
+    controls.ChkLP = form.ChkLP();
+    controls.ChkCassette = form.ChkCassette();
+    controls.Opt1 = form.Opt1Array();
+    controls.Opt1Group = form.Opt1Group();
+    controls.Data1 = form.Data1();
+    controls.CmdAdd = form.CmdAdd();
+    controls.CmdUpdate = form.CmdUpdate();
+    controls.CmdDelete = form.CmdDelete();
+    controls.pnlStatus = form.pnlStatus();
+    for (const char* name : {"MnuRefresh", "MnuExit", "MnuSetCriteria"})
+        controls.leavingItems << form.menuItem(QString::fromLatin1(name));
+    controls.AdjustStatusFont = [&form] {
+        form.AdjustStatusFont();
+    };
+    return controls;
+}
+
+SelectionControls selectionControls(Form1& form) {
+    SelectionControls controls;
+    controls.MnuByArtist = form.menuItem(QStringLiteral("MnuByArtist"));
+    controls.MnuByCategory = form.menuItem(QStringLiteral("MnuByCategory"));
+    controls.MnuByMedia = form.menuItem(QStringLiteral("MnuByMedia"));
+    controls.MnuResetCriteria = form.menuItem(QStringLiteral("MnuResetCriteria"));
+    controls.Data1 = form.Data1();
+    controls.window = &form;
+    controls.Opt1 = form.Opt1Array();
+    return controls;
+}
+
+MaintenanceControls maintenanceControls(Form1& form) {
+    return {form.menuItem(QStringLiteral("MnuRefresh")),
+            form.menuItem(QStringLiteral("MnuCompact")), form.Data1()};
+}
+
+} // namespace
 
 MainWindowHost::MainWindowHost(ProgramState& state, Prompts& prompts, const QString& executableDir)
     : m_state(state)
     , m_prompts(prompts)
-    , m_executableDir(executableDir) {
+    , m_executableDir(executableDir)
+    , m_compaction(new CompactFile({[this] { closeMainWindow(); },
+                                    [this] {
+                                        return openMainWindow();
+                                    }},
+                                   state, prompts, this)) {
     // Other windows (the compaction window) never keep the program alive on their own.
     QApplication::setQuitOnLastWindowClosed(false);
 }
@@ -17,20 +74,36 @@ MainWindowHost::~MainWindowHost() {
     delete m_form;
 }
 
+// Each part of the program is a child object of the window that acts on the controls it was
+// given; nothing else connects them.
+std::unique_ptr<Form1> MainWindowHost::buildMainWindow(ProgramState& state, Prompts& prompts,
+                                                       CompactFile* compaction) {
+    auto form = std::make_unique<Form1>(prompts);
+    const RecordControls records = recordControls(*form);
+    auto* entry = new RecordEntry(*form->Data1(), state, form.get());
+    auto* display = new RecordDisplay(records, *entry, state, prompts, form.get());
+    new RecordButtons(records, *display, *entry, prompts, form.get());
+    new ApplicationShell(*form, prompts);
+    auto* criteria = new CriteriaMenu(selectionControls(*form), state, prompts, form.get());
+    QObject::connect(form.get(), &Form1::activated, criteria,
+                     &CriteriaMenu::ResynchroniseCheckMarks);
+    new MaintenanceMenu(maintenanceControls(*form), compaction, prompts, form.get());
+    new PrintCommand(form->menuItem(QStringLiteral("mnuPrint")), form.get(), state, prompts,
+                     form.get());
+    return form;
+}
+
 bool MainWindowHost::openMainWindow() {
-    auto* form = new Form1(m_state, m_prompts);
+    std::unique_ptr<Form1> form = buildMainWindow(m_state, m_prompts, m_compaction);
     form->setAttribute(Qt::WA_DeleteOnClose);
-    form->setHost(this);
-    if (!StartUp::run(*form, m_executableDir)) {
-        delete form;
+    if (!StartUp(*form, m_state, m_prompts).run(m_executableDir))
         return false;
-    }
-    m_form = form;
-    connect(form, &QObject::destroyed, this, [this] {
+    m_form = form.release();
+    connect(m_form, &QObject::destroyed, this, [this] {
         if (!m_reopening)
             QCoreApplication::quit();
     });
-    form->showMaximized();
+    m_form->showMaximized();
     return true;
 }
 

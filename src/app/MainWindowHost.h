@@ -3,19 +3,27 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <memory>
 
+class CompactFile;
 class Form1;
 class Prompts;
 struct ProgramState;
 
-// Creates the main window, runs its start-up and shows it; the program ends when the main
-// window closes, unless the window was closed to be opened anew (as around a compaction).
+// Creates the main window, hands its controls to the parts of the program that act on them,
+// runs its start-up and shows it. The program ends when the main window closes, unless the
+// window was closed to be opened anew (as around a compaction).
 class MainWindowHost : public QObject {
     Q_OBJECT
 
 public:
     MainWindowHost(ProgramState& state, Prompts& prompts, const QString& executableDir);
     ~MainWindowHost() override;
+
+    // A main window with the records, selection, reporting and maintenance wired to its
+    // controls, not yet started. Compact File works only when a compaction is given.
+    static std::unique_ptr<Form1> buildMainWindow(ProgramState& state, Prompts& prompts,
+                                                  CompactFile* compaction);
 
     // Loads a fresh main window with the whole start-up and shows it maximised. False when the
     // start-up ended the program.
@@ -28,6 +36,7 @@ private:
     ProgramState& m_state;
     Prompts& m_prompts;
     QString m_executableDir;
+    CompactFile* m_compaction;
     QPointer<Form1> m_form;
     bool m_reopening = false;
 };

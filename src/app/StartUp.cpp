@@ -1,16 +1,16 @@
-#include "StartUp.h"
+#include "app/StartUp.h"
 
-#include "Captions.h"
-#include "Form1.h"
-#include "ProgramState.h"
+#include "app/Captions.h"
+#include "app/Form1.h"
 #include "maintenance/CatalogueRecovery.h"
-#include "platform/DataControl.h"
-#include "platform/DatabaseError.h"
-#include "platform/FileNames.h"
-#include "platform/PrivateProfile.h"
-#include "platform/Prompts.h"
-#include "platform/SSOption.h"
-#include "platform/SSPanel.h"
+#include "platform/database/DatabaseError.h"
+#include "platform/system/FileNames.h"
+#include "platform/system/PrivateProfile.h"
+#include "platform/system/Prompts.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/SSOption.h"
+#include "platform/widgets/SSPanel.h"
+#include "state/ProgramState.h"
 
 namespace {
 
@@ -24,48 +24,51 @@ constexpr int BufferSize = 80;
 const QString StartUp::WelcomeLine =
     QStringLiteral("Welcome to Korvanel! Your record collection, one release at a time.");
 
-bool StartUp::run(Form1& form, const QString& executableDir) {
-    ProgramState& state = form.state();
-    form.move(0, 0);
-    form.pnlStatus()->setCaption(WelcomeLine);
-    state.AppDir = appDirFrom(executableDir);
-    form.Data1()->setDatabasePath(state.AppDir + QStringLiteral("KORVANEL.MDB"));
-    if (!readCategoryNames(form))
+StartUp::StartUp(Form1& form, ProgramState& state, Prompts& prompts)
+    : m_form(form)
+    , m_state(state)
+    , m_prompts(prompts) {}
+
+bool StartUp::run(const QString& executableDir) {
+    m_form.move(0, 0);
+    m_form.pnlStatus()->setCaption(WelcomeLine);
+    m_state.AppDir = appDirFrom(executableDir);
+    m_form.Data1()->setDatabasePath(m_state.files().catalogue());
+    if (!readCategoryNames())
         return false;
-    state.CategoryNames.at(9) = StripAmpersands(form.Opt1(9)->caption());
-    return openRecords(form);
+    m_state.CategoryNames.at(9) = StripAmpersands(m_form.Opt1(9)->caption());
+    return openRecords();
 }
 
-bool StartUp::readCategoryNames(Form1& form) {
-    ProgramState& state = form.state();
-    const QString iniPath = resolveFileName(state.AppDir + QStringLiteral("KORVANEL.INI"));
+bool StartUp::readCategoryNames() {
+    const QString iniPath = m_state.files().ini();
     for (int i = 0; i <= 8; ++i) {
         const QString value = GetPrivateProfileString(Section, KeyStem + QString::number(i),
                                                       Missing, BufferSize, iniPath);
         if (value == Missing) {
-            form.prompts().messageBox(
+            m_prompts.messageBox(
                 QStringLiteral("The File KORVANEL.INI is missing or corrupted.  Load the file "
                                "from the distribution disk."),
                 QStringLiteral("APPLICATION ERROR"), Prompts::OkStop);
             return false;
         }
-        form.Opt1(i)->setCaption(value);
-        state.CategoryNames.at(size_t(i)) = StripAmpersands(form.Opt1(i)->caption());
+        m_form.Opt1(i)->setCaption(value);
+        m_state.CategoryNames.at(size_t(i)) = StripAmpersands(m_form.Opt1(i)->caption());
     }
     return true;
 }
 
 // A catalogue that cannot be opened ends the program in order, after saying why; the file is
 // left exactly as it was.
-bool StartUp::openRecords(Form1& form) {
+bool StartUp::openRecords() {
     try {
-        form.Data1()->ReopenRecordSet();
+        m_form.Data1()->ReopenRecordSet();
         return true;
     } catch (const DatabaseError& error) {
-        form.prompts().messageBox(
+        m_prompts.messageBox(
             error.description() +
                 QStringLiteral("\n\nKorvanel cannot start without its catalogue.") +
-                CatalogueRecovery::advice(form.state().AppDir),
+                CatalogueRecovery::advice(m_state.AppDir),
             QString(), Prompts::OkStop);
         return false;
     }

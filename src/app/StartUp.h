@@ -3,6 +3,8 @@
 #include <QString>
 
 class Form1;
+class Prompts;
+struct ProgramState;
 
 // The start-up sequence of the main window, run each time it is loaded: placement, welcome
 // line, program directory, catalogue path, category names from the INI file, and the records.
@@ -11,12 +13,18 @@ public:
     // The line written to the status line at every start.
     static const QString WelcomeLine;
 
+    StartUp(Form1& form, ProgramState& state, Prompts& prompts);
+
     // Runs the sequence for a program in executableDir. False means the program must end: the
     // INI file could not supply every category name, or the catalogue could not be opened;
     // the user has been told which in a message box.
-    static bool run(Form1& form, const QString& executableDir);
+    bool run(const QString& executableDir);
 
 private:
-    static bool readCategoryNames(Form1& form);
-    static bool openRecords(Form1& form);
+    bool readCategoryNames();
+    bool openRecords();
+
+    Form1& m_form;
+    ProgramState& m_state;
+    Prompts& m_prompts;
 };

@@ -1,7 +1,8 @@
-#include "StatusBarClock.h"
+#include "app/StatusBarClock.h"
 
-#include "Form1.h"
-#include "platform/SSPanel.h"
+#include "app/Form1.h"
+#include "platform/system/Clock.h"
+#include "platform/widgets/SSPanel.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -9,8 +10,7 @@
 
 StatusBarClock::StatusBarClock(Form1& form, QObject* parent)
     : QObject(parent)
-    , m_form(form)
-    , m_clock(&QTime::currentTime) {
+    , m_form(form) {
     auto* tmrTime = new QTimer(form.pnlBar());
     tmrTime->setObjectName(QStringLiteral("tmrTime"));
     tmrTime->setInterval(1000);
@@ -18,12 +18,8 @@ StatusBarClock::StatusBarClock(Form1& form, QObject* parent)
     tmrTime->start();
 }
 
-void StatusBarClock::setClock(Clock clock) {
-    m_clock = std::move(clock);
-}
-
 void StatusBarClock::tick() {
-    m_form.pnlTime()->setCaption(m_clock().toString(QStringLiteral("HH:mm:ss")));
+    m_form.pnlTime()->setCaption(Clock::now().time().toString(QStringLiteral("HH:mm:ss")));
     if (m_form.isMinimized())
         turnIcon();
 }

@@ -1,4 +1,4 @@
-#include "StatusBarLayout.h"
+#include "app/StatusBarLayout.h"
 
 #include <algorithm>
 

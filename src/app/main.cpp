@@ -1,7 +1,7 @@
-#include "MainWindowHost.h"
-#include "ProgramState.h"
-#include "platform/Fonts.h"
-#include "platform/QtPrompts.h"
+#include "app/MainWindowHost.h"
+#include "platform/desktop/QtPrompts.h"
+#include "platform/widgets/Fonts.h"
+#include "state/ProgramState.h"
 
 #include <QApplication>
 

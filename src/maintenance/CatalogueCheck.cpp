@@ -1,11 +1,12 @@
-#include "CatalogueCheck.h"
+#include "maintenance/CatalogueCheck.h"
 
-#include "platform/Database.h"
-#include "platform/DatabaseError.h"
-#include "platform/SqlStatement.h"
+#include "platform/database/Database.h"
+#include "platform/database/DatabaseError.h"
+#include "platform/database/SqlStatement.h"
+#include "records/CatalogueTable.h"
 
 qint64 CatalogueCheck::recordCount(const QString& path) {
-    const Database database(path);
+    const Database database(path, CatalogueTable::shape());
     const QString context = QStringLiteral("The catalogue file \"%1\" cannot be checked").arg(path);
     SqlStatement check(database.handle(), QStringLiteral("PRAGMA quick_check"), context);
     check.step();

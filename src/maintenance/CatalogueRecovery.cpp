@@ -1,9 +1,8 @@
-#include "CatalogueRecovery.h"
+#include "maintenance/CatalogueRecovery.h"
 
-#include "CatalogueCheck.h"
-#include "CompactionSequence.h"
-#include "platform/DatabaseError.h"
-#include "platform/FileNames.h"
+#include "maintenance/CatalogueCheck.h"
+#include "platform/database/DatabaseError.h"
+#include "state/ProgramFiles.h"
 
 #include <QFileInfo>
 
@@ -24,19 +23,20 @@ bool holdsWholeCatalogue(const QString& path) {
 } // namespace
 
 QString CatalogueRecovery::advice(const QString& appDir) {
-    if (QFileInfo::exists(resolveFileName(appDir + CompactionSequence::CatalogueName)))
+    const ProgramFiles files(appDir);
+    if (QFileInfo::exists(files.catalogue()))
         return QString();
-    const QString copy = resolveFileName(appDir + CompactionSequence::CopyName);
+    const QString copy = files.compactionCopy();
     if (holdsWholeCatalogue(copy))
         return QStringLiteral("\n\nA compaction was interrupted: \"%1\" holds the whole compacted "
                               "catalogue. Rename it to \"%2\" in the same folder and start "
                               "Korvanel again.")
-            .arg(copy, CompactionSequence::CatalogueName);
-    const QString backup = resolveFileName(appDir + CompactionSequence::BackupName);
+            .arg(copy, ProgramFiles::CatalogueName);
+    const QString backup = files.backup();
     if (holdsWholeCatalogue(backup))
         return QStringLiteral("\n\n\"%1\" holds the whole catalogue as it was before the last "
                               "compaction. Copy it to \"%2\" in the same folder and start "
                               "Korvanel again.")
-            .arg(backup, CompactionSequence::CatalogueName);
+            .arg(backup, ProgramFiles::CatalogueName);
     return QString();
 }

@@ -1,25 +1,21 @@
-#include "CompactFile.h"
+#include "maintenance/CompactFile.h"
 
-#include "Form4.h"
-#include "app/Form1.h"
-#include "app/MainWindowHost.h"
-#include "platform/DataControl.h"
+#include "maintenance/Form4.h"
+#include "platform/widgets/DataControl.h"
 
-CompactFile::CompactFile(MainWindowHost& host)
-    : QObject(&host)
-    , m_host(host) {}
+CompactFile::CompactFile(const MainWindowActions& mainWindow, ProgramState& state, Prompts& prompts,
+                         QObject* parent)
+    : QObject(parent)
+    , m_mainWindow(mainWindow)
+    , m_state(state)
+    , m_prompts(prompts) {}
 
 CompactFile::~CompactFile() = default;
 
-CompactFile& CompactFile::of(MainWindowHost& host) {
-    auto* own = host.findChild<CompactFile*>(QString(), Qt::FindDirectChildrenOnly);
-    return own ? *own : *new CompactFile(host);
-}
-
-void CompactFile::start(Form1& form) {
-    form.Data1()->CloseRecordSet();
+void CompactFile::start(DataControl& data1) {
+    data1.CloseRecordSet();
     if (!m_form4)
-        m_form4 = std::make_unique<Form4>(m_host, form.state(), form.prompts());
+        m_form4 = std::make_unique<Form4>(m_mainWindow.reopen, m_state, m_prompts);
     m_form4->showMaximized();
     // The main window is closed from the event loop, once the menu command that asked for it
     // has returned, and the compaction follows at once. It does not wait for the compact
@@ -28,7 +24,7 @@ void CompactFile::start(Form1& form) {
     QMetaObject::invokeMethod(
         this,
         [this] {
-            m_host.closeMainWindow();
+            m_mainWindow.close();
             m_form4->CompactDatabase();
         },
         Qt::QueuedConnection);

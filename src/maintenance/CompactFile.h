@@ -1,30 +1,32 @@
 #pragma once
 
+#include "maintenance/MainWindowActions.h"
+
 #include <QObject>
 #include <memory>
 
-class Form1;
+class DataControl;
 class Form4;
-class MainWindowHost;
+class Prompts;
+struct ProgramState;
 
-// The Compact File command. It belongs to the host rather than to the main window, because it
-// closes that window and must outlive it; it keeps the compact window, hidden between
-// compactions, for the host's lifetime.
+// The Compact File command. It outlives the main window it closes, so it belongs to whoever
+// opens that window; it keeps the compact window, hidden between compactions.
 class CompactFile : public QObject {
     Q_OBJECT
 
 public:
-    // The host's own instance, made on first use.
-    static CompactFile& of(MainWindowHost& host);
+    CompactFile(const MainWindowActions& mainWindow, ProgramState& state, Prompts& prompts,
+                QObject* parent = nullptr);
     ~CompactFile() override;
 
     // Closes the records, shows the compact window and closes the main window so that the
-    // catalogue file is free; the compaction itself starts when the compact window has the focus.
-    void start(Form1& form);
+    // catalogue file is free; the compaction follows at once.
+    void start(DataControl& data1);
 
 private:
-    explicit CompactFile(MainWindowHost& host);
-
-    MainWindowHost& m_host;
+    MainWindowActions m_mainWindow;
+    ProgramState& m_state;
+    Prompts& m_prompts;
     std::unique_ptr<Form4> m_form4;
 };

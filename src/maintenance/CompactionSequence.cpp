@@ -1,24 +1,20 @@
-#include "CompactionSequence.h"
+#include "maintenance/CompactionSequence.h"
 
-#include "FileExists.h"
-#include "FileOperations.h"
-#include "platform/DatabaseError.h"
-#include "platform/FileNames.h"
+#include "maintenance/FileExists.h"
+#include "maintenance/FileOperations.h"
+#include "platform/database/DatabaseError.h"
+#include "state/ProgramFiles.h"
 
 #include <QFileInfo>
 #include <QStringList>
 #include <functional>
 
-const QString CompactionSequence::CatalogueName = QStringLiteral("korvanel.mdb");
-const QString CompactionSequence::CopyName = QStringLiteral("mdbcmpct.mdb");
-const QString CompactionSequence::BackupName = QStringLiteral("korvanel.bak");
-
 CompactionSequence::CompactionSequence(const QString& appDir, FileOperations& files)
     : m_files(files)
     , m_folder(appDir)
-    , m_catalogue(resolveFileName(appDir + CatalogueName))
-    , m_copy(resolveFileName(appDir + CopyName))
-    , m_backup(resolveFileName(appDir + BackupName)) {}
+    , m_catalogue(ProgramFiles(appDir).catalogue())
+    , m_copy(ProgramFiles(appDir).compactionCopy())
+    , m_backup(ProgramFiles(appDir).backup()) {}
 
 CompactionSequence::Result CompactionSequence::run() {
     m_stage = Stage::Untouched;
@@ -125,11 +121,12 @@ CompactionSequence::Result CompactionSequence::putBack(const QString& failure) {
 
 QString CompactionSequence::Result::message() const {
     const QString where =
-        QFileInfo(recordsAt).fileName().compare(CatalogueName, Qt::CaseInsensitive) == 0
+        QFileInfo(recordsAt).fileName().compare(ProgramFiles::CatalogueName, Qt::CaseInsensitive) ==
+                0
             ? QStringLiteral("Your records are safe in \"%1\".").arg(recordsAt)
             : QStringLiteral("Your records are in \"%1\": rename it to \"%2\" before you start "
                              "Korvanel again.")
-                  .arg(recordsAt, CatalogueName);
+                  .arg(recordsAt, ProgramFiles::CatalogueName);
     return QStringLiteral("Compacting the Database file did not complete.\n\n%1\n\n%2")
         .arg(failure, where);
 }

@@ -11,10 +11,6 @@ class FileOperations;
 // back so that "korvanel.mdb" holds the records, wherever that is still possible.
 class CompactionSequence {
 public:
-    static const QString CatalogueName;
-    static const QString CopyName;
-    static const QString BackupName;
-
     struct Result {
         bool compacted = false;
         // What failed and why, including any failure while putting the files back.

@@ -1,8 +1,9 @@
-#include "DiskFileOperations.h"
+#include "maintenance/DiskFileOperations.h"
 
-#include "CatalogueCheck.h"
-#include "platform/Database.h"
-#include "platform/DatabaseError.h"
+#include "maintenance/CatalogueCheck.h"
+#include "platform/database/Database.h"
+#include "platform/database/DatabaseError.h"
+#include "records/CatalogueTable.h"
 
 #include <QFile>
 #include <cerrno>
@@ -42,7 +43,7 @@ void DiskFileOperations::remove(const QString& path) {
 }
 
 void DiskFileOperations::compact(const QString& source, const QString& target) {
-    Database::CompactDatabaseFile(source, target);
+    Database::CompactDatabaseFile(source, CatalogueTable::shape(), target);
 }
 
 void DiskFileOperations::flushFile(const QString& path) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileOperations.h"
+#include "maintenance/FileOperations.h"
 
 // The compaction's file steps on the real file system.
 class DiskFileOperations : public FileOperations {

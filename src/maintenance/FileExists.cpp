@@ -1,4 +1,4 @@
-#include "FileExists.h"
+#include "maintenance/FileExists.h"
 
 #include <QFile>
 #include <fcntl.h>

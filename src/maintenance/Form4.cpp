@@ -1,12 +1,11 @@
-#include "Form4.h"
+#include "maintenance/Form4.h"
 
-#include "CompactionSequence.h"
-#include "DiskFileOperations.h"
-#include "app/MainWindowHost.h"
-#include "app/ProgramState.h"
-#include "platform/Prompts.h"
-#include "platform/ShowWaitCursor.h"
-#include "platform/Twips.h"
+#include "maintenance/CompactionSequence.h"
+#include "maintenance/DiskFileOperations.h"
+#include "platform/desktop/ShowWaitCursor.h"
+#include "platform/system/Prompts.h"
+#include "platform/widgets/Twips.h"
+#include "state/ProgramState.h"
 
 #include <QCoreApplication>
 
@@ -16,8 +15,8 @@ const QString Caption = QStringLiteral("Compact Database File");
 
 } // namespace
 
-Form4::Form4(MainWindowHost& host, ProgramState& state, Prompts& prompts)
-    : m_host(host)
+Form4::Form4(std::function<bool()> reopenMainWindow, ProgramState& state, Prompts& prompts)
+    : m_reopenMainWindow(std::move(reopenMainWindow))
     , m_state(state)
     , m_prompts(prompts) {
     setObjectName(QStringLiteral("Form4"));
@@ -41,7 +40,7 @@ void Form4::CompactDatabase() {
         compactFiles();
     ClearCriteria();
     // A start-up that ends the program (an INI file broken meanwhile) has told the user why.
-    if (!m_host.openMainWindow())
+    if (!m_reopenMainWindow())
         QCoreApplication::exit(1);
     hide();
 }

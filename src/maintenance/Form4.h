@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
-class MainWindowHost;
 class Prompts;
 struct ProgramState;
 
@@ -13,7 +13,9 @@ class Form4 : public QWidget {
     Q_OBJECT
 
 public:
-    Form4(MainWindowHost& host, ProgramState& state, Prompts& prompts);
+    // Once compacted, the main window comes back through reopenMainWindow, which is false when
+    // its start-up ended the program.
+    Form4(std::function<bool()> reopenMainWindow, ProgramState& state, Prompts& prompts);
 
     // Asks, compacts, tells the user, clears the criteria, brings the main window back and
     // hides this window. The main window must be closed, so that the file is free.
@@ -26,7 +28,7 @@ private:
     void compactFiles();
     void ClearCriteria();
 
-    MainWindowHost& m_host;
+    std::function<bool()> m_reopenMainWindow;
     ProgramState& m_state;
     Prompts& m_prompts;
 };

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "maintenance/MaintenanceControls.h"
+
 #include <QObject>
 
-class Form1;
+class CompactFile;
+class Prompts;
 
 // The File menu's care of the catalogue file: Refresh File reads the records again under the
 // criteria in force; Compact File hands the file to the compaction.
@@ -10,11 +13,15 @@ class MaintenanceMenu : public QObject {
     Q_OBJECT
 
 public:
-    explicit MaintenanceMenu(Form1& form);
+    // Without a compaction (a window that nothing could open anew) Compact File does nothing.
+    MaintenanceMenu(const MaintenanceControls& controls, CompactFile* compaction, Prompts& prompts,
+                    QObject* parent = nullptr);
 
 private:
     void MnuRefreshClick();
     void MnuCompactClick();
 
-    Form1& m_form;
+    MaintenanceControls m_controls;
+    CompactFile* m_compaction;
+    Prompts& m_prompts;
 };

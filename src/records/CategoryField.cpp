@@ -1,6 +1,6 @@
-#include "CategoryField.h"
+#include "records/CategoryField.h"
 
-#include "platform/NoCase.h"
+#include "platform/database/NoCase.h"
 
 bool CategoryField::names(const QVariant& stored, const QString& name) {
     const QString text = stored.toString();

@@ -1,4 +1,4 @@
-#include "ErrorBox.h"
+#include "records/ErrorBox.h"
 
 void ErrorBox::show(Prompts& prompts, const QString& description, Prompts::Style style) {
     prompts.messageBox(QStringLiteral("Error! \"%1\"").arg(description), ProgramTitle, style);

@@ -1,22 +1,24 @@
 #pragma once
 
+#include "platform/system/Prompts.h"
+#include "records/RecordControls.h"
+#include "records/RecordEntry.h"
+
 #include <QObject>
-#include <optional>
+#include <functional>
 
-class Database;
-class Form1;
 class RecordDisplay;
-class RecordSet;
+class RecordEntry;
 
-// The Add, Update and Delete buttons of the main window. A new record is entered inside a
-// transaction that saving commits and cancelling rolls back; while it is entered the Delete
-// button cancels it, and the controls that would leave the record are put away. Every failure
-// of a button is shown in the error box.
+// The Add, Update and Delete buttons of the main window over one record entry. While a new
+// record is entered the Delete button cancels it, and the controls that would leave the record
+// are put away. Every failure of a button is shown in the error box.
 class RecordButtons : public QObject {
     Q_OBJECT
 
 public:
-    RecordButtons(Form1& form, RecordDisplay& display);
+    RecordButtons(const RecordControls& controls, RecordDisplay& display, RecordEntry& entry,
+                  Prompts& prompts, QObject* parent = nullptr);
 
     // True from Add until the new record is saved or cancelled. Anything that closes the
     // record set meanwhile drops the unsaved record with it.
@@ -24,34 +26,26 @@ public:
 
     // Marks every blank part of the entry and names it in the status line.
     void ValidateEntry();
-    // Writes the chosen category and media into the record being saved.
-    void SaveCategoryAndMedia();
 
 private:
-    void addClicked();
-    void updateClicked();
-    void deleteClicked();
+    void CmdAddClick();
+    void CmdUpdateClick();
+    void CmdDeleteClick();
 
-    void beginEntry(RecordSet& set);
-    void undoBeginEntry(RecordSet& set, bool rollBack);
-    void saveEntry(RecordSet& set);
-    void commitEntry(RecordSet& set);
-    bool newRowAwaitsCommit(const RecordSet& set);
-    void cancelEntry(RecordSet& set);
-    QString returnToSavedRecord();
-    void deleteCurrentRecord(RecordSet& set);
-    void showEntryControls(bool entering);
+    // Runs one button's step; a failure goes to the error box in this style. The controls
+    // follow the entry whether the step succeeded or not.
+    void press(Prompts::Style failureStyle, const std::function<void()>& step);
+    void saveEntry();
+    void deleteCurrentRecord();
+    void showEntryControls();
+    RecordEntry::CategoryAndMedia shownCategoryAndMedia() const;
 
-    RecordSet& openSet() const;
-    Database& database() const;
-
-    Form1& m_form;
+    RecordControls m_controls;
     RecordDisplay& m_display;
-    // The record that was current when Add was pressed.
-    std::optional<qint64> SavedBookmark;
+    RecordEntry& m_entry;
+    Prompts& m_prompts;
+    // Whether the controls stand as for entering a new record.
+    bool m_showingEntry = false;
     bool EntryValid = false;
     bool EntryInvalid = true;
-    // The new record once written, while its transaction is still open because the commit
-    // failed; Update then saves into it instead of losing it.
-    std::optional<qint64> m_uncommittedRow;
 };

@@ -1,40 +1,49 @@
-#include "RecordDisplay.h"
+#include "records/RecordDisplay.h"
 
-#include "CategoryField.h"
-#include "ErrorBox.h"
 #include "app/Form1.h"
-#include "app/ProgramState.h"
-#include "platform/DataControl.h"
-#include "platform/DatabaseError.h"
-#include "platform/RecordSet.h"
-#include "platform/SSCheck.h"
-#include "platform/SSOption.h"
-#include "platform/SSPanel.h"
+#include "platform/database/DatabaseError.h"
+#include "platform/database/RecordSet.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/SSCheck.h"
+#include "platform/widgets/SSOption.h"
+#include "platform/widgets/SSPanel.h"
+#include "records/CatalogueTable.h"
+#include "records/CategoryField.h"
+#include "records/ErrorBox.h"
+#include "records/RecordEntry.h"
+#include "state/ProgramState.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 
-RecordDisplay::RecordDisplay(Form1& form)
-    : QObject(&form)
-    , m_form(form) {
+RecordDisplay::RecordDisplay(const RecordControls& controls, const RecordEntry& entry,
+                             ProgramState& state, Prompts& prompts, QObject* parent)
+    : QObject(parent)
+    , m_controls(controls)
+    , m_entry(entry)
+    , m_state(state)
+    , m_prompts(prompts) {
     setObjectName(QStringLiteral("RecordDisplay"));
-    connect(form.Text1(), &QLineEdit::textChanged, this, &RecordDisplay::artistChanged);
-    connect(form.Text2(), &QLineEdit::textChanged, this, &RecordDisplay::titleChanged);
-    connect(form.Data1(), &DataControl::aboutToLeaveRecord, this, &RecordDisplay::ResetHighlights);
+    connect(controls.Text1, &QLineEdit::textChanged, this, &RecordDisplay::artistChanged);
+    connect(controls.Text2, &QLineEdit::textChanged, this, &RecordDisplay::titleChanged);
+    connect(controls.Data1, &DataControl::aboutToLeaveRecord, this,
+            &RecordDisplay::ResetHighlights);
+    connect(&entry, &RecordEntry::categoryAndMediaBlanked, this,
+            &RecordDisplay::ClearCategoryAndMedia);
 }
 
 // The data control announces a fill through the Artist box alone, so the Artist handling runs
 // the whole Title handling as well.
 void RecordDisplay::artistChanged(const QString& artist) {
-    m_form.state().CurrentArtist = artist;
+    m_state.CurrentArtist = artist;
     titleChanged();
     passFocusOnWhenFull(artist);
 }
 
 void RecordDisplay::titleChanged() {
     showRecordOrReport();
-    passFocusOnWhenFull(m_form.Text2()->text());
+    passFocusOnWhenFull(m_controls.Text2->text());
 }
 
 // A change notification cannot hand a failure back to whoever changed the text, so it is
@@ -43,7 +52,7 @@ void RecordDisplay::showRecordOrReport() {
     try {
         ShowCategoryAndMedia();
     } catch (const DatabaseError& error) {
-        ErrorBox::show(m_form.prompts(), error.description(), Prompts::OkExclamation);
+        ErrorBox::show(m_prompts, error.description(), Prompts::OkExclamation);
     }
 }
 
@@ -63,42 +72,42 @@ void RecordDisplay::passFocusOnWhenFull(const QString& text) {
 }
 
 void RecordDisplay::ShowCategoryAndMedia() {
-    const RecordSet* set = m_form.Data1()->recordSet();
+    const RecordSet* set = m_controls.Data1->recordSet();
     if (!set || set->AtEnd())
         return;
-    const QVariant category = set->FieldValue(QStringLiteral("Category"));
-    const CategoryField::Names& names = m_form.state().CategoryNames;
+    const QVariant category = set->FieldValue(CatalogueTable::Category);
+    const CategoryField::Names& names = m_state.CategoryNames;
     // Every option is visited, so of two equal names the later one stays selected.
     bool MatchMarker = false;
     for (int i = 0; i < 10; ++i) {
         const bool match = CategoryField::names(category, names.at(size_t(i)));
-        m_form.Opt1(i)->setChecked(match);
+        m_controls.Opt1.at(size_t(i))->setChecked(match);
         MatchMarker = MatchMarker || match;
     }
-    if (!m_addingRecord && !MatchMarker)
-        m_form.Opt1(CategoryField::Other)->setChecked(true);
-    m_form.ChkCD()->setChecked(set->FieldValue(QStringLiteral("CD")).toBool());
-    m_form.ChkLP()->setChecked(set->FieldValue(QStringLiteral("LP")).toBool());
-    m_form.ChkCassette()->setChecked(set->FieldValue(QStringLiteral("Cassette")).toBool());
+    if (!m_entry.AddingRecord() && !MatchMarker)
+        m_controls.Opt1.at(size_t(CategoryField::Other))->setChecked(true);
+    m_controls.ChkCD->setChecked(set->FieldValue(CatalogueTable::CD).toBool());
+    m_controls.ChkLP->setChecked(set->FieldValue(CatalogueTable::LP).toBool());
+    m_controls.ChkCassette->setChecked(set->FieldValue(CatalogueTable::Cassette).toBool());
 }
 
 void RecordDisplay::ClearCategoryAndMedia() {
-    for (int i = 0; i < 10; ++i)
-        m_form.Opt1(i)->setChecked(false);
-    for (SSCheck* check : {m_form.ChkCD(), m_form.ChkLP(), m_form.ChkCassette()})
+    for (SSOption* option : m_controls.Opt1)
+        option->setChecked(false);
+    for (SSCheck* check : m_controls.media())
         check->setChecked(false);
 }
 
 void RecordDisplay::ResetHighlights() {
-    setEntryBackground(m_form.Text1(), EntryBackground);
-    setEntryBackground(m_form.Text2(), EntryBackground);
-    for (SSCheck* check : {m_form.ChkCD(), m_form.ChkLP(), m_form.ChkCassette()})
+    setEntryBackground(m_controls.Text1, EntryBackground);
+    setEntryBackground(m_controls.Text2, EntryBackground);
+    for (SSCheck* check : m_controls.media())
         check->setCaptionColor(normalCaption());
-    for (int i = 0; i < 10; ++i) {
-        m_form.Opt1(i)->setCaptionColor(normalCaption());
-        m_form.Opt1(i)->setTabStop(false);
+    for (SSOption* option : m_controls.Opt1) {
+        option->setCaptionColor(normalCaption());
+        option->setTabStop(false);
     }
-    m_form.pnlStatus()->setCaption(QString());
+    m_controls.pnlStatus->setCaption(QString());
 }
 
 void RecordDisplay::setEntryBackground(QLineEdit* box, const QColor& colour) {

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "records/RecordControls.h"
+
 #include <QColor>
 #include <QObject>
 
-class Form1;
+class Prompts;
 class QLineEdit;
+class RecordEntry;
+struct ProgramState;
 
 // Keeps the unbound part of the main window in step with the current record. The data control
 // fills Artist and Title by itself; every change of either text, typed or loaded, shows the
@@ -14,7 +18,8 @@ class RecordDisplay : public QObject {
     Q_OBJECT
 
 public:
-    explicit RecordDisplay(Form1& form);
+    RecordDisplay(const RecordControls& controls, const RecordEntry& entry, ProgramState& state,
+                  Prompts& prompts, QObject* parent = nullptr);
 
     // Selects the option of the stored category (Other when none matches, except for a new
     // record) and sets the media boxes; does nothing while no record is current. Raises
@@ -23,10 +28,6 @@ public:
     void ClearCategoryAndMedia();
     // Normal colours, no option in the tab order, an empty status line.
     void ResetHighlights();
-
-    // True while a new record is entered: no option is then forced on for it.
-    bool AddingRecord() const { return m_addingRecord; }
-    void setAddingRecord(bool adding) { m_addingRecord = adding; }
 
     // An entry box holding exactly this many characters passes the focus on.
     static constexpr int FullLength = 50;
@@ -44,6 +45,9 @@ private:
     void showRecordOrReport();
     void passFocusOnWhenFull(const QString& text);
 
-    Form1& m_form;
-    bool m_addingRecord = false;
+    RecordControls m_controls;
+    // While a new record is entered no option is forced on for it.
+    const RecordEntry& m_entry;
+    ProgramState& m_state;
+    Prompts& m_prompts;
 };

@@ -1,10 +1,10 @@
-#include "Form3.h"
+#include "reporting/Form3.h"
 
-#include "ReportFormula.h"
-#include "app/ProgramState.h"
-#include "platform/Prompts.h"
-#include "platform/ReportError.h"
-#include "platform/Twips.h"
+#include "platform/system/Prompts.h"
+#include "platform/widgets/Twips.h"
+#include "reporting/ReportFormula.h"
+#include "reporting/engine/ReportError.h"
+#include "state/ProgramState.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -75,8 +75,9 @@ void Form3::Form_Load() {
     m_criteria->addItems({CurrentArtistRecords, SelectedRecords});
     m_destination->setCurrentText(ToWindow);
     m_criteria->setCurrentText(CurrentArtistRecords);
-    m_report1.setDataFiles(0, m_state.AppDir + QStringLiteral("korvanel.mdb"));
-    m_report1.setReportFileName(m_state.AppDir + QStringLiteral("korvanel.rpt"));
+    const ProgramFiles files = m_state.files();
+    m_report1.setDataFiles(0, files.catalogue());
+    m_report1.setReportFileName(files.reportTemplate());
 }
 
 void Form3::setDestination() {

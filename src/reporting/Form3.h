@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/QtReportOutput.h"
-#include "platform/ReportControl.h"
+#include "reporting/engine/ReportControl.h"
+#include "reporting/preview/QtReportOutput.h"
 
 #include <QDialog>
 

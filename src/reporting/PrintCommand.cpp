@@ -1,20 +1,21 @@
-#include "PrintCommand.h"
+#include "reporting/PrintCommand.h"
 
-#include "Form3.h"
-#include "app/Form1.h"
-#include "platform/ShowWaitCursor.h"
+#include "platform/desktop/ShowWaitCursor.h"
+#include "reporting/Form3.h"
 
 #include <QAction>
 
-PrintCommand::PrintCommand(Form1& form)
-    : QObject(&form)
-    , m_form(form) {
-    connect(form.menuItem(QStringLiteral("mnuPrint")), &QAction::triggered, this,
-            &PrintCommand::mnuPrint_Click);
+PrintCommand::PrintCommand(QAction* mnuPrint, QWidget* mainWindow, const ProgramState& state,
+                           Prompts& prompts, QObject* parent)
+    : QObject(parent)
+    , m_mainWindow(mainWindow)
+    , m_state(state)
+    , m_prompts(prompts) {
+    connect(mnuPrint, &QAction::triggered, this, &PrintCommand::mnuPrintClick);
 }
 
-void PrintCommand::mnuPrint_Click() {
+void PrintCommand::mnuPrintClick() {
     ShowWaitCursor();
-    Form3 dialog(m_form.state(), m_form.prompts(), &m_form);
+    Form3 dialog(m_state, m_prompts, m_mainWindow);
     dialog.exec();
 }

@@ -2,7 +2,10 @@
 
 #include <QObject>
 
-class Form1;
+class Prompts;
+class QAction;
+class QWidget;
+struct ProgramState;
 
 // The File menu's Print command: the busy cursor, then the print dialog, modal to the main
 // window, created afresh for every opening and discarded when it closes.
@@ -10,10 +13,13 @@ class PrintCommand : public QObject {
     Q_OBJECT
 
 public:
-    explicit PrintCommand(Form1& form);
+    PrintCommand(QAction* mnuPrint, QWidget* mainWindow, const ProgramState& state,
+                 Prompts& prompts, QObject* parent = nullptr);
 
-    void mnuPrint_Click();
+    void mnuPrintClick();
 
 private:
-    Form1& m_form;
+    QWidget* m_mainWindow;
+    const ProgramState& m_state;
+    Prompts& m_prompts;
 };

@@ -17,7 +17,4 @@ QString forCurrentArtist(const QString& artist);
 // without a criterion.
 QString forSelectionCriteria(const ProgramState& state);
 
-// The value as a text of the formula language, between apostrophes.
-QString literal(const QString& value);
-
 } // namespace ReportFormula

@@ -1,102 +1,98 @@
-#include "CriteriaMenu.h"
+#include "selection/CriteriaMenu.h"
 
-#include "Form2.h"
-#include "QueryBuilder.h"
-#include "app/Form1.h"
-#include "app/ProgramState.h"
-#include "platform/DataControl.h"
-#include "platform/DatabaseError.h"
-#include "platform/Prompts.h"
+#include "platform/database/DatabaseError.h"
+#include "platform/system/Prompts.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/SSOption.h"
 #include "records/ErrorBox.h"
+#include "selection/Form2.h"
+#include "selection/QueryBuilder.h"
+#include "state/ProgramState.h"
 
 #include <QAction>
 
-CriteriaMenu::CriteriaMenu(Form1& form)
-    : QObject(&form)
-    , m_form(form)
-    , m_mnuByArtist(form.menuItem(QStringLiteral("MnuByArtist")))
-    , m_mnuByCategory(form.menuItem(QStringLiteral("MnuByCategory")))
-    , m_mnuByMedia(form.menuItem(QStringLiteral("MnuByMedia"))) {
+CriteriaMenu::CriteriaMenu(const SelectionControls& controls, ProgramState& state, Prompts& prompts,
+                           QObject* parent)
+    : QObject(parent)
+    , m_controls(controls)
+    , m_state(state)
+    , m_prompts(prompts) {
     setObjectName(QStringLiteral("CriteriaMenu"));
-    connect(m_mnuByArtist, &QAction::triggered, this, &CriteriaMenu::MnuByArtistClick);
-    connect(m_mnuByCategory, &QAction::triggered, this, &CriteriaMenu::MnuByCategoryClick);
-    connect(m_mnuByMedia, &QAction::triggered, this, &CriteriaMenu::MnuByMediaClick);
-    connect(form.menuItem(QStringLiteral("MnuResetCriteria")), &QAction::triggered, this,
+    connect(controls.MnuByArtist, &QAction::triggered, this, &CriteriaMenu::MnuByArtistClick);
+    connect(controls.MnuByCategory, &QAction::triggered, this, &CriteriaMenu::MnuByCategoryClick);
+    connect(controls.MnuByMedia, &QAction::triggered, this, &CriteriaMenu::MnuByMediaClick);
+    connect(controls.MnuResetCriteria, &QAction::triggered, this,
             &CriteriaMenu::MnuResetCriteriaClick);
-    connect(&form, &Form1::activated, this, &CriteriaMenu::ResynchroniseCheckMarks);
 }
 
 // The items are checkable, so a click has already toggled the mark: it was ticked before the
 // click exactly when it is unticked now.
 void CriteriaMenu::MnuByArtistClick() {
-    ProgramState& state = m_form.state();
-    if (m_mnuByArtist->isChecked()) {
-        state.ArtistCriteria =
-            m_form.prompts().inputBox(QStringLiteral("Begin Record retrieval at which Artist:"),
-                                      QStringLiteral("Begin Retrieval at Artist"), QString());
-        m_mnuByArtist->setChecked(!state.ArtistCriteria.isEmpty());
+    if (m_controls.MnuByArtist->isChecked()) {
+        m_state.ArtistCriteria =
+            m_prompts.inputBox(QStringLiteral("Begin Record retrieval at which Artist:"),
+                               QStringLiteral("Begin Retrieval at Artist"), QString());
+        m_controls.MnuByArtist->setChecked(!m_state.ArtistCriteria.isEmpty());
     } else {
-        state.ArtistCriteria.clear();
+        m_state.ArtistCriteria.clear();
     }
     BuildRecordSource();
 }
 
 void CriteriaMenu::MnuByCategoryClick() {
-    if (m_mnuByCategory->isChecked())
+    if (m_controls.MnuByCategory->isChecked())
         openCriteriaDialog(QStringLiteral("Category"));
     else
-        m_form.state().clearCategoryCriteria();
+        m_state.clearCategoryCriteria();
     BuildRecordSource();
 }
 
 void CriteriaMenu::MnuByMediaClick() {
-    if (m_mnuByMedia->isChecked())
+    if (m_controls.MnuByMedia->isChecked())
         openCriteriaDialog(QStringLiteral("Media"));
     else
-        m_form.state().clearMediaCriteria();
+        m_state.clearMediaCriteria();
     BuildRecordSource();
 }
 
 void CriteriaMenu::MnuResetCriteriaClick() {
-    ProgramState& state = m_form.state();
-    state.RecordSourceSql = QueryBuilder::AllRecords;
-    giveRecordSource(state.RecordSourceSql);
-    m_mnuByArtist->setChecked(false);
-    state.ArtistCriteria.clear();
-    m_mnuByCategory->setChecked(false);
-    m_form.state().clearCategoryCriteria();
-    m_mnuByMedia->setChecked(false);
-    m_form.state().clearMediaCriteria();
+    m_state.RecordSourceSql = QueryBuilder::AllRecords;
+    reopenRecordsFrom(m_state.RecordSourceSql);
+    m_controls.MnuByArtist->setChecked(false);
+    m_controls.MnuByCategory->setChecked(false);
+    m_controls.MnuByMedia->setChecked(false);
+    m_state.clearAllCriteria();
 }
 
 // The dialog is made afresh for every opening and discarded once it has closed.
 void CriteriaMenu::openCriteriaDialog(const QString& mode) {
-    m_form.state().CriteriaMode = mode;
-    Form2 dialog(m_form.state(), m_form);
+    m_state.CriteriaMode = mode;
+    std::array<QString, 10> captions;
+    for (size_t i = 0; i < captions.size(); ++i)
+        captions.at(i) = m_controls.Opt1.at(i)->caption();
+    Form2 dialog(m_state, captions, m_controls.window);
     dialog.exec();
 }
 
 void CriteriaMenu::BuildRecordSource() {
-    ProgramState& state = m_form.state();
-    state.RecordSourceSql = QueryBuilder::recordSource(state);
-    giveRecordSource(state.RecordSourceSql);
+    m_state.RecordSourceSql = QueryBuilder::recordSource(m_state);
+    reopenRecordsFrom(m_state.RecordSourceSql);
 }
 
 // A failure is reported and changes nothing else: the criteria keep their check marks, and
 // switching one off or resetting opens the records again.
-void CriteriaMenu::giveRecordSource(const QString& sql) {
-    m_form.Data1()->setRecordSource(sql);
+void CriteriaMenu::reopenRecordsFrom(const QString& sql) {
+    m_controls.Data1->setRecordSource(sql);
     try {
-        m_form.Data1()->ReopenRecordSet();
+        m_controls.Data1->ReopenRecordSet();
     } catch (const DatabaseError& error) {
-        ErrorBox::show(m_form.prompts(), error.description(), Prompts::OkExclamation);
+        ErrorBox::show(m_prompts, error.description(), Prompts::OkExclamation);
     }
 }
 
 void CriteriaMenu::ResynchroniseCheckMarks() {
-    const ProgramState& state = m_form.state();
-    if (state.MediaCriteria.isEmpty())
-        m_mnuByMedia->setChecked(false);
-    if (state.CategoryCriteria.isEmpty())
-        m_mnuByCategory->setChecked(false);
+    if (m_state.MediaCriteria.isEmpty())
+        m_controls.MnuByMedia->setChecked(false);
+    if (m_state.CategoryCriteria.isEmpty())
+        m_controls.MnuByCategory->setChecked(false);
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "selection/SelectionControls.h"
+
 #include <QObject>
 
-class Form1;
-class QAction;
+class Prompts;
+struct ProgramState;
 
 // The "&Limit Records Retrieved" menu of the main window: the artist, category and media
 // criteria with their check marks, Reset Criteria, and the record source built from them.
@@ -11,24 +13,23 @@ class CriteriaMenu : public QObject {
     Q_OBJECT
 
 public:
-    explicit CriteriaMenu(Form1& form);
+    CriteriaMenu(const SelectionControls& controls, ProgramState& state, Prompts& prompts,
+                 QObject* parent = nullptr);
 
     // Builds the record source from the criteria, gives it to Data1 and reopens the records.
     void BuildRecordSource();
+    // Runs whenever the main window is activated, for instance when the criteria dialog closed.
+    void ResynchroniseCheckMarks();
 
 private:
     void MnuByArtistClick();
     void MnuByCategoryClick();
     void MnuByMediaClick();
     void MnuResetCriteriaClick();
-    // Runs whenever the main window is activated, for instance when the criteria dialog closed.
-    void ResynchroniseCheckMarks();
-
     void openCriteriaDialog(const QString& mode);
-    void giveRecordSource(const QString& sql);
+    void reopenRecordsFrom(const QString& sql);
 
-    Form1& m_form;
-    QAction* m_mnuByArtist;
-    QAction* m_mnuByCategory;
-    QAction* m_mnuByMedia;
+    SelectionControls m_controls;
+    ProgramState& m_state;
+    Prompts& m_prompts;
 };

@@ -1,13 +1,12 @@
-#include "Form2.h"
+#include "selection/Form2.h"
 
-#include "QueryBuilder.h"
-#include "app/Form1.h"
-#include "app/ProgramState.h"
-#include "platform/SSCheck.h"
-#include "platform/SSFrame.h"
-#include "platform/SSOption.h"
-#include "platform/SSOptionGroup.h"
-#include "platform/Twips.h"
+#include "platform/widgets/SSCheck.h"
+#include "platform/widgets/SSFrame.h"
+#include "platform/widgets/SSOption.h"
+#include "platform/widgets/SSOptionGroup.h"
+#include "platform/widgets/Twips.h"
+#include "selection/QueryBuilder.h"
+#include "state/ProgramState.h"
 
 #include <QPushButton>
 #include <QScreen>
@@ -37,9 +36,11 @@ constexpr std::array<QRect, 10> optionPlaces{{
 
 } // namespace
 
-Form2::Form2(ProgramState& state, Form1& mainWindow)
-    : QDialog(&mainWindow)
+Form2::Form2(ProgramState& state, const std::array<QString, 10>& categoryCaptions,
+             QWidget* mainWindow)
+    : QDialog(mainWindow)
     , m_state(state)
+    , m_categoryCaptions(categoryCaptions)
     , m_mainWindow(mainWindow) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Set Criteria For Record Retrieval"));
@@ -98,14 +99,14 @@ void Form2::setTabOrder() {
 
 void Form2::load() {
     // Always at the screen's top left corner, wherever the main window stands.
-    const QScreen* screen = m_mainWindow.screen();
+    const QScreen* screen = m_mainWindow->screen();
     const QPoint corner = screen ? screen->geometry().topLeft() : QPoint();
     move(corner + QPoint(Twips::toPixels(ScreenOffset), Twips::toPixels(ScreenOffset)));
 
     if (m_state.CriteriaMode == CategoryMode) {
         m_frame3D2->show();
         for (size_t i = 0; i < m_opt1.size(); ++i) {
-            m_opt1.at(i)->setCaption(m_mainWindow.Opt1(int(i))->caption());
+            m_opt1.at(i)->setCaption(m_categoryCaptions.at(i));
             m_opt1.at(i)->show();
         }
     } else if (m_state.CriteriaMode == MediaMode) {
@@ -154,5 +155,5 @@ void Form2::CmdCancelClick() {
 
 void Form2::done(int result) {
     QDialog::done(result);
-    m_mainWindow.setEnabled(true);
+    m_mainWindow->setEnabled(true);
 }

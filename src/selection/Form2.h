@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 #include <array>
 
-class Form1;
 class QPushButton;
 class SSCheck;
 class SSFrame;
@@ -18,7 +18,9 @@ class Form2 : public QDialog {
     Q_OBJECT
 
 public:
-    Form2(ProgramState& state, Form1& mainWindow);
+    // The category options take the captions of the main window's options.
+    Form2(ProgramState& state, const std::array<QString, 10>& categoryCaptions,
+          QWidget* mainWindow);
 
     SSFrame* Frame3D1() const { return m_frame3D1; }
     SSFrame* Frame3D2() const { return m_frame3D2; }
@@ -43,7 +45,8 @@ private:
     void chooseMedia();
 
     ProgramState& m_state;
-    Form1& m_mainWindow;
+    std::array<QString, 10> m_categoryCaptions;
+    QWidget* m_mainWindow;
 
     SSFrame* m_frame3D2 = nullptr;
     std::array<SSOption*, 10> m_opt1{};

@@ -1,4 +1,4 @@
-#include "QueryBuilder.h"
+#include "selection/QueryBuilder.h"
 
 #include <QStringList>
 
@@ -8,12 +8,8 @@ const QString And = QStringLiteral(" AND ");
 
 } // namespace
 
-QString QueryBuilder::doubledQuotes(const QString& text) {
-    return QString(text).replace(u'\'', QStringLiteral("''"));
-}
-
 QString QueryBuilder::quoted(const QString& text) {
-    return u'\'' + doubledQuotes(text) + u'\'';
+    return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
 }
 
 QString QueryBuilder::recordSource(const ProgramState& state) {

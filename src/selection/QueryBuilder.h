@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ProgramState.h"
+#include "state/ProgramState.h"
 
 #include <QString>
 #include <array>
@@ -19,10 +19,7 @@ struct MediaTexts {
     QString formula;
 };
 
-// The text with every single quote doubled, so that between single quotes it stays one string.
-QString doubledQuotes(const QString& text);
-// The text between single quotes, its own quotes doubled: one string in SQL and in the report
-// formula language alike.
+// The text between single quotes, its own quotes doubled, so that in SQL it stays one string.
 QString quoted(const QString& text);
 
 // The record source for ArtistCriteria, CategoryCriteria (read as CategoryCriteriaKind says)

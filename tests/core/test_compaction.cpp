@@ -2,8 +2,8 @@
 #include "maintenance/CompactionSequence.h"
 #include "maintenance/DiskFileOperations.h"
 #include "maintenance/FileExists.h"
-#include "platform/Database.h"
-#include "platform/DatabaseError.h"
+#include "platform/database/Database.h"
+#include "platform/database/DatabaseError.h"
 #include "support/CatalogueRows.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "app/Captions.h"
-#include "platform/FileNames.h"
+#include "platform/system/FileNames.h"
 
 #include <QDir>
 #include <QFile>

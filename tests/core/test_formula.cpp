@@ -1,6 +1,6 @@
-#include "platform/Formula.h"
-#include "platform/FormulaError.h"
-#include "platform/NoCase.h"
+#include "platform/database/NoCase.h"
+#include "reporting/engine/Formula.h"
+#include "reporting/engine/FormulaError.h"
 
 #include <QTest>
 #include <sqlite3.h>

@@ -1,4 +1,4 @@
-#include "platform/PrivateProfile.h"
+#include "platform/system/PrivateProfile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "app/ProgramState.h"
 #include "selection/QueryBuilder.h"
+#include "state/ProgramState.h"
 
 #include <QTest>
 

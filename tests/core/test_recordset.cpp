@@ -1,8 +1,9 @@
-#include "platform/Database.h"
-#include "platform/DatabaseError.h"
-#include "platform/KeysetQueries.h"
-#include "platform/RecordSet.h"
-#include "platform/RecordSource.h"
+#include "platform/database/Database.h"
+#include "platform/database/DatabaseError.h"
+#include "platform/database/KeysetQueries.h"
+#include "platform/database/RecordSet.h"
+#include "platform/database/RecordSource.h"
+#include "records/CatalogueTable.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -138,7 +139,7 @@ private slots:
         Peer peer(m_path);
         fill(peer);
         const QList<qint64> expected = peer.rowids(reference);
-        Database db(m_path);
+        Database db(m_path, CatalogueTable::shape());
         RecordSet set(db, source);
         QCOMPARE(set.AtEnd(), expected.isEmpty());
         QCOMPARE(walkForward(set), expected);
@@ -155,7 +156,7 @@ private slots:
                   "NULL), ('a', 'y'), ('b', 'a'), ('B', NULL), ('a', NULL)");
         const QList<qint64> expected =
             peer.rowids("SELECT rowid FROM Audio ORDER BY Artist, Title, rowid");
-        Database db(m_path);
+        Database db(m_path, CatalogueTable::shape());
         RecordSet set(db, ordered);
         QCOMPARE(walkForward(set), expected);
         QCOMPARE(walkBackward(set), expected);
@@ -196,7 +197,7 @@ private slots:
     void bookmarksReturnToTheRow() {
         Peer peer(m_path);
         fill(peer);
-        Database db(m_path);
+        Database db(m_path, CatalogueTable::shape());
         RecordSet set(db, ordered);
         for (int i = 0; i < 100; ++i)
             set.MoveToNext();
@@ -214,7 +215,7 @@ private slots:
     }
 
     void addsInsideATransaction() {
-        Database db(m_path);
+        Database db(m_path, CatalogueTable::shape());
         RecordSet set(db, ordered);
         QVERIFY(set.AtEnd());
         QVERIFY(set.CanUpdate());
@@ -244,7 +245,7 @@ private slots:
         Peer peer(m_path);
         peer.exec("INSERT INTO Audio (Artist, Title, Category) VALUES ('A', '1', 'Rock'), ('B', "
                   "'2', 'Jazz'), ('C', '3', 'Pop')");
-        Database db(m_path);
+        Database db(m_path, CatalogueTable::shape());
         RecordSet set(db, ordered);
         set.MoveToNext();
         set.BeginEditRecord();
@@ -271,7 +272,7 @@ private slots:
     void stopsAtBothEnds() {
         Peer peer(m_path);
         peer.exec("INSERT INTO Audio (Artist) VALUES ('A'), ('B')");
-        Database db(m_path);
+        Database db(m_path, CatalogueTable::shape());
         RecordSet set(db, ordered);
         set.MoveToPrevious();
         QVERIFY(set.AtEnd());
@@ -304,7 +305,7 @@ private slots:
         file.write(content);
         file.close();
         try {
-            Database db(path);
+            Database db(path, CatalogueTable::shape());
             QFAIL("opened a file that is no catalogue");
         } catch (const DatabaseError& error) {
             QVERIFY2(error.description().contains(path), qPrintable(error.description()));
@@ -317,12 +318,12 @@ private slots:
 
     void refusesAMissingFileOrTable() {
         const QString missing = m_dir.filePath("missing.mdb");
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, Database{missing});
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, Database(missing, CatalogueTable::shape()));
         QVERIFY(!QFile::exists(missing));
         const QString other = m_dir.filePath("other.mdb");
         QFile::remove(other);
         Database::createCatalogue(other, "CREATE TABLE Songs (Name TEXT)");
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, Database{other});
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, Database(other, CatalogueTable::shape()));
     }
 
     void refusesUnsupportedRecordSources_data() {
@@ -338,7 +339,7 @@ private slots:
 
     void refusesUnsupportedRecordSources() {
         QFETCH(QString, source);
-        Database db(m_path);
+        Database db(m_path, CatalogueTable::shape());
         QVERIFY_THROWS_EXCEPTION(DatabaseError, RecordSet(db, source));
     }
 
@@ -348,11 +349,12 @@ private slots:
         peer.exec("DELETE FROM Audio WHERE rowid % 3 = 0");
         const QString target = m_dir.filePath("mdbcmpct.mdb");
         QFile::remove(target);
-        Database::CompactDatabaseFile(m_path, target);
+        Database::CompactDatabaseFile(m_path, CatalogueTable::shape(), target);
         Peer copy(target);
         QCOMPARE(copy.rowids("SELECT count(*) FROM Audio"),
                  peer.rowids("SELECT count(*) FROM Audio"));
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, Database::CompactDatabaseFile(m_path, target));
+        QVERIFY_THROWS_EXCEPTION(
+            DatabaseError, Database::CompactDatabaseFile(m_path, CatalogueTable::shape(), target));
     }
 };
 

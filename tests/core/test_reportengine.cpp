@@ -1,9 +1,9 @@
-#include "platform/Database.h"
-#include "platform/ReportControl.h"
-#include "platform/ReportEngine.h"
-#include "platform/ReportError.h"
-#include "platform/ReportOutput.h"
-#include "platform/ReportTemplate.h"
+#include "platform/database/Database.h"
+#include "reporting/engine/ReportControl.h"
+#include "reporting/engine/ReportEngine.h"
+#include "reporting/engine/ReportError.h"
+#include "reporting/engine/ReportOutput.h"
+#include "reporting/engine/ReportTemplate.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,5 +1,5 @@
-#include "app/ProgramState.h"
 #include "reporting/ReportFormula.h"
+#include "state/ProgramState.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
 #include "app/Form1.h"
-#include "app/ProgramState.h"
-#include "app/StartUp.h"
-#include "platform/ReportPreviewWindow.h"
-#include "platform/Twips.h"
+#include "platform/widgets/Twips.h"
 #include "reporting/Form3.h"
+#include "reporting/preview/ReportPreviewWindow.h"
+#include "state/ProgramState.h"
 #include "support/ProgramFolder.h"
+#include "support/ProgramUnderTest.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QAction>
@@ -271,9 +271,9 @@ private slots:
     // The Print command shows the busy cursor, which the running dialog gives back, and opens
     // a fresh dialog modal to the main window.
     void printCommandOpensTheDialog() {
-        ProgramState state;
-        Form1 mainWindow(state, m_prompts);
-        QVERIFY(StartUp::run(mainWindow, m_folder->path()));
+        ProgramUnderTest program;
+        QVERIFY(program.start());
+        Form1& mainWindow = *program.form;
         mainWindow.show();
         QAction* print = mainWindow.menuItem(QStringLiteral("mnuPrint"));
         QVERIFY(print && print->isEnabled());

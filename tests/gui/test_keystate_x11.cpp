@@ -1,8 +1,8 @@
 #include "app/Form1.h"
-#include "app/ProgramState.h"
-#include "platform/MhState.h"
-#include "platform/SSPanel.h"
-#include "platform/X11LockKeys.h"
+#include "platform/desktop/MhState.h"
+#include "platform/desktop/X11LockKeys.h"
+#include "platform/widgets/SSPanel.h"
+#include "state/ProgramState.h"
 #include "support/ProgramUnderTest.h"
 #include "support/ScriptedPrompts.h"
 

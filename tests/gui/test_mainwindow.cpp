@@ -1,14 +1,16 @@
 #include "app/Form1.h"
-#include "app/ProgramState.h"
+#include "app/MainWindowHost.h"
 #include "app/StartUp.h"
 #include "app/StatusBarLayout.h"
-#include "platform/DataControl.h"
-#include "platform/Database.h"
-#include "platform/RecordSet.h"
-#include "platform/SSCheck.h"
-#include "platform/SSOption.h"
-#include "platform/SSPanel.h"
-#include "platform/Twips.h"
+#include "platform/database/Database.h"
+#include "platform/database/RecordSet.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/SSCheck.h"
+#include "platform/widgets/SSOption.h"
+#include "platform/widgets/SSPanel.h"
+#include "platform/widgets/Twips.h"
+#include "records/CatalogueTable.h"
+#include "state/ProgramState.h"
 #include "support/ProgramUnderTest.h"
 #include "support/ScriptedPrompts.h"
 
@@ -48,7 +50,8 @@ class TestMainWindow : public QObject {
 
     // A fresh main window whose start-up the test runs itself.
     Form1& form() {
-        m_program->form = std::make_unique<Form1>(m_program->state, m_program->prompts);
+        m_program->form =
+            MainWindowHost::buildMainWindow(m_program->state, m_program->prompts, nullptr);
         return *m_program->form;
     }
 
@@ -77,8 +80,7 @@ private slots:
                                             "Folk", "Soul", "World", "Pop",  "Other"};
         QCOMPARE(m_program->state.CategoryNames, names);
         QCOMPARE(m_program->state.AppDir, m_program->folder.path() + u'/');
-        QCOMPARE(m_program->form->Data1()->DatabasePath(),
-                 m_program->folder.path() + QStringLiteral("/KORVANEL.MDB"));
+        QCOMPARE(m_program->form->Data1()->DatabasePath(), m_program->folder.catalogue());
         QVERIFY(m_program->form->pnlStatus()->caption().startsWith(
             QStringLiteral("Welcome to Korvanel! ")));
         // The table in its own order: the first record added comes first.
@@ -157,9 +159,9 @@ private slots:
 
     void appDirOfTheRootHasOneSeparator() {
         m_program->prompts.expectMessage(Prompts::Ok); // there is no INI file in the root
-        QVERIFY(!StartUp::run(form(), QStringLiteral("/")));
+        QVERIFY(!StartUp(form(), m_program->state, m_program->prompts).run(QStringLiteral("/")));
         QCOMPARE(m_program->state.AppDir, QStringLiteral("/"));
-        QCOMPARE(m_program->form->Data1()->DatabasePath(), QStringLiteral("/KORVANEL.MDB"));
+        QCOMPARE(m_program->form->Data1()->DatabasePath(), "/" + ProgramFiles::CatalogueName);
     }
 
     void hasTheMenuTree() {
@@ -286,7 +288,7 @@ private slots:
         QTest::mouseClick(f.Data1()->findChild<QToolButton*>("Data1First"), Qt::LeftButton);
         QCOMPARE(f.Text1()->text(), QStringLiteral("ABBA"));
         f.Data1()->CloseRecordSet();
-        Database check(m_program->folder.catalogue());
+        Database check(m_program->folder.catalogue(), CatalogueTable::shape());
         RecordSet set(check, "Audio");
         QCOMPARE(set.FieldValue("Artist").toString(), QStringLiteral("ABBA"));
         QCOMPARE(set.FieldValue("Title").toString(), QStringLiteral("Arrival"));
@@ -301,7 +303,7 @@ private slots:
         f.Text2()->selectAll();
         QTest::keyClicks(f.Text2(), "Parklife (Remastered)");
         f.Data1()->CloseRecordSet(); // as Refresh, a new selection, compaction and Exit do
-        Database check(m_program->folder.catalogue());
+        Database check(m_program->folder.catalogue(), CatalogueTable::shape());
         RecordSet set(check, "Audio");
         QCOMPARE(set.FieldValue("Title").toString(), QStringLiteral("Parklife (Remastered)"));
     }

@@ -1,8 +1,5 @@
 #include "app/Form1.h"
-#include "app/ProgramState.h"
-#include "app/StartUp.h"
-#include "support/ProgramFolder.h"
-#include "support/ScriptedPrompts.h"
+#include "support/ProgramUnderTest.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,12 +16,10 @@ private slots:
     void drawsTheMainWindow() {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             QSKIP("needs an X server");
-        ProgramFolder folder;
-        folder.addRecord("Miles Davis", "Kind of Blue", "Jazz", true, true, false);
-        ProgramState state;
-        ScriptedPrompts prompts;
-        Form1 form(state, prompts);
-        QVERIFY(StartUp::run(form, folder.path()));
+        ProgramUnderTest program;
+        program.folder.addRecord("Miles Davis", "Kind of Blue", "Jazz", true, true, false);
+        QVERIFY(program.start());
+        Form1& form = *program.form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTest::qWait(200);
@@ -37,7 +32,7 @@ private slots:
         const QPoint insideText = form.Text1()->mapTo(
             &form, QPoint(form.Text1()->width() - 8, form.Text1()->height() / 2));
         QCOMPARE(QColor(shot.pixel(insideText)), QColor(Qt::white));
-        QVERIFY(prompts.allAnswersUsed());
+        QVERIFY(program.prompts.allAnswersUsed());
     }
 };
 

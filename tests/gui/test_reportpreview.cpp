@@ -1,8 +1,8 @@
-#include "platform/ReportEngine.h"
-#include "platform/ReportPageSource.h"
-#include "platform/ReportPageView.h"
-#include "platform/ReportPageWidget.h"
-#include "platform/ReportPreviewWindow.h"
+#include "reporting/engine/ReportEngine.h"
+#include "reporting/engine/ReportPageSource.h"
+#include "reporting/preview/ReportPageView.h"
+#include "reporting/preview/ReportPageWidget.h"
+#include "reporting/preview/ReportPreviewWindow.h"
 #include "support/ProgramFolder.h"
 #include "support/ScriptedPrompts.h"
 

@@ -1,6 +1,6 @@
-#include "platform/QtReportOutput.h"
-#include "platform/ReportControl.h"
-#include "platform/ReportError.h"
+#include "reporting/engine/ReportControl.h"
+#include "reporting/engine/ReportError.h"
+#include "reporting/preview/QtReportOutput.h"
 #include "support/ProgramFolder.h"
 #include "support/ScriptedPrompts.h"
 

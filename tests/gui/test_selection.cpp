@@ -1,18 +1,16 @@
 #include "app/Form1.h"
-#include "app/ProgramState.h"
-#include "app/StartUp.h"
-#include "platform/DataControl.h"
-#include "platform/Database.h"
-#include "platform/RecordSet.h"
-#include "platform/SSCheck.h"
-#include "platform/SSFrame.h"
-#include "platform/SSOption.h"
-#include "platform/SSOptionGroup.h"
-#include "platform/Twips.h"
+#include "platform/database/Database.h"
+#include "platform/database/RecordSet.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/SSCheck.h"
+#include "platform/widgets/SSFrame.h"
+#include "platform/widgets/SSOption.h"
+#include "platform/widgets/SSOptionGroup.h"
+#include "platform/widgets/Twips.h"
 #include "selection/Form2.h"
 #include "selection/QueryBuilder.h"
-#include "support/ProgramFolder.h"
-#include "support/ScriptedPrompts.h"
+#include "state/ProgramState.h"
+#include "support/ProgramUnderTest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -109,12 +107,11 @@ void whenCriteriaDialogOpens(const std::function<void(Form2&)>& drive) {
 class TestSelection : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<ProgramState> m_state;
-    std::unique_ptr<ScriptedPrompts> m_prompts;
-    std::unique_ptr<Form1> m_form;
+    std::unique_ptr<ProgramUnderTest> m_program;
 
-    QAction* item(const char* name) const { return m_form->menuItem(QString::fromLatin1(name)); }
+    QAction* item(const char* name) const {
+        return m_program->form->menuItem(QString::fromLatin1(name));
+    }
 
     void click(const char* name) {
         QAction* action = item(name);
@@ -123,7 +120,7 @@ class TestSelection : public QObject {
     }
 
     void chooseArtist(const QString& answer) {
-        m_prompts->expectInput(answer);
+        m_program->prompts.expectInput(answer);
         click("MnuByArtist");
     }
 
@@ -157,14 +154,14 @@ class TestSelection : public QObject {
         other.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&other));
         other.close();
-        m_form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        m_program->form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_program->form.get()));
     }
 
     // The rowids of Data1's records, walked from the first one.
     QList<qint64> shownRecords() const {
         QList<qint64> ids;
-        RecordSet* set = m_form->Data1()->recordSet();
+        RecordSet* set = m_program->form->Data1()->recordSet();
         if (!set)
             return ids;
         for (set->MoveToFirst(); !set->AtEnd(); set->MoveToNext())
@@ -173,12 +170,13 @@ class TestSelection : public QObject {
     }
 
     void verifyShows(const QString& where) {
-        const auto expected = referenceRecords(m_folder->catalogue(), where);
+        const auto expected = referenceRecords(m_program->folder.catalogue(), where);
         QList<qint64> expectedIds;
         for (const auto& [rowid, artist] : expected)
             expectedIds << rowid;
-        QCOMPARE(m_form->Data1()->RecordSource(), m_state->RecordSourceSql);
-        QCOMPARE(m_form->Text1()->text(), expected.isEmpty() ? QString() : expected.first().second);
+        QCOMPARE(m_program->form->Data1()->RecordSource(), m_program->state.RecordSourceSql);
+        QCOMPARE(m_program->form->Text1()->text(),
+                 expected.isEmpty() ? QString() : expected.first().second);
         QCOMPARE(shownRecords(), expectedIds);
     }
 
@@ -210,29 +208,24 @@ class TestSelection : public QObject {
             {"   Spaced", "Out", "Jazz", true, true, false},
         };
         for (const Record& r : records)
-            m_folder->addRecord(QString::fromUtf8(r.artist), QString::fromUtf8(r.title),
-                                QString::fromUtf8(r.category), r.cd, r.lp, r.cassette);
-        m_folder->execute(
+            m_program->folder.addRecord(QString::fromUtf8(r.artist), QString::fromUtf8(r.title),
+                                        QString::fromUtf8(r.category), r.cd, r.lp, r.cassette);
+        m_program->folder.execute(
             "INSERT INTO Audio (Artist, Title, CD) VALUES ('Nobody', 'No Category', 1)");
     }
 
 private slots:
     void init() {
-        m_folder = std::make_unique<ProgramFolder>();
-        m_folder->writeIni(testIni);
+        m_program = std::make_unique<ProgramUnderTest>();
+        m_program->folder.writeIni(testIni);
         fillCatalogue();
-        m_state = std::make_unique<ProgramState>();
-        m_prompts = std::make_unique<ScriptedPrompts>();
-        m_form = std::make_unique<Form1>(*m_state, *m_prompts);
-        QVERIFY(StartUp::run(*m_form, m_folder->path()));
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-        QCOMPARE(m_state->CategoryNames.at(2), QStringLiteral("Rock 'n' Roll"));
+        QVERIFY(m_program->startActive());
+        QCOMPARE(m_program->state.CategoryNames.at(2), QStringLiteral("Rock 'n' Roll"));
     }
 
     void cleanup() {
-        QVERIFY(m_prompts->allAnswersUsed());
-        m_form.reset();
+        QVERIFY(m_program->prompts.allAnswersUsed());
+        m_program->form.reset();
         QVERIFY(!shownCriteriaDialog());
     }
 
@@ -296,7 +289,7 @@ private slots:
         verifyTicks(!artist.isEmpty(), category >= 0, !media.isEmpty());
         verifyShows(where);
         QCOMPARE(shownRecords().size(), count);
-        QCOMPARE(m_prompts->shown().size(), int(!artist.isEmpty())); // the input box alone
+        QCOMPARE(m_program->prompts.shown().size(), int(!artist.isEmpty())); // the input box alone
     }
 
     void asksForTheArtist_data() {
@@ -311,13 +304,13 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(bool, ticked);
         chooseArtist(answer);
-        QCOMPARE(m_prompts->shown().size(), 1);
-        const ScriptedPrompts::ShownBox box = m_prompts->shown().first();
+        QCOMPARE(m_program->prompts.shown().size(), 1);
+        const ScriptedPrompts::ShownBox box = m_program->prompts.shown().first();
         QCOMPARE(box.kind, ScriptedPrompts::Kind::Input);
         QCOMPARE(box.text, QStringLiteral("Begin Record retrieval at which Artist:"));
         QCOMPARE(box.title, QStringLiteral("Begin Retrieval at Artist"));
         QCOMPARE(box.defaultText, QString());
-        QCOMPARE(m_state->ArtistCriteria, answer);
+        QCOMPARE(m_program->state.ArtistCriteria, answer);
         verifyTicks(ticked, false, false);
         // Even an empty answer queries the records again, now in artist and title order.
         verifyShows(ticked ? QStringLiteral("WHERE Artist >= '%1'").arg(answer) : QString());
@@ -326,10 +319,10 @@ private slots:
             return;
         // A ticked item is switched off without asking again.
         click("MnuByArtist");
-        QCOMPARE(m_prompts->shown().size(), 1);
-        QCOMPARE(m_state->ArtistCriteria, QString());
+        QCOMPARE(m_program->prompts.shown().size(), 1);
+        QCOMPARE(m_program->state.ArtistCriteria, QString());
         verifyTicks(false, false, false);
-        QCOMPARE(m_state->RecordSourceSql, QueryBuilder::AllRecords);
+        QCOMPARE(m_program->state.RecordSourceSql, QueryBuilder::AllRecords);
         verifyShows(QString());
     }
 
@@ -348,7 +341,7 @@ private slots:
             for (int i = 0; i < 10; ++i) {
                 QVERIFY(dialog.Opt1(i)->isVisible());
                 QVERIFY(!dialog.Opt1(i)->isChecked());
-                QCOMPARE(dialog.Opt1(i)->caption(), m_form->Opt1(i)->caption());
+                QCOMPARE(dialog.Opt1(i)->caption(), m_program->form->Opt1(i)->caption());
             }
             QCOMPARE(dialog.Opt1(2)->caption(), QStringLiteral("Rock 'n' &Roll"));
             QCOMPARE(dialog.Opt1(9)->caption(), QStringLiteral("Oth&er"));
@@ -364,11 +357,12 @@ private slots:
             QCOMPARE(dialog.Opt1(2)->nextInFocusChain(), dialog.Opt1(5));
             QCOMPARE(dialog.CmdCancel()->nextInFocusChain(), dialog.Opt1(3));
             QCOMPARE(dialog.Opt1(4)->nextInFocusChain(), dialog.Opt1(9));
-            QVERIFY(m_form->Opt1(0)->isVisible()); // the main window's own options are untouched
+            QVERIFY(m_program->form->Opt1(0)
+                        ->isVisible()); // the main window's own options are untouched
             dialog.CmdCancel()->click();
         });
         click("MnuByCategory");
-        QCOMPARE(m_state->CriteriaMode, QStringLiteral("Category"));
+        QCOMPARE(m_program->state.CriteriaMode, QStringLiteral("Category"));
     }
 
     void opensTheMediaPage() {
@@ -397,7 +391,7 @@ private slots:
             dialog.CmdCancel()->click();
         });
         click("MnuByMedia");
-        QCOMPARE(m_state->CriteriaMode, QStringLiteral("Media"));
+        QCOMPARE(m_program->state.CriteriaMode, QStringLiteral("Media"));
     }
 
     void writesTheMediaCriteria_data() {
@@ -436,8 +430,8 @@ private slots:
         QFETCH(QString, criteria);
         QFETCH(QString, formula);
         chooseMedia(mediaFrom(ticked));
-        QCOMPARE(m_state->MediaCriteria, criteria);
-        QCOMPARE(m_state->MediaFormula, formula);
+        QCOMPARE(m_program->state.MediaCriteria, criteria);
+        QCOMPARE(m_program->state.MediaFormula, formula);
         activateMainWindow();
         verifyTicks(false, false, !criteria.isEmpty());
     }
@@ -461,8 +455,8 @@ private slots:
         QFETCH(QString, criteria);
         QFETCH(Kind, kind);
         chooseCategory(option);
-        QCOMPARE(m_state->CategoryCriteria, criteria);
-        QCOMPARE(m_state->CategoryCriteriaKind, kind);
+        QCOMPARE(m_program->state.CategoryCriteria, criteria);
+        QCOMPARE(m_program->state.CategoryCriteriaKind, kind);
         activateMainWindow();
         verifyTicks(false, option >= 0, false);
     }
@@ -482,10 +476,10 @@ private slots:
             dialog.CmdCancel()->click();
         });
         click(qPrintable(command));
-        QCOMPARE(m_state->CategoryCriteria, QString());
-        QCOMPARE(m_state->MediaCriteria, QString());
-        QCOMPARE(m_state->MediaFormula, QString());
-        QVERIFY(m_form->isEnabled());
+        QCOMPARE(m_program->state.CategoryCriteria, QString());
+        QCOMPARE(m_program->state.MediaCriteria, QString());
+        QCOMPARE(m_program->state.MediaFormula, QString());
+        QVERIFY(m_program->form->isEnabled());
         activateMainWindow();
         verifyTicks(true, false, false);
         verifyShows("WHERE Artist >= 'M'");
@@ -497,7 +491,7 @@ private slots:
             QTest::keyClick(&dialog, Qt::Key_Escape);
         });
         click("MnuByCategory");
-        QCOMPARE(m_state->CategoryCriteria, QString());
+        QCOMPARE(m_program->state.CategoryCriteria, QString());
         activateMainWindow();
         verifyTicks(false, false, false);
     }
@@ -511,17 +505,17 @@ private slots:
         click("MnuByCategory");
         QVERIFY(!shownCriteriaDialog());
         verifyTicks(true, false, true);
-        QCOMPARE(m_state->CategoryCriteria, QString());
+        QCOMPARE(m_program->state.CategoryCriteria, QString());
         verifyShows("WHERE Artist >= 'M' AND CD");
         click("MnuByMedia");
-        QCOMPARE(m_state->MediaCriteria, QString());
-        QCOMPARE(m_state->MediaFormula, QString());
+        QCOMPARE(m_program->state.MediaCriteria, QString());
+        QCOMPARE(m_program->state.MediaFormula, QString());
         verifyShows("WHERE Artist >= 'M'");
         click("MnuByArtist");
         verifyTicks(false, false, false);
-        QCOMPARE(m_state->RecordSourceSql, QueryBuilder::AllRecords);
+        QCOMPARE(m_program->state.RecordSourceSql, QueryBuilder::AllRecords);
         verifyShows(QString());
-        QCOMPARE(m_prompts->shown().size(), 1);
+        QCOMPARE(m_program->prompts.shown().size(), 1);
     }
 
     void resetClearsEverythingButTheMode() {
@@ -531,13 +525,13 @@ private slots:
         verifyTicks(true, true, true);
         click("MnuResetCriteria");
         verifyTicks(false, false, false);
-        QCOMPARE(m_state->ArtistCriteria, QString());
-        QCOMPARE(m_state->CategoryCriteria, QString());
-        QCOMPARE(m_state->CategoryCriteriaKind, Kind::SingleName);
-        QCOMPARE(m_state->MediaCriteria, QString());
-        QCOMPARE(m_state->MediaFormula, QString());
-        QCOMPARE(m_state->CriteriaMode, QStringLiteral("Category"));
-        QCOMPARE(m_state->RecordSourceSql,
+        QCOMPARE(m_program->state.ArtistCriteria, QString());
+        QCOMPARE(m_program->state.CategoryCriteria, QString());
+        QCOMPARE(m_program->state.CategoryCriteriaKind, Kind::SingleName);
+        QCOMPARE(m_program->state.MediaCriteria, QString());
+        QCOMPARE(m_program->state.MediaFormula, QString());
+        QCOMPARE(m_program->state.CriteriaMode, QStringLiteral("Category"));
+        QCOMPARE(m_program->state.RecordSourceSql,
                  QStringLiteral("SELECT * FROM Audio ORDER BY Audio.Artist, Audio.Title"));
         verifyShows(QString());
         activateMainWindow();
@@ -546,10 +540,11 @@ private slots:
 
     void aSecondOpeningShowsNothingOfTheFirst() {
         chooseCategory(3);
-        QCOMPARE(m_state->CategoryCriteria, QStringLiteral("Blues"));
+        QCOMPARE(m_program->state.CategoryCriteria, QStringLiteral("Blues"));
         click("MnuByCategory"); // off again
         chooseMedia({true, false, true});
-        QVERIFY(m_form->findChildren<Form2*>().isEmpty()); // each dialog is discarded on closing
+        QVERIFY(m_program->form->findChildren<Form2*>()
+                    .isEmpty()); // each dialog is discarded on closing
         click("MnuByMedia");
 
         int selected = -2;
@@ -559,7 +554,7 @@ private slots:
         });
         click("MnuByCategory");
         QCOMPARE(selected, -1);
-        QCOMPARE(m_state->CategoryCriteria, QString());
+        QCOMPARE(m_program->state.CategoryCriteria, QString());
 
         QList<bool> checked;
         QStringList captions;
@@ -573,7 +568,7 @@ private slots:
         click("MnuByMedia");
         QCOMPARE(checked, (QList<bool>{false, false, false}));
         QCOMPARE(captions, QStringList(10, QString()));
-        QCOMPARE(m_state->MediaCriteria, QString());
+        QCOMPARE(m_program->state.MediaCriteria, QString());
         activateMainWindow();
         verifyTicks(false, false, false);
     }
@@ -586,17 +581,17 @@ private slots:
 
     void reportsACatalogueThatCannotBeReopened() {
         QFETCH(bool, replaced);
-        const QString catalogue = m_folder->catalogue();
-        const QString aside = m_folder->file("aside.mdb");
+        const QString catalogue = m_program->folder.catalogue();
+        const QString aside = m_program->folder.file("aside.mdb");
         QVERIFY(QFile::rename(catalogue, aside));
         if (replaced)
             Database::createCatalogue(
                 catalogue, "CREATE TABLE Audio (Artist TEXT, Title TEXT, Category TEXT)");
 
-        m_prompts->expectMessage(Prompts::Ok);
+        m_program->prompts.expectMessage(Prompts::Ok);
         chooseMedia({true, false, false});
-        QCOMPARE(m_prompts->shown().size(), 1);
-        const ScriptedPrompts::ShownBox box = m_prompts->shown().first();
+        QCOMPARE(m_program->prompts.shown().size(), 1);
+        const ScriptedPrompts::ShownBox box = m_program->prompts.shown().first();
         QVERIFY2(box.text.startsWith("Error! \"") && box.text.endsWith(u'"') &&
                      box.text.size() > 10,
                  qPrintable(box.text));
@@ -605,8 +600,8 @@ private slots:
         // The criterion stands as its check mark says; the window goes on.
         activateMainWindow();
         verifyTicks(false, false, true);
-        QCOMPARE(m_state->MediaCriteria, QStringLiteral("Audio.CD = True"));
-        QVERIFY(!m_form->Data1()->recordSet());
+        QCOMPARE(m_program->state.MediaCriteria, QStringLiteral("Audio.CD = True"));
+        QVERIFY(!m_program->form->Data1()->recordSet());
 
         // Once the catalogue is back, switching the criterion off shows the records again.
         QFile::remove(catalogue);
@@ -614,21 +609,21 @@ private slots:
         click("MnuByMedia");
         verifyTicks(false, false, false);
         verifyShows(QString());
-        QCOMPARE(m_prompts->shown().size(), 1);
+        QCOMPARE(m_program->prompts.shown().size(), 1);
     }
 
     void resetReportsACatalogueThatCannotBeReopened() {
         chooseArtist("M");
         chooseCategory(0);
-        QVERIFY(QFile::remove(m_folder->catalogue()));
-        m_prompts->expectMessage(Prompts::Ok);
+        QVERIFY(QFile::remove(m_program->folder.catalogue()));
+        m_program->prompts.expectMessage(Prompts::Ok);
         click("MnuResetCriteria");
-        QCOMPARE(m_prompts->shown().size(), 2);
-        QCOMPARE(m_prompts->shown().last().style, int(Prompts::OkExclamation));
+        QCOMPARE(m_program->prompts.shown().size(), 2);
+        QCOMPARE(m_program->prompts.shown().last().style, int(Prompts::OkExclamation));
         verifyTicks(false, false, false);
-        QCOMPARE(m_state->ArtistCriteria, QString());
-        QCOMPARE(m_state->CategoryCriteria, QString());
-        QCOMPARE(m_state->RecordSourceSql, QueryBuilder::AllRecords);
+        QCOMPARE(m_program->state.ArtistCriteria, QString());
+        QCOMPARE(m_program->state.CategoryCriteria, QString());
+        QCOMPARE(m_program->state.RecordSourceSql, QueryBuilder::AllRecords);
     }
 };
 

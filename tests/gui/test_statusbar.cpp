@@ -1,10 +1,11 @@
 #include "app/Form1.h"
-#include "app/ProgramState.h"
 #include "app/StatusBarClock.h"
-#include "platform/DataControl.h"
-#include "platform/Database.h"
-#include "platform/MhState.h"
-#include "platform/SSPanel.h"
+#include "platform/database/Database.h"
+#include "platform/desktop/MhState.h"
+#include "platform/system/Clock.h"
+#include "platform/widgets/DataControl.h"
+#include "platform/widgets/SSPanel.h"
+#include "state/ProgramState.h"
 #include "support/ProgramUnderTest.h"
 #include "support/ScriptedPrompts.h"
 
@@ -119,6 +120,7 @@ private slots:
     }
 
     void cleanup() {
+        Clock::use(nullptr);
         QVERIFY(m_program->prompts.allAnswersUsed());
         m_program->form.reset();
     }
@@ -138,7 +140,7 @@ private slots:
         QCOMPARE(form.pnlTime()->caption(), QString());
         StatusBarClock* clock = clockOf(form);
         QVERIFY(clock);
-        clock->setClock([now] { return now; });
+        Clock::use(std::make_unique<FixedClock>(QDateTime(QDate(2026, 12, 23), now)));
         clock->tick();
         QCOMPARE(form.pnlTime()->caption(), shown);
     }
@@ -151,7 +153,7 @@ private slots:
         QVERIFY(tmrTime->isActive());
         StatusBarClock* clock = clockOf(form);
         QVERIFY(clock);
-        clock->setClock([] { return QTime(0, 0, 1); });
+        Clock::use(std::make_unique<FixedClock>(QDateTime(QDate(2026, 12, 23), QTime(0, 0, 1))));
         QTRY_COMPARE(form.pnlTime()->caption(), QStringLiteral("00:00:01"));
     }
 

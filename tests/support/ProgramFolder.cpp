@@ -1,6 +1,6 @@
 #include "ProgramFolder.h"
 
-#include "platform/Database.h"
+#include "platform/database/Database.h"
 
 #include <QFile>
 #include <QTest>

@@ -1,13 +1,14 @@
 #include "ProgramUnderTest.h"
 
+#include "app/MainWindowHost.h"
 #include "app/StartUp.h"
 
 #include <QApplication>
 #include <QTest>
 
 bool ProgramUnderTest::start() {
-    form = std::make_unique<Form1>(state, prompts);
-    return StartUp::run(*form, folder.path());
+    form = MainWindowHost::buildMainWindow(state, prompts, nullptr);
+    return StartUp(*form, state, prompts).run(folder.path());
 }
 
 bool ProgramUnderTest::startActive() {

@@ -3,7 +3,7 @@
 #include "ProgramFolder.h"
 #include "ScriptedPrompts.h"
 #include "app/Form1.h"
-#include "app/ProgramState.h"
+#include "state/ProgramState.h"
 
 #include <memory>
 

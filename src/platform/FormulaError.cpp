@@ -1,8 +1,0 @@
-#include "FormulaError.h"
-
-FormulaError::FormulaError(int position, const QString& reason)
-    : ReportError(QStringLiteral("The selection formula has an error at position %1: %2.")
-                      .arg(position)
-                      .arg(reason))
-    , m_position(position)
-    , m_reason(reason) {}

@@ -1,5 +1,0 @@
-#include "ReportError.h"
-
-ReportError::ReportError(const QString& description)
-    : std::runtime_error(description.toStdString())
-    , m_description(description) {}

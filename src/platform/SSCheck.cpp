@@ -1,7 +1,0 @@
-#include "SSCheck.h"
-
-SSCheck::SSCheck(QWidget* parent)
-    : SSCheck(QString(), parent) {}
-
-SSCheck::SSCheck(const QString& caption, QWidget* parent)
-    : CaptionedButton(caption, parent) {}

@@ -1,0 +1,181 @@
+#include "platform/database/Database.h"
+
+#include "platform/database/DatabaseError.h"
+#include "platform/database/SqlStatement.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace {
+
+const QByteArray sqliteHeader("SQLite format 3\0", 16);
+
+QString quoted(const QString& path) {
+    return QStringLiteral("\"%1\"").arg(path);
+}
+
+// Refuses, before SQLite sees the file, anything that SQLite would open without complaint:
+// a missing file (it would create it), an empty one, or a file of another kind.
+void checkFileHeader(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw DatabaseError(
+            QStringLiteral("The catalogue file %1 does not exist.").arg(quoted(path)));
+    if (info.isDir())
+        throw DatabaseError(
+            QStringLiteral("%1 is a folder, not a catalogue file.").arg(quoted(path)));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DatabaseError(QStringLiteral("The catalogue file %1 cannot be read: %2.")
+                                .arg(quoted(path), file.errorString()));
+    if (file.size() == 0)
+        throw DatabaseError(QStringLiteral("The catalogue file %1 is empty: it holds no catalogue.")
+                                .arg(quoted(path)));
+    if (file.read(sqliteHeader.size()) != sqliteHeader)
+        throw DatabaseError(
+            QStringLiteral(
+                "The file %1 is not a Korvanel catalogue (it is not an SQLite database).")
+                .arg(quoted(path)));
+}
+
+sqlite3* openConnection(const QString& path, int flags) {
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const DatabaseError error = DatabaseError::fromSqlite(
+            rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc),
+            QStringLiteral("The catalogue file %1 cannot be opened").arg(quoted(path)));
+        sqlite3_close(db);
+        throw error;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 2000);
+    return db;
+}
+
+void executeOn(sqlite3* db, const QString& sql, const QString& context) {
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        const DatabaseError error = DatabaseError::fromSqlite(rc, message, context);
+        sqlite3_free(message);
+        throw error;
+    }
+}
+
+} // namespace
+
+Database::Database(const QString& path, const TableShape& required)
+    : m_path(path) {
+    checkFileHeader(path);
+    m_db = openConnection(path, SQLITE_OPEN_READWRITE);
+    try {
+        checkCatalogue(required);
+    } catch (...) {
+        sqlite3_close(m_db);
+        throw;
+    }
+}
+
+Database::~Database() {
+    if (inTransaction())
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(m_db);
+}
+
+void Database::checkCatalogue(const TableShape& required) {
+    if (!hasColumn(required.table, QString()))
+        throw DatabaseError(
+            QStringLiteral("The file %1 holds no table %2, so it is not a Korvanel catalogue.")
+                .arg(quoted(m_path), required.table));
+    for (const QString& field : required.fields) {
+        if (!hasColumn(required.table, field))
+            throw DatabaseError(QStringLiteral("Table %1 in the catalogue file %2 has no field %3.")
+                                    .arg(required.table, quoted(m_path), field));
+    }
+}
+
+// Asks the schema SQLite has already read, without preparing a statement.
+bool Database::columnFacts(const QString& table, const QString& column, bool* notNull) const {
+    int declaredNotNull = 0;
+    const QByteArray columnName = column.toUtf8();
+    // Without a column name, SQLite tells whether the table exists.
+    const int rc =
+        sqlite3_table_column_metadata(m_db, "main", table.toUtf8().constData(),
+                                      column.isNull() ? nullptr : columnName.constData(), nullptr,
+                                      nullptr, &declaredNotNull, nullptr, nullptr);
+    if (notNull)
+        *notNull = declaredNotNull != 0;
+    if (rc == SQLITE_ERROR)
+        return false;
+    if (rc != SQLITE_OK)
+        throw DatabaseError::fromSqlite(
+            rc, sqlite3_errmsg(m_db),
+            QStringLiteral("The catalogue file %1 cannot be read").arg(quoted(m_path)));
+    return true;
+}
+
+bool Database::hasColumn(const QString& table, const QString& column) const {
+    return columnFacts(table, column, nullptr);
+}
+
+bool Database::isReadOnly() const {
+    return sqlite3_db_readonly(m_db, "main") == 1;
+}
+
+void Database::execute(const QString& sql, const QString& context) {
+    executeOn(m_db, sql, context);
+}
+
+void Database::BeginTransaction() {
+    execute(QStringLiteral("BEGIN"), QStringLiteral("The transaction could not be started"));
+}
+
+void Database::CommitTransaction() {
+    execute(QStringLiteral("COMMIT"), QStringLiteral("The changes could not be saved"));
+    noteChange();
+}
+
+void Database::RollbackTransaction() {
+    execute(QStringLiteral("ROLLBACK"), QStringLiteral("The changes could not be undone"));
+    noteChange();
+}
+
+bool Database::inTransaction() const {
+    return sqlite3_get_autocommit(m_db) == 0;
+}
+
+bool Database::isNotNull(const QString& table, const QString& column) const {
+    bool notNull = false;
+    return columnFacts(table, column, &notNull) && notNull;
+}
+
+void Database::CompactDatabaseFile(const QString& source, const TableShape& required,
+                                   const QString& target) {
+    const Database database(source, required);
+    if (QFileInfo::exists(target))
+        throw DatabaseError(
+            QStringLiteral("The compacted copy %1 cannot be written: the file already exists.")
+                .arg(quoted(target)));
+    SqlStatement vacuum(
+        database.handle(), QStringLiteral("VACUUM INTO ?"),
+        QStringLiteral("The catalogue could not be compacted into %1").arg(quoted(target)));
+    vacuum.bindAll({target});
+    vacuum.step();
+}
+
+void Database::createCatalogue(const QString& path, const QString& schemaSql) {
+    if (QFileInfo::exists(path))
+        throw DatabaseError(QStringLiteral("The file %1 already exists.").arg(quoted(path)));
+    sqlite3* db = openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    try {
+        executeOn(db, QStringLiteral("BEGIN; %1; COMMIT;").arg(schemaSql),
+                  QStringLiteral("The catalogue %1 could not be created").arg(quoted(path)));
+    } catch (...) {
+        sqlite3_close(db);
+        QFile::remove(path);
+        throw;
+    }
+    sqlite3_close(db);
+}

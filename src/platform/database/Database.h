@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/database/TableShape.h"
+
+#include <QString>
+
+struct sqlite3;
+
+// A connection to one catalogue file: the engine's side of the data control. Every failure
+// raises DatabaseError with a description that names what went wrong.
+class Database {
+public:
+    // Opens an existing catalogue. A missing or unreadable file, one that is not an SQLite
+    // database or one without the required table and fields is refused; the file is never
+    // created or changed.
+    Database(const QString& path, const TableShape& required);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    QString path() const { return m_path; }
+    sqlite3* handle() const { return m_db; }
+    bool isReadOnly() const;
+
+    void execute(const QString& sql, const QString& context);
+
+    void BeginTransaction();
+    void CommitTransaction();
+    void RollbackTransaction();
+    bool inTransaction() const;
+
+    // Counts the changes made through this connection (writes, commits, rollbacks), so that
+    // a record set knows when the rows it holds may be stale.
+    quint64 changeCount() const { return m_changeCount; }
+    void noteChange() { ++m_changeCount; }
+
+    // True when the table's column is declared NOT NULL.
+    bool isNotNull(const QString& table, const QString& column) const;
+    // A null column asks whether the table exists.
+    bool hasColumn(const QString& table, const QString& column) const;
+
+    // Writes a compacted copy of the catalogue at source under target, which must not exist
+    // yet; the source stays in place.
+    static void CompactDatabaseFile(const QString& source, const TableShape& required,
+                                    const QString& target);
+
+    // Creates a new catalogue file from the schema text; refuses a file that already exists.
+    static void createCatalogue(const QString& path, const QString& schemaSql);
+
+private:
+    void checkCatalogue(const TableShape& required);
+    bool columnFacts(const QString& table, const QString& column, bool* notNull) const;
+
+    QString m_path;
+    sqlite3* m_db = nullptr;
+    quint64 m_changeCount = 0;
+};

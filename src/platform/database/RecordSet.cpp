@@ -1,0 +1,300 @@
+#include "platform/database/RecordSet.h"
+
+#include "platform/database/Database.h"
+#include "platform/database/DatabaseError.h"
+#include "platform/database/SqlStatement.h"
+
+#include <algorithm>
+#include <sqlite3.h>
+
+namespace {
+
+// Opening reads the first row alone, as a plain query would; later windows are larger so that
+// moving through many rows seldom goes back to the engine, yet small enough that one fetch of rows
+// spread over a large file stays well under a millisecond.
+constexpr int FirstWindow = 1;
+constexpr int Window = 16;
+
+const QString readContext = QStringLiteral("The records could not be read");
+const QString writeContext = QStringLiteral("The record could not be saved");
+
+bool orderKeysNotNull(const Database& database, const RecordSource& source) {
+    return std::all_of(
+        source.orderColumns().cbegin(), source.orderColumns().cend(),
+        [&](const QString& column) { return database.isNotNull(source.table(), column); });
+}
+
+} // namespace
+
+RecordSet::RecordSet(Database& database, const QString& recordSource)
+    : m_database(database)
+    , m_source(RecordSource::parse(recordSource))
+    , m_queries(m_source, orderKeysNotNull(database, m_source)) {
+    MoveToFirst();
+}
+
+RecordSet::~RecordSet() = default;
+
+SqlStatement& RecordSet::statement(const QString& sql) {
+    auto found = m_statements.find(sql);
+    if (found == m_statements.end())
+        found =
+            m_statements
+                .emplace(sql, std::make_unique<SqlStatement>(m_database.handle(), sql, readContext))
+                .first;
+    return *found->second;
+}
+
+std::vector<RecordSet::Row> RecordSet::fetch(const KeysetQueries::Query& query) {
+    SqlStatement& select = statement(query.sql);
+    std::vector<Row> rows;
+    const int fields = select.columnCount() - 1 - m_queries.keyLength();
+    if (m_fieldNames.isEmpty()) {
+        for (int i = 0; i < fields; ++i)
+            m_fieldNames << select.columnName(1 + i);
+    }
+    try {
+        select.bindAll(query.values);
+        while (select.step()) {
+            Row row{select.int64(0), {}, {}};
+            row.values.reserve(fields);
+            for (int i = 0; i < fields; ++i)
+                row.values << select.value(1 + i);
+            for (int i = 0; i < m_queries.keyLength(); ++i)
+                row.key << select.value(1 + fields + i);
+            rows.push_back(std::move(row));
+        }
+    } catch (...) {
+        select.reset();
+        throw;
+    }
+    // A statement left pending would hold the file's read lock.
+    select.reset();
+    m_seenChanges = m_database.changeCount();
+    return rows;
+}
+
+bool RecordSet::AtEnd() const {
+    return m_position == Position::BeforeFirst || m_position == Position::AfterLast;
+}
+
+bool RecordSet::CanUpdate() const {
+    return !m_database.isReadOnly();
+}
+
+void RecordSet::requireCurrentRow() const {
+    if (m_position != Position::Row)
+        throw DatabaseError(m_position == Position::Deleted
+                                ? QStringLiteral("The current record has been deleted.")
+                                : QStringLiteral("There is no current record."));
+}
+
+const RecordSet::Row& RecordSet::currentRow() const {
+    requireCurrentRow();
+    return m_window.at(m_index);
+}
+
+qint64 RecordSet::Bookmark() const {
+    return currentRow().rowid;
+}
+
+void RecordSet::SetBookmark(qint64 bookmark) {
+    std::vector<Row> rows = fetch(m_queries.row(bookmark));
+    if (rows.empty())
+        throw DatabaseError(QStringLiteral("The record is no longer in the catalogue."));
+    m_mode = Mode::None;
+    showWindow(std::move(rows), false);
+}
+
+int RecordSet::fieldIndex(const QString& field) const {
+    for (int i = 0; i < m_fieldNames.size(); ++i) {
+        if (m_fieldNames.at(i).compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    throw DatabaseError(QStringLiteral("The catalogue has no field %1.").arg(field));
+}
+
+QVariant RecordSet::FieldValue(const QString& field) const {
+    const int index = fieldIndex(field);
+    if (m_mode != Mode::None && m_buffer.contains(index))
+        return m_buffer.value(index);
+    if (m_mode == Mode::Adding)
+        return {};
+    return currentRow().values.at(index);
+}
+
+void RecordSet::SetFieldValue(const QString& field, const QVariant& value) {
+    const int index = fieldIndex(field);
+    if (m_mode == Mode::None)
+        throw DatabaseError(
+            QStringLiteral("The field %1 cannot be changed: the record is not being edited.")
+                .arg(field));
+    m_buffer.insert(index, value);
+}
+
+void RecordSet::BeginNewRecord() {
+    m_buffer.clear();
+    m_mode = Mode::Adding;
+}
+
+void RecordSet::BeginEditRecord() {
+    requireCurrentRow();
+    m_buffer.clear();
+    m_mode = Mode::Editing;
+}
+
+void RecordSet::CancelUpdate() {
+    m_buffer.clear();
+    m_mode = Mode::None;
+}
+
+void RecordSet::SaveRecord() {
+    if (m_mode == Mode::Adding)
+        writeInsert();
+    else if (m_mode == Mode::Editing)
+        writeUpdate();
+    else
+        throw DatabaseError(QStringLiteral("There is no new or changed record to save."));
+}
+
+void RecordSet::writeInsert() {
+    QStringList columns;
+    QStringList marks;
+    QVariantList values;
+    for (auto it = m_buffer.cbegin(); it != m_buffer.cend(); ++it) {
+        columns << SqlStatement::quotedName(m_fieldNames.at(it.key()));
+        marks << QStringLiteral("?");
+        values << it.value();
+    }
+    const QString table = SqlStatement::quotedName(m_source.table());
+    const QString sql = columns.isEmpty()
+                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(table, columns.join(u','), marks.join(u','));
+    SqlStatement insert(m_database.handle(), sql, writeContext);
+    insert.bindAll(values);
+    insert.step();
+    m_database.noteChange();
+    CancelUpdate();
+    showSingleRow(sqlite3_last_insert_rowid(m_database.handle()));
+}
+
+void RecordSet::writeUpdate() {
+    const qint64 rowid = currentRow().rowid;
+    if (!m_buffer.isEmpty()) {
+        QStringList assignments;
+        QVariantList values;
+        for (auto it = m_buffer.cbegin(); it != m_buffer.cend(); ++it) {
+            assignments << SqlStatement::quotedName(m_fieldNames.at(it.key())) +
+                               QStringLiteral(" = ?");
+            values << it.value();
+        }
+        values << rowid;
+        SqlStatement update(
+            m_database.handle(),
+            QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                .arg(SqlStatement::quotedName(m_source.table()), assignments.join(u',')),
+            writeContext);
+        update.bindAll(values);
+        update.step();
+        m_database.noteChange();
+    }
+    CancelUpdate();
+    showSingleRow(rowid);
+}
+
+void RecordSet::DeleteRecord() {
+    const Row row = currentRow();
+    SqlStatement remove(m_database.handle(),
+                        QStringLiteral("DELETE FROM %1 WHERE rowid = ?")
+                            .arg(SqlStatement::quotedName(m_source.table())),
+                        QStringLiteral("The record could not be deleted"));
+    remove.bindAll({row.rowid});
+    remove.step();
+    m_database.noteChange();
+    CancelUpdate();
+    m_window.clear();
+    m_edgeKey = row.key;
+    m_position = Position::Deleted;
+}
+
+void RecordSet::showSingleRow(qint64 rowid) {
+    std::vector<Row> rows = fetch(m_queries.row(rowid));
+    if (rows.empty())
+        throw DatabaseError(QStringLiteral("The record is no longer in the catalogue."));
+    showWindow(std::move(rows), false);
+}
+
+void RecordSet::showWindow(std::vector<Row> rows, bool atLastRow) {
+    m_window = std::move(rows);
+    m_index = atLastRow ? m_window.size() - 1 : 0;
+    m_position = Position::Row;
+}
+
+bool RecordSet::windowIsStale() const {
+    return m_seenChanges != m_database.changeCount();
+}
+
+void RecordSet::MoveToFirst() {
+    CancelUpdate();
+    std::vector<Row> rows = fetch(m_queries.first(FirstWindow));
+    if (rows.empty()) {
+        m_window.clear();
+        m_position = Position::AfterLast;
+        return;
+    }
+    showWindow(std::move(rows), false);
+}
+
+void RecordSet::MoveToLast() {
+    CancelUpdate();
+    std::vector<Row> rows = fetch(m_queries.last(FirstWindow));
+    if (rows.empty()) {
+        m_window.clear();
+        m_position = Position::AfterLast;
+        return;
+    }
+    std::reverse(rows.begin(), rows.end());
+    showWindow(std::move(rows), true);
+}
+
+void RecordSet::MoveToNext() {
+    CancelUpdate();
+    if (m_position == Position::BeforeFirst)
+        return MoveToFirst();
+    if (m_position == Position::AfterLast)
+        return;
+    if (m_position == Position::Row && !windowIsStale() && m_index + 1 < m_window.size()) {
+        ++m_index;
+        return;
+    }
+    const QVariantList key = m_position == Position::Row ? currentRow().key : m_edgeKey;
+    std::vector<Row> rows = fetch(m_queries.after(key, Window));
+    if (rows.empty()) {
+        m_window.clear();
+        m_position = Position::AfterLast;
+        return;
+    }
+    showWindow(std::move(rows), false);
+}
+
+void RecordSet::MoveToPrevious() {
+    CancelUpdate();
+    if (m_position == Position::AfterLast)
+        return MoveToLast();
+    if (m_position == Position::BeforeFirst)
+        return;
+    if (m_position == Position::Row && !windowIsStale() && m_index > 0) {
+        --m_index;
+        return;
+    }
+    const QVariantList key = m_position == Position::Row ? currentRow().key : m_edgeKey;
+    std::vector<Row> rows = fetch(m_queries.before(key, Window));
+    if (rows.empty()) {
+        m_window.clear();
+        m_position = Position::BeforeFirst;
+        return;
+    }
+    std::reverse(rows.begin(), rows.end());
+    showWindow(std::move(rows), true);
+}

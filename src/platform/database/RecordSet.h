@@ -1,0 +1,92 @@
+#pragma once
+
+#include "platform/database/KeysetQueries.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <map>
+#include <memory>
+#include <vector>
+
+class Database;
+class SqlStatement;
+
+// The rows of a record source with at most one current row. It never reads the whole result:
+// it holds a window of rows around the current one and fetches the next window from the
+// current row's order key, so opening and moving cost the same at any size and depth.
+// A bookmark is the row's rowid. Every failure raises DatabaseError.
+class RecordSet {
+public:
+    // Opens the record source on the database and makes its first row current.
+    RecordSet(Database& database, const QString& recordSource);
+    ~RecordSet();
+    RecordSet(const RecordSet&) = delete;
+    RecordSet& operator=(const RecordSet&) = delete;
+
+    // True when no row is current: the set is empty, or the position is past either end.
+    bool AtEnd() const;
+    bool CanUpdate() const;
+    bool isAdding() const { return m_mode == Mode::Adding; }
+
+    qint64 Bookmark() const;
+    // Makes the row with this bookmark current again; fails when the row no longer exists.
+    void SetBookmark(qint64 bookmark);
+
+    // The field of the current row, or of the new or edited row being written. Text comes as
+    // QString, Yes/No as bool, a field not yet written in a new row as an invalid QVariant.
+    QVariant FieldValue(const QString& field) const;
+    // Takes effect on SaveRecord; needs BeginNewRecord or BeginEditRecord first.
+    void SetFieldValue(const QString& field, const QVariant& value);
+
+    // Starts a new row holding the database's defaults; the position underneath stays.
+    void BeginNewRecord();
+    void BeginEditRecord();
+    // Writes the new or edited row, which becomes the current row.
+    void SaveRecord();
+    // Drops a new or edited row that was not saved.
+    void CancelUpdate();
+    // Deletes the current row; moving next or previous goes on from where it stood.
+    void DeleteRecord();
+
+    void MoveToFirst();
+    void MoveToPrevious();
+    void MoveToNext();
+    void MoveToLast();
+
+private:
+    enum class Position { Row, BeforeFirst, AfterLast, Deleted };
+    enum class Mode { None, Adding, Editing };
+    struct Row {
+        qint64 rowid;
+        QVariantList values;
+        QVariantList key;
+    };
+
+    std::vector<Row> fetch(const KeysetQueries::Query& query);
+    SqlStatement& statement(const QString& sql);
+    int fieldIndex(const QString& field) const;
+    const Row& currentRow() const;
+    void requireCurrentRow() const;
+    void showWindow(std::vector<Row> rows, bool atLastRow);
+    void showSingleRow(qint64 rowid);
+    bool windowIsStale() const;
+    void writeInsert();
+    void writeUpdate();
+
+    Database& m_database;
+    RecordSource m_source;
+    KeysetQueries m_queries;
+    std::map<QString, std::unique_ptr<SqlStatement>> m_statements;
+    QStringList m_fieldNames;
+
+    std::vector<Row> m_window;
+    size_t m_index = 0;
+    Position m_position = Position::AfterLast;
+    QVariantList m_edgeKey; // key of the deleted row, from which moves go on
+    quint64 m_seenChanges = 0;
+
+    Mode m_mode = Mode::None;
+    QHash<int, QVariant> m_buffer; // field index -> value written
+};

@@ -1,0 +1,110 @@
+#include "platform/database/SqlStatement.h"
+
+#include "platform/database/DatabaseError.h"
+
+#include <sqlite3.h>
+
+SqlStatement::SqlStatement(sqlite3* db, const QString& sql, const QString& context)
+    : m_db(db)
+    , m_context(context) {
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc =
+        sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &m_statement, nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc);
+}
+
+SqlStatement::~SqlStatement() {
+    sqlite3_finalize(m_statement);
+}
+
+void SqlStatement::bindAll(const QVariantList& values) {
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant& v = values.at(i);
+        const int index = i + 1;
+        int rc = SQLITE_OK;
+        switch (v.typeId()) {
+        case QMetaType::UnknownType:
+            rc = sqlite3_bind_null(m_statement, index);
+            break;
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int(m_statement, index, v.toBool() ? 1 : 0);
+            break;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            rc = sqlite3_bind_int64(m_statement, index, v.toLongLong());
+            break;
+        case QMetaType::Double:
+            rc = sqlite3_bind_double(m_statement, index, v.toDouble());
+            break;
+        default: {
+            const QByteArray text = v.toString().toUtf8();
+            rc = sqlite3_bind_text(m_statement, index, text.constData(), int(text.size()),
+                                   SQLITE_TRANSIENT);
+        }
+        }
+        if (rc != SQLITE_OK)
+            fail(rc);
+    }
+}
+
+bool SqlStatement::step() {
+    const int rc = sqlite3_step(m_statement);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    fail(rc);
+}
+
+void SqlStatement::reset() {
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+}
+
+int SqlStatement::columnCount() const {
+    return sqlite3_column_count(m_statement);
+}
+
+QString SqlStatement::columnName(int column) const {
+    return QString::fromUtf8(sqlite3_column_name(m_statement, column));
+}
+
+QVariant SqlStatement::value(int column) const {
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER: {
+        const qint64 number = sqlite3_column_int64(m_statement, column);
+        if (isYesNoType(QString::fromLatin1(sqlite3_column_decltype(m_statement, column))))
+            return QVariant(number != 0);
+        return QVariant(number);
+    }
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_statement, column));
+    default: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(m_statement, column)));
+    }
+    }
+}
+
+qint64 SqlStatement::int64(int column) const {
+    return sqlite3_column_int64(m_statement, column);
+}
+
+void SqlStatement::fail(int resultCode) const {
+    throw DatabaseError::fromSqlite(resultCode, sqlite3_errmsg(m_db), m_context);
+}
+
+QString SqlStatement::quotedName(const QString& name) {
+    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+bool SqlStatement::isYesNoType(const QString& declaredType) {
+    const QString type = declaredType.trimmed().toUpper();
+    return type == QLatin1String("BOOLEAN") || type == QLatin1String("BOOL") ||
+           type == QLatin1String("BIT") || type == QLatin1String("YESNO");
+}

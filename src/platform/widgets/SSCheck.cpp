@@ -1,0 +1,7 @@
+#include "platform/widgets/SSCheck.h"
+
+SSCheck::SSCheck(QWidget* parent)
+    : SSCheck(QString(), parent) {}
+
+SSCheck::SSCheck(const QString& caption, QWidget* parent)
+    : CaptionedButton(caption, parent) {}

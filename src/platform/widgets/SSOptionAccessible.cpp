@@ -1,0 +1,54 @@
+#include "platform/widgets/SSOptionAccessible.h"
+
+#include "platform/widgets/SSOption.h"
+
+namespace {
+
+QAccessibleInterface* createForOption(const QString&, QObject* object) {
+    if (auto* option = qobject_cast<SSOption*>(object))
+        return new SSOptionAccessible(option);
+    return nullptr;
+}
+
+} // namespace
+
+SSOptionAccessible::SSOptionAccessible(SSOption* option)
+    : QAccessibleWidget(option, QAccessible::RadioButton) {}
+
+SSOption* SSOptionAccessible::option() const {
+    return static_cast<SSOption*>(widget());
+}
+
+QAccessible::Role SSOptionAccessible::role() const {
+    return QAccessible::RadioButton;
+}
+
+QAccessible::State SSOptionAccessible::state() const {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.checkable = true;
+    state.checked = option()->isChecked();
+    return state;
+}
+
+QString SSOptionAccessible::text(QAccessible::Text t) const {
+    if (t == QAccessible::Name && option()->accessibleName().isEmpty())
+        return QString(option()->text()).remove(u'&');
+    return QAccessibleWidget::text(t);
+}
+
+QStringList SSOptionAccessible::actionNames() const {
+    return {pressAction()};
+}
+
+void SSOptionAccessible::doAction(const QString& actionName) {
+    if (actionName == pressAction())
+        option()->click();
+}
+
+void SSOptionAccessible::install() {
+    static const bool installed = [] {
+        QAccessible::installFactory(createForOption);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}

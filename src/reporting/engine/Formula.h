@@ -1,0 +1,38 @@
+#pragma once
+
+#include "reporting/engine/FormulaField.h"
+#include "reporting/engine/FormulaNode.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+// A selection formula, parsed and checked against the fields of one table, that tells for a
+// record whether the report keeps it. Text compares as the catalogue's NOCASE collation does,
+// and an empty field (NULL) makes a comparison unknown, which keeps the record out, as in SQL.
+//
+// Raises FormulaError (with the position) for a formula it cannot use.
+class Formula {
+public:
+    Formula(const QString& text, const QString& table, const QList<FormulaField>& fields);
+    ~Formula();
+    Formula(Formula&&) noexcept;
+    Formula& operator=(Formula&&) noexcept;
+
+    // The value as a text of the formula language: between apostrophes, each of its own
+    // apostrophes doubled, so that it can neither end early nor add conditions.
+    static QString textLiteral(const QString& value);
+
+    QString text() const { return m_text; }
+    // True for an empty formula, which keeps every record.
+    bool selectsAll() const { return !m_root; }
+
+    // The record's values in the order of the fields given at construction: text as QString,
+    // Yes/No as bool, an empty field as an invalid QVariant.
+    bool selects(const QVariantList& values) const;
+
+private:
+    QString m_text;
+    std::unique_ptr<FormulaNode> m_root;
+};

@@ -1,0 +1,31 @@
+#include "reporting/engine/ReportControl.h"
+
+#include "reporting/engine/ReportEngine.h"
+#include "reporting/engine/ReportError.h"
+#include "reporting/engine/ReportOutput.h"
+
+ReportControl::ReportControl(ReportOutput& output)
+    : m_output(output) {}
+
+void ReportControl::setDataFiles(int index, const QString& path) {
+    if (index < 0)
+        throw ReportError(QStringLiteral("There is no data file number %1.").arg(index));
+    while (m_dataFiles.size() <= index)
+        m_dataFiles << QString();
+    m_dataFiles[index] = path;
+}
+
+void ReportControl::setAction(int action) {
+    if (action != RunReport)
+        throw ReportError(QStringLiteral("The report control has no action %1.").arg(action));
+    if (m_destination != ToWindow && m_destination != ToPrinter)
+        throw ReportError(QStringLiteral("The report destination %1 is neither the window (0) nor "
+                                         "the printer (1).")
+                              .arg(m_destination));
+    auto report =
+        std::make_shared<const ReportEngine>(m_reportFileName, DataFiles(0), m_selectionFormula);
+    if (m_destination == ToPrinter)
+        m_output.print(*report, m_copiesToPrinter);
+    else
+        m_output.preview(report, m_windowTitle, m_previewPlacement);
+}

@@ -1,0 +1,39 @@
+#include "reporting/engine/ReportEngine.h"
+
+#include "platform/database/Database.h"
+#include "platform/database/DatabaseError.h"
+#include "platform/system/Clock.h"
+#include "platform/system/FileNames.h"
+#include "records/CatalogueTable.h"
+#include "reporting/engine/ReportError.h"
+#include "reporting/engine/ReportRows.h"
+#include "reporting/engine/ReportRun.h"
+
+#include <limits>
+
+namespace {
+
+QList<FormulaField> catalogueFields(const QString& catalogueFile) {
+    try {
+        Database database(resolveFileName(catalogueFile), CatalogueTable::shape());
+        return ReportRows::fieldsOf(database, CatalogueTable::Name);
+    } catch (const DatabaseError& error) {
+        throw ReportError(error.description());
+    }
+}
+
+} // namespace
+
+ReportEngine::ReportEngine(const QString& templateFile, const QString& catalogueFile,
+                           const QString& selectionFormula)
+    : m_catalogueFile(catalogueFile)
+    , m_fields(catalogueFields(catalogueFile))
+    , m_layout(ReportTemplate::load(templateFile, CatalogueTable::Name, m_fields))
+    , m_formula(selectionFormula, CatalogueTable::Name, m_fields) {}
+
+int ReportEngine::run(const std::function<void(const ReportPage&)>& sink) const {
+    ReportRun report(*this, Clock::now(), ReportRun::Output::Pages, sink);
+    while (report.advance(std::numeric_limits<int>::max())) {
+    }
+    return report.pageCount();
+}

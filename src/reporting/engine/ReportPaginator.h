@@ -1,0 +1,59 @@
+#pragma once
+
+#include "reporting/engine/ReportPage.h"
+#include "reporting/engine/ReportTemplate.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QVariantList>
+#include <functional>
+
+// Lays the selected records out on pages as the template's bands say, one record at a time,
+// and hands each page over as soon as it is full: only the page being filled is held.
+// A band never breaks across pages, and a group header never stands alone at a page's foot.
+class ReportPaginator {
+public:
+    using Sink = std::function<void(const ReportPage&)>;
+
+    // pageCount is the total for {PageCount}, known from an earlier pass; a null sink only
+    // counts the pages, which that pass needs.
+    ReportPaginator(const ReportTemplate& layout, const QDateTime& printed, int pageCount,
+                    Sink sink);
+
+    void addRecord(const QVariantList& values);
+    // Ends the report; the number of pages.
+    int finish();
+
+private:
+    using Band = ReportTemplate::Band;
+
+    void start();
+    void startPage();
+    void closePage();
+    // Makes room for height on the current page, breaking to a new page when needed.
+    void makeRoom(double height, bool withinGroup);
+    void place(Band band, const QVariantList& values, bool continued);
+    void placeRow(const ReportTemplate::Row& row, double top, const QVariantList& values,
+                  bool continued);
+    QString textOf(const ReportTemplate::Item& item, const QVariantList& values,
+                   bool continued) const;
+    QString valueText(const QVariant& value) const;
+    QString mediaText(const QVariantList& values) const;
+    void endGroup();
+    double bottom() const;
+
+    const ReportTemplate& m_layout;
+    QDateTime m_printed;
+    int m_pageCount;
+    Sink m_sink;
+
+    bool m_started = false;
+    ReportPage m_page;
+    double m_y = 0;
+    int m_pages = 0;
+    int m_records = 0;
+    int m_groupRecords = 0;
+    bool m_inGroup = false;
+    QByteArray m_groupKey;
+    QVariantList m_lastValues;
+};

@@ -1,0 +1,31 @@
+#include "reporting/preview/QtReportOutput.h"
+
+#include "reporting/preview/ReportPreviewWindow.h"
+#include "reporting/preview/ReportPrinter.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScopeGuard>
+
+QtReportOutput::QtReportOutput(Prompts& prompts)
+    : m_prompts(prompts) {}
+
+void QtReportOutput::preview(std::shared_ptr<const ReportEngine> report, const QString& windowTitle,
+                             const QRect& placement) {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    auto window = std::make_unique<ReportPreviewWindow>(std::move(report), m_prompts);
+    window->setWindowTitle(windowTitle);
+    window->generate();
+    // The position is the window frame's on the screen; the size is that of the window itself.
+    window->move(placement.topLeft());
+    window->resize(placement.size());
+    window->show();
+    window.release();
+}
+
+void QtReportOutput::print(const ReportEngine& report, int copies) {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    ReportPrinter::print(report, QString(), copies);
+}

@@ -1,0 +1,38 @@
+#include "reporting/preview/ReportPageWidget.h"
+
+#include "reporting/preview/ReportPainter.h"
+
+#include <QPainter>
+
+ReportPageWidget::ReportPageWidget(const QSizeF& paperMillimetres, QWidget* parent)
+    : QWidget(parent)
+    , m_paper(paperMillimetres) {
+    setObjectName(QStringLiteral("reportPage"));
+    setZoom(1);
+}
+
+void ReportPageWidget::setPage(const ReportPage& page) {
+    m_page = page;
+    update();
+}
+
+QSizeF ReportPageWidget::paperPixels() const {
+    return m_paper * (logicalDpiX() / 25.4);
+}
+
+void ReportPageWidget::setZoom(double zoom) {
+    m_zoom = zoom;
+    setFixedSize((paperPixels() * zoom).toSize());
+    update();
+}
+
+void ReportPageWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    // The painter works in the widget's own dots; the zoom scales them.
+    painter.scale(m_zoom, m_zoom);
+    ReportPainter(painter).paint(m_page);
+    m_paintedPage = m_page.number;
+}

@@ -1,0 +1,80 @@
+#include "reporting/preview/ReportPainter.h"
+
+#include "reporting/engine/ReportEngine.h"
+#include "reporting/engine/ReportTemplate.h"
+
+#include <QPageLayout>
+#include <QPagedPaintDevice>
+#include <QPainter>
+
+namespace {
+
+constexpr double RuleWidth = 0.25; // millimetres
+
+} // namespace
+
+ReportPainter::ReportPainter(QPainter& painter)
+    : m_painter(painter)
+    , m_dotsPerMillimetre(painter.device()->logicalDpiX() / 25.4) {}
+
+void ReportPainter::setUpDevice(QPagedPaintDevice& device, const ReportTemplate& layout) {
+    const QSizeF paper =
+        layout.isLandscape() ? layout.paperSize().transposed() : layout.paperSize();
+    device.setPageLayout(
+        QPageLayout(QPageSize(paper, QPageSize::Millimeter),
+                    layout.isLandscape() ? QPageLayout::Landscape : QPageLayout::Portrait,
+                    QMarginsF(), QPageLayout::Millimeter));
+}
+
+int ReportPainter::render(const ReportEngine& report, QPagedPaintDevice& device,
+                          QPainter& painter) {
+    ReportPainter pages(painter);
+    return report.run([&](const ReportPage& page) {
+        if (page.number > 1)
+            device.newPage();
+        pages.paint(page);
+    });
+}
+
+const ReportPainter::CachedFont& ReportPainter::fontFor(const ReportFont& wanted) {
+    for (const CachedFont& cached : m_fonts) {
+        if (cached.type == wanted)
+            return cached;
+    }
+    QFont font(wanted.family);
+    font.setPointSizeF(wanted.points);
+    font.setBold(wanted.bold);
+    font.setItalic(wanted.italic);
+    m_fonts.push_back({wanted, font, QFontMetricsF(font, m_painter.device())});
+    return m_fonts.back();
+}
+
+void ReportPainter::paint(const ReportPage& page) {
+    m_painter.setPen(QPen(Qt::black, toDevice(RuleWidth)));
+    for (const QLineF& rule : page.rules)
+        m_painter.drawLine(QLineF(toDevice(rule.x1()), toDevice(rule.y1()), toDevice(rule.x2()),
+                                  toDevice(rule.y2())));
+    for (const ReportPage::Text& text : page.texts) {
+        if (text.text.isEmpty())
+            continue;
+        const CachedFont& font = fontFor(text.font);
+        const QRectF box(toDevice(text.box.x()), toDevice(text.box.y()), toDevice(text.box.width()),
+                         toDevice(text.box.height()));
+        // Measuring is the dear part of a text; most texts fit and are measured once.
+        QString shown = text.text;
+        double width = font.metrics.horizontalAdvance(shown);
+        if (width > box.width()) {
+            shown = font.metrics.elidedText(shown, Qt::ElideRight, box.width());
+            width = font.metrics.horizontalAdvance(shown);
+        }
+        double x = box.left();
+        if (text.alignment == ReportPage::Alignment::Center)
+            x += (box.width() - width) / 2;
+        else if (text.alignment == ReportPage::Alignment::Right)
+            x += box.width() - width;
+        const double baseline =
+            box.top() + (box.height() - font.metrics.height()) / 2 + font.metrics.ascent();
+        m_painter.setFont(font.font);
+        m_painter.drawText(QPointF(x, baseline), shown);
+    }
+}

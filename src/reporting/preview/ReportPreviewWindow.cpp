@@ -1,0 +1,192 @@
+#include "reporting/preview/ReportPreviewWindow.h"
+
+#include "platform/system/Prompts.h"
+#include "reporting/engine/ReportEngine.h"
+#include "reporting/engine/ReportError.h"
+#include "reporting/engine/ReportPageSource.h"
+#include "reporting/preview/ReportPageView.h"
+#include "reporting/preview/ReportPageWidget.h"
+#include "reporting/preview/ReportPrinter.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <limits>
+
+namespace {
+
+QIcon previewIcon(const QString& name) {
+    return QIcon::fromTheme(
+        name, QIcon(QStringLiteral(":/qt-project.org/dialogs/qprintpreviewdialog/images/%1-24.png")
+                        .arg(name)));
+}
+
+} // namespace
+
+ReportPreviewWindow::ReportPreviewWindow(std::shared_ptr<const ReportEngine> report,
+                                         Prompts& prompts)
+    : m_report(std::move(report))
+    , m_prompts(prompts)
+    , m_source(new ReportPageSource(m_report, this))
+    , m_preview(new ReportPageView(m_report->layout().paperSize(), this)) {
+    setObjectName(QStringLiteral("ReportPreview"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setCentralWidget(m_preview);
+    createToolBar();
+    connect(m_source, &ReportPageSource::pageCountKnown, this, &ReportPreviewWindow::showPageState);
+    connect(m_source, &ReportPageSource::failed, this, [this](const QString& description) {
+        m_prompts.messageBox(description, QString(), Prompts::OkOnly);
+    });
+}
+
+ReportPreviewWindow::~ReportPreviewWindow() = default;
+
+QAction* ReportPreviewWindow::addTool(const QString& icon, const QString& text,
+                                      const QKeySequence& shortcut) {
+    QAction* action = new QAction(previewIcon(icon), text, this);
+    action->setObjectName(icon);
+    action->setShortcut(shortcut);
+    action->setToolTip(shortcut.isEmpty() ? text
+                                          : QStringLiteral("%1 (%2)").arg(
+                                                text, shortcut.toString(QKeySequence::NativeText)));
+    m_tools->addAction(action);
+    return action;
+}
+
+void ReportPreviewWindow::createToolBar() {
+    m_tools = addToolBar(QStringLiteral("Preview"));
+    QToolBar* tools = m_tools;
+    tools->setMovable(false);
+    tools->setIconSize(QSize(20, 20));
+    connect(addTool(QStringLiteral("go-first"), tr("First Page"), Qt::CTRL | Qt::Key_Home),
+            &QAction::triggered, this, [this] { goToPage(1); });
+    connect(addTool(QStringLiteral("go-previous"), tr("Previous Page"), Qt::Key_PageUp),
+            &QAction::triggered, this, [this] { goToPage(currentPage() - 1); });
+    m_pageBox = new QSpinBox(tools);
+    m_pageBox->setObjectName(QStringLiteral("pageNumber"));
+    m_pageBox->setAccessibleName(tr("Page number"));
+    m_pageBox->setKeyboardTracking(false);
+    tools->addWidget(m_pageBox);
+    m_pageTotal = new QLabel(tools);
+    m_pageTotal->setObjectName(QStringLiteral("pageTotal"));
+    m_pageTotal->setContentsMargins(4, 0, 4, 0);
+    tools->addWidget(m_pageTotal);
+    connect(m_pageBox, &QSpinBox::valueChanged, this, &ReportPreviewWindow::goToPage);
+    connect(addTool(QStringLiteral("go-next"), tr("Next Page"), Qt::Key_PageDown),
+            &QAction::triggered, this, [this] { goToPage(currentPage() + 1); });
+    connect(addTool(QStringLiteral("go-last"), tr("Last Page"), Qt::CTRL | Qt::Key_End),
+            &QAction::triggered, this, &ReportPreviewWindow::goToLastPage);
+    tools->addSeparator();
+    connect(addTool(QStringLiteral("zoom-in"), tr("Zoom In"), QKeySequence::ZoomIn),
+            &QAction::triggered, m_preview, [this] { m_preview->zoomIn(); });
+    connect(addTool(QStringLiteral("zoom-out"), tr("Zoom Out"), QKeySequence::ZoomOut),
+            &QAction::triggered, m_preview, [this] { m_preview->zoomOut(); });
+    connect(addTool(QStringLiteral("zoom-fit-width"), tr("Fit Width"), {}), &QAction::triggered,
+            m_preview, &ReportPageView::fitToWidth);
+    connect(addTool(QStringLiteral("zoom-fit-page"), tr("Whole Page"), {}), &QAction::triggered,
+            m_preview, &ReportPageView::fitInView);
+    tools->addSeparator();
+    connect(addTool(QStringLiteral("printer"), tr("Print..."), QKeySequence::Print),
+            &QAction::triggered, this, &ReportPreviewWindow::printReport);
+    QAction* save =
+        addTool(QStringLiteral("document-save"), tr("Save as PDF..."), QKeySequence::Save);
+    save->setIcon(QIcon::fromTheme(QStringLiteral("document-save"),
+                                   style()->standardIcon(QStyle::SP_DialogSaveButton)));
+    connect(save, &QAction::triggered, this, &ReportPreviewWindow::saveReport);
+}
+
+void ReportPreviewWindow::generate() {
+    showPage(m_source->start());
+}
+
+void ReportPreviewWindow::showPage(const ReportPage& page) {
+    m_preview->page()->setPage(page);
+    m_preview->verticalScrollBar()->setValue(0);
+    showPageState();
+}
+
+int ReportPreviewWindow::pageCount() const {
+    return m_source->pageCount();
+}
+
+int ReportPreviewWindow::currentPage() const {
+    return m_preview->page()->page().number;
+}
+
+int ReportPreviewWindow::pagesHeld() const {
+    return m_source->pagesHeld();
+}
+
+void ReportPreviewWindow::showPageState() {
+    const QSignalBlocker blocker(m_pageBox);
+    // Until the total is known any number may be asked for; past the end shows the last page.
+    m_pageBox->setRange(1, pageCount() > 0 ? pageCount() : std::numeric_limits<int>::max());
+    m_pageBox->setValue(std::max(1, currentPage()));
+    m_pageTotal->setText(pageCount() > 0 ? tr("of %1").arg(pageCount()) : tr("of ?"));
+}
+
+void ReportPreviewWindow::goToPage(int page) {
+    try {
+        showPage(m_source->page(page));
+    } catch (const ReportError& error) {
+        m_prompts.messageBox(error.description(), QString(), Prompts::OkOnly);
+    }
+}
+
+void ReportPreviewWindow::goToLastPage() {
+    try {
+        showPage(m_source->lastPage());
+    } catch (const ReportError& error) {
+        m_prompts.messageBox(error.description(), QString(), Prompts::OkOnly);
+    }
+}
+
+void ReportPreviewWindow::saveAsPdf(const QString& path) {
+    ReportPrinter::writePdf(*m_report, path);
+}
+
+void ReportPreviewWindow::saveReport() {
+    const QString path = QFileDialog::getSaveFileName(
+        this, tr("Save Report as PDF"),
+        QDir::home().filePath(QStringLiteral("korvanel-report.pdf")), tr("PDF files (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    try {
+        saveAsPdf(path);
+        statusBar()->showMessage(tr("Saved %1").arg(QDir::toNativeSeparators(path)), 5000);
+    } catch (const ReportError& error) {
+        m_prompts.messageBox(error.description(), QString(), Prompts::OkOnly);
+    }
+}
+
+// A printer chosen in the dialog gets the report through the checked CUPS submission; a file
+// chosen there is written directly.
+void ReportPreviewWindow::printReport() {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(m_report->layout().title());
+    QPrintDialog dialog(&printer, this);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    try {
+        if (printer.outputFormat() == QPrinter::PdfFormat) {
+            saveAsPdf(printer.outputFileName());
+            return;
+        }
+        const int job = ReportPrinter::print(*m_report, printer.printerName(), printer.copyCount());
+        statusBar()->showMessage(tr("Sent to %1 as job %2").arg(printer.printerName()).arg(job),
+                                 5000);
+    } catch (const ReportError& error) {
+        m_prompts.messageBox(error.description(), QString(), Prompts::OkOnly);
+    }
+}

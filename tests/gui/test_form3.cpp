@@ -3,6 +3,7 @@
 #include "reporting/Form3.h"
 #include "reporting/preview/ReportPreviewWindow.h"
 #include "state/ProgramState.h"
+#include "support/MenuItems.h"
 #include "support/ProgramFolder.h"
 #include "support/ProgramUnderTest.h"
 #include "support/ScriptedPrompts.h"
@@ -51,12 +52,9 @@ class TestForm3 : public QObject {
     void expectFailure() { m_prompts.expectMessage(Prompts::Ok); }
 
     void checkFailureBox(int index, const QString& text) {
-        QVERIFY(m_prompts.shown().size() > index);
-        const ScriptedPrompts::ShownBox& box = m_prompts.shown().at(index);
-        QCOMPARE(box.kind, ScriptedPrompts::Kind::Message);
-        QCOMPARE(box.text, text);
-        QCOMPARE(box.title, QStringLiteral("KORVANEL"));
-        QCOMPARE(box.style, int(Prompts::OkOnly));
+        const QString mismatch =
+            m_prompts.messageMismatch(index, text, QStringLiteral("KORVANEL"), Prompts::OkOnly);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     }
 
 private slots:
@@ -275,8 +273,6 @@ private slots:
         QVERIFY(program.start());
         Form1& mainWindow = *program.form;
         mainWindow.show();
-        QAction* print = mainWindow.menuItem(QStringLiteral("mnuPrint"));
-        QVERIFY(print && print->isEnabled());
 
         Form3* opened = nullptr;
         bool busyWhileOpening = false;
@@ -291,7 +287,7 @@ private slots:
                     QTest::mouseClick(opened->cmdCancel(), Qt::LeftButton);
             });
         });
-        print->trigger();
+        QCOMPARE(MenuItems::trigger(mainWindow, "mnuPrint"), QString());
         QVERIFY(opened);
         QVERIFY(busyWhileOpening);
         QVERIFY(cursorGivenBack);

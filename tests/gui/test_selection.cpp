@@ -10,6 +10,7 @@
 #include "selection/Form2.h"
 #include "selection/QueryBuilder.h"
 #include "state/ProgramState.h"
+#include "support/MenuItems.h"
 #include "support/ProgramUnderTest.h"
 
 #include <QAction>
@@ -114,9 +115,8 @@ class TestSelection : public QObject {
     }
 
     void click(const char* name) {
-        QAction* action = item(name);
-        QVERIFY2(action && action->isEnabled(), name);
-        action->trigger();
+        const QString refused = MenuItems::trigger(*m_program->form, QString::fromLatin1(name));
+        QVERIFY2(refused.isEmpty(), qPrintable(refused));
     }
 
     void chooseArtist(const QString& answer) {

@@ -6,6 +6,7 @@
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/SSPanel.h"
 #include "state/ProgramState.h"
+#include "support/MenuItems.h"
 #include "support/ProgramUnderTest.h"
 #include "support/ScriptedPrompts.h"
 
@@ -228,16 +229,14 @@ private slots:
         Form1& form = start();
         const QString status = form.pnlStatus()->caption();
         m_program->prompts.expectMessage(Prompts::Ok);
-        QAction* about = form.menuItem("MnuAbout");
-        QVERIFY(about->isEnabled());
-        about->trigger();
+        QCOMPARE(MenuItems::trigger(form, "MnuAbout"), QString());
         QCOMPARE(m_program->prompts.shown().size(), 1);
-        const ScriptedPrompts::ShownBox box = m_program->prompts.shown().at(0);
-        QCOMPARE(box.title, QStringLiteral("About Korvanel"));
-        QCOMPARE(box.style, int(Prompts::OkOnly));
-        QCOMPARE(box.text, QStringLiteral("Korvanel\r\n\r\nA catalogue of your record collection, "
-                                          "made with Qt and SQLite by the Korvanel "
-                                          "developers.\r\n"));
+        const QString mismatch = m_program->prompts.messageMismatch(
+            0,
+            QStringLiteral("Korvanel\r\n\r\nA catalogue of your record collection, made with Qt "
+                           "and SQLite by the Korvanel developers.\r\n"),
+            QStringLiteral("About Korvanel"), Prompts::OkOnly);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
         QCOMPARE(form.pnlStatus()->caption(), status);
         QVERIFY(form.Data1()->recordSet());
     }
@@ -259,12 +258,10 @@ private slots:
             form.Data1()->BeginNewRecord();
             form.Text1()->setText(QStringLiteral("Half typed"));
         }
-        QAction* exitItem = form.menuItem("MnuExit");
-        QVERIFY(exitItem->isEnabled());
         QObject context;
         QTimer::singleShot(0, &context, [&] {
             if (how == "Exit")
-                exitItem->trigger();
+                QCOMPARE(MenuItems::trigger(form, "MnuExit"), QString());
             else
                 closeAsTheWindowManagerDoes(form);
         });

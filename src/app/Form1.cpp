@@ -22,24 +22,21 @@
 
 namespace {
 
-struct OptionPlace {
-    int left, top, width, height;
-    bool tabStop;
-};
-
 // Two columns of five: 0 to 4 on the left, 5 to 9 on the right, "Oth&er" last.
-constexpr std::array<OptionPlace, 10> optionPlaces{{
-    {4890, 2760, 1215, 375, false},
-    {4890, 3120, 1215, 375, false},
-    {4890, 3480, 1215, 375, false},
-    {4890, 3840, 1215, 360, true},
-    {4890, 4170, 1215, 420, false},
-    {6120, 2760, 1215, 375, false},
-    {6105, 3120, 1215, 375, false},
-    {6120, 3480, 1215, 375, false},
-    {6120, 3825, 1215, 405, true},
-    {6120, 4140, 1215, 435, false},
+constexpr std::array<QRect, 10> optionPlaces{{
+    {4890, 2760, 1215, 375},
+    {4890, 3120, 1215, 375},
+    {4890, 3480, 1215, 375},
+    {4890, 3840, 1215, 360},
+    {4890, 4170, 1215, 420},
+    {6120, 2760, 1215, 375},
+    {6105, 3120, 1215, 375},
+    {6120, 3480, 1215, 375},
+    {6120, 3825, 1215, 405},
+    {6120, 4140, 1215, 435},
 }};
+// Of the options only these two start with a tab stop.
+constexpr std::array<size_t, 2> optionsWithTabStop{3, 8};
 
 constexpr int NormalLeft = 810;
 constexpr int NormalTop = 1755;
@@ -132,15 +129,11 @@ void Form1::createControls(QWidget* client) {
 
 void Form1::createCategoryOptions(QWidget* client) {
     m_optGroup = new SSOptionGroup(this);
-    for (size_t i = 0; i < m_opt1.size(); ++i) {
-        const OptionPlace& at = optionPlaces.at(i);
-        auto* option = new SSOption(client);
-        option->setObjectName(QStringLiteral("Opt1_%1").arg(i));
-        Twips::place(option, at.left, at.top, at.width, at.height);
-        option->setTabStop(at.tabStop);
-        m_optGroup->addOption(option);
-        m_opt1.at(i) = option;
-    }
+    m_opt1 = m_optGroup->addOptionArray(client, QStringLiteral("Opt1"), optionPlaces);
+    for (SSOption* option : m_opt1)
+        option->setTabStop(false);
+    for (size_t index : optionsWithTabStop)
+        m_opt1.at(index)->setTabStop(true);
     m_opt1.at(9)->setCaption(QStringLiteral("Oth&er"));
 }
 

@@ -235,27 +235,27 @@ bool RecordSet::windowIsStale() const {
     return m_seenChanges != m_database.changeCount();
 }
 
-void RecordSet::MoveToFirst() {
-    CancelUpdate();
-    std::vector<Row> rows = fetch(m_queries.first(FirstWindow));
+// Shows the rows a move fetched, nearest first; with none the position is past an end.
+void RecordSet::showFetched(std::vector<Row> rows, Direction direction, Position whenNone) {
     if (rows.empty()) {
         m_window.clear();
-        m_position = Position::AfterLast;
+        m_position = whenNone;
         return;
     }
-    showWindow(std::move(rows), false);
+    if (direction == Direction::Backward)
+        std::reverse(rows.begin(), rows.end());
+    showWindow(std::move(rows), direction == Direction::Backward);
 }
 
+void RecordSet::MoveToFirst() {
+    CancelUpdate();
+    showFetched(fetch(m_queries.first(FirstWindow)), Direction::Forward, Position::AfterLast);
+}
+
+// An empty set stands after its last row, whichever end was asked for.
 void RecordSet::MoveToLast() {
     CancelUpdate();
-    std::vector<Row> rows = fetch(m_queries.last(FirstWindow));
-    if (rows.empty()) {
-        m_window.clear();
-        m_position = Position::AfterLast;
-        return;
-    }
-    std::reverse(rows.begin(), rows.end());
-    showWindow(std::move(rows), true);
+    showFetched(fetch(m_queries.last(FirstWindow)), Direction::Backward, Position::AfterLast);
 }
 
 void RecordSet::MoveToNext() {
@@ -269,13 +269,7 @@ void RecordSet::MoveToNext() {
         return;
     }
     const QVariantList key = m_position == Position::Row ? currentRow().key : m_edgeKey;
-    std::vector<Row> rows = fetch(m_queries.after(key, Window));
-    if (rows.empty()) {
-        m_window.clear();
-        m_position = Position::AfterLast;
-        return;
-    }
-    showWindow(std::move(rows), false);
+    showFetched(fetch(m_queries.after(key, Window)), Direction::Forward, Position::AfterLast);
 }
 
 void RecordSet::MoveToPrevious() {
@@ -289,12 +283,5 @@ void RecordSet::MoveToPrevious() {
         return;
     }
     const QVariantList key = m_position == Position::Row ? currentRow().key : m_edgeKey;
-    std::vector<Row> rows = fetch(m_queries.before(key, Window));
-    if (rows.empty()) {
-        m_window.clear();
-        m_position = Position::BeforeFirst;
-        return;
-    }
-    std::reverse(rows.begin(), rows.end());
-    showWindow(std::move(rows), true);
+    showFetched(fetch(m_queries.before(key, Window)), Direction::Backward, Position::BeforeFirst);
 }

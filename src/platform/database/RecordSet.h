@@ -58,6 +58,7 @@ public:
 private:
     enum class Position { Row, BeforeFirst, AfterLast, Deleted };
     enum class Mode { None, Adding, Editing };
+    enum class Direction { Forward, Backward };
     struct Row {
         qint64 rowid;
         QVariantList values;
@@ -70,6 +71,7 @@ private:
     const Row& currentRow() const;
     void requireCurrentRow() const;
     void showWindow(std::vector<Row> rows, bool atLastRow);
+    void showFetched(std::vector<Row> rows, Direction direction, Position whenNone);
     void showSingleRow(qint64 rowid);
     bool windowIsStale() const;
     void writeInsert();

@@ -1,8 +1,10 @@
 #include "app/MainWindowHost.h"
 
-#include "app/ApplicationShell.h"
+#include "app/AboutAndExit.h"
 #include "app/Form1.h"
+#include "app/LockIndicators.h"
 #include "app/StartUp.h"
+#include "app/StatusBarClock.h"
 #include "maintenance/CompactFile.h"
 #include "maintenance/MaintenanceMenu.h"
 #include "platform/widgets/DataControl.h"
@@ -83,7 +85,9 @@ std::unique_ptr<Form1> MainWindowHost::buildMainWindow(ProgramState& state, Prom
     auto* entry = new RecordEntry(*form->Data1(), state, form.get());
     auto* display = new RecordDisplay(records, *entry, state, prompts, form.get());
     new RecordButtons(records, *display, *entry, prompts, form.get());
-    new ApplicationShell(*form, prompts);
+    new AboutAndExit(*form, prompts);
+    new StatusBarClock(*form, form.get());
+    new LockIndicators(*form, form.get());
     auto* criteria = new CriteriaMenu(selectionControls(*form), state, prompts, form.get());
     QObject::connect(form.get(), &Form1::activated, criteria,
                      &CriteriaMenu::ResynchroniseCheckMarks);

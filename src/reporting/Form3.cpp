@@ -36,7 +36,7 @@ Form3::Form3(const ProgramState& state, Prompts& prompts, QWidget* parent)
     createControls();
     setGeometry(Twips::rect(1125, 1485, 7245, 2400));
     setFixedSize(size());
-    Form_Load();
+    load();
 }
 
 void Form3::createControls() {
@@ -66,11 +66,11 @@ void Form3::createControls() {
     setTabOrder(m_destination, m_criteria);
     setTabOrder(m_criteria, m_cancel);
     setTabOrder(m_cancel, m_print);
-    connect(m_print, &QPushButton::clicked, this, &Form3::cmdPrint_Click);
-    connect(m_cancel, &QPushButton::clicked, this, &Form3::cmdCancel_Click);
+    connect(m_print, &QPushButton::clicked, this, &Form3::cmdPrintClick);
+    connect(m_cancel, &QPushButton::clicked, this, &Form3::cmdCancelClick);
 }
 
-void Form3::Form_Load() {
+void Form3::load() {
     m_destination->addItems({ToWindow, ToPrinter});
     m_criteria->addItems({CurrentArtistRecords, SelectedRecords});
     m_destination->setCurrentText(ToWindow);
@@ -98,7 +98,7 @@ void Form3::setSelectionFormula() {
         m_report1.setSelectionFormula(ReportFormula::forSelectionCriteria(m_state));
 }
 
-void Form3::cmdPrint_Click() {
+void Form3::cmdPrintClick() {
     setDestination();
     setSelectionFormula();
     try {
@@ -111,7 +111,7 @@ void Form3::cmdPrint_Click() {
     m_print->hide();
 }
 
-void Form3::cmdCancel_Click() {
+void Form3::cmdCancelClick() {
     if (parentWidget())
         parentWidget()->setEnabled(true);
     reject();

@@ -37,9 +37,9 @@ public:
 
 private:
     void createControls();
-    void Form_Load();
-    void cmdPrint_Click();
-    void cmdCancel_Click();
+    void load();
+    void cmdPrintClick();
+    void cmdCancelClick();
     void setDestination();
     void setSelectionFormula();
 

@@ -1,6 +1,5 @@
 #include "records/RecordDisplay.h"
 
-#include "app/Form1.h"
 #include "platform/database/DatabaseError.h"
 #include "platform/database/RecordSet.h"
 #include "platform/widgets/DataControl.h"

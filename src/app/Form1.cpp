@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 
 #include "app/StatusBarLayout.h"
+#include "platform/widgets/AccessibleTree.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/DiscPictures.h"
 #include "platform/widgets/Fonts.h"
@@ -77,8 +78,8 @@ void Form1::createControls(QWidget* client) {
     auto* frame3D1 =
         Twips::placed(new SSFrame(client), QStringLiteral("Frame3D1"), {3120, 2145, 4455, 2715});
     frame3D1->setAccessibleName(tr("Media and category"));
-    Twips::placed(new SSFrame(QStringLiteral("Category"), client), QStringLiteral("Frame3D2"),
-                  {4785, 2400, 2655, 2310});
+    auto* frame3D2 = Twips::placed(new SSFrame(QStringLiteral("Category"), client),
+                                   QStringLiteral("Frame3D2"), {4785, 2400, 2655, 2310});
 
     auto* label1 = Twips::placed(new QLabel(QStringLiteral("Artist Name"), client),
                                  QStringLiteral("Label1"), {240, 360, 1215, 255});
@@ -99,6 +100,9 @@ void Form1::createControls(QWidget* client) {
     m_image2 = Twips::placed(new QLabel(client), QStringLiteral("Image2"), {4035, 1650, 480, 480});
     m_image2->setPixmap(DiscPictures::pictureB());
     m_image2->hide();
+    // The pictures only feed the minimised window's icon; a screen reader has nothing to read.
+    AccessibleTree::leaveOut(m_image1);
+    AccessibleTree::leaveOut(m_image2);
 
     m_chkCD = Twips::placed(new SSCheck(QStringLiteral("C&D"), client), QStringLiteral("ChkCD"),
                             {3360, 3120, 1215, 375});
@@ -110,6 +114,7 @@ void Form1::createControls(QWidget* client) {
         check->setTabStop(false);
 
     createCategoryOptions(client);
+    groupInFrames(frame3D1, frame3D2);
 
     m_data1 = Twips::placed(new DataControl(m_prompts, client), QStringLiteral("Data1"),
                             {480, 3480, 1740, 270});
@@ -137,10 +142,21 @@ void Form1::createCategoryOptions(QWidget* client) {
     m_opt1.at(9)->setCaption(QStringLiteral("Oth&er"));
 }
 
+// The controls are placed on the client area; as members of their frames a screen reader
+// reads the media check boxes and the category options as groups, on the same pixels.
+void Form1::groupInFrames(SSFrame* media, SSFrame* category) {
+    for (SSOption* option : m_opt1)
+        category->addMember(option);
+    for (SSCheck* check : {m_chkCD, m_chkLP, m_chkCassette})
+        media->addMember(check);
+    media->addMember(category);
+}
+
 void Form1::createStatusBar(QWidget* client) {
     m_pnlBar = new SSPanel(client);
     m_pnlBar->setObjectName(QStringLiteral("pnlBar"));
     m_pnlBar->setAccessibleName(tr("Status bar"));
+    m_pnlBar->setAccessibleRole(QAccessible::StatusBar);
     m_pnlBar->setBevel(SSPanel::Bevel::Raised);
     m_pnlBar->setAutoFillBackground(true);
 
@@ -156,6 +172,10 @@ void Form1::createStatusBar(QWidget* client) {
     m_pnlTime = pane(QStringLiteral("pnlTime"), {5790, 75, 840, 345}, 8.25, Qt::AlignCenter);
     m_pnlCaps = pane(QStringLiteral("pnlCaps"), {6735, 75, 540, 345}, 8.25, Qt::AlignCenter);
     m_pnlNum = pane(QStringLiteral("pnlNum"), {7410, 75, 510, 345}, 8.25, Qt::AlignCenter);
+    // A pane is read by what it shows; before it shows anything, by what it is.
+    m_pnlStatus->setAccessibleDescription(tr("Status line"));
+    m_pnlTime->setAccessibleDescription(tr("Time of day"));
+    m_pnlStatus->setLive(true);
 }
 
 void Form1::createMenus() {

@@ -11,6 +11,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class SSCheck;
+class SSFrame;
 class SSOption;
 class SSOptionGroup;
 class SSPanel;
@@ -66,6 +67,7 @@ protected:
 private:
     void createControls(QWidget* client);
     void createCategoryOptions(QWidget* client);
+    void groupInFrames(SSFrame* media, SSFrame* category);
     void createStatusBar(QWidget* client);
     void createMenus();
     void setTabOrder();

@@ -92,8 +92,8 @@ std::unique_ptr<Form1> MainWindowHost::buildMainWindow(ProgramState& state, Prom
     QObject::connect(form.get(), &Form1::activated, criteria,
                      &CriteriaMenu::ResynchroniseCheckMarks);
     new MaintenanceMenu(maintenanceControls(*form), compaction, prompts, form.get());
-    new PrintCommand(form->menuItem(QStringLiteral("mnuPrint")), form.get(), state, prompts,
-                     form.get());
+    new PrintCommand(form->menuItem(QStringLiteral("mnuPrint")), form.get(), form->pnlStatus(),
+                     state, prompts, form.get());
     return form;
 }
 

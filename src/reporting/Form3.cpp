@@ -1,6 +1,7 @@
 #include "reporting/Form3.h"
 
 #include "platform/system/Prompts.h"
+#include "platform/widgets/NamedComboBoxAccessible.h"
 #include "platform/widgets/Twips.h"
 #include "reporting/ReportFormula.h"
 #include "reporting/engine/ReportError.h"
@@ -8,6 +9,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace {
@@ -28,6 +30,8 @@ Form3::Form3(const ProgramState& state, Prompts& prompts, QWidget* parent)
     , m_prompts(prompts)
     , m_output(prompts)
     , m_report1(m_output) {
+    m_output.setPrintedHandler(
+        [this](const QString& printer, int job) { emit printed(printer, job); });
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Print Selection"));
     // Modal to the main window only, so that the report's own preview window stays usable.
@@ -58,8 +62,13 @@ void Form3::createControls() {
     }
     m_label1->setBuddy(m_destination);
     m_label2->setBuddy(m_criteria);
-    m_destination->setAccessibleName(m_label1->text());
-    m_criteria->setAccessibleName(m_label2->text());
+    // Screen readers name each box and its text field by the label beside it.
+    NamedComboBoxAccessible::install();
+    for (auto [label, combo] :
+         {std::pair{m_label1, m_destination}, std::pair{m_label2, m_criteria}}) {
+        combo->setAccessibleName(label->text());
+        combo->lineEdit()->setAccessibleName(label->text());
+    }
     m_print->setAutoDefault(false);
     m_cancel->setAutoDefault(false);
     // Tab order: destination, records, Cancel, Print.

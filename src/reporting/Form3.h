@@ -35,6 +35,10 @@ public:
     QPushButton* cmdCancel() const { return m_cancel; }
     ReportControl& Report1() { return m_report1; }
 
+signals:
+    // The printer took the report as this job.
+    void printed(const QString& printer, int job);
+
 private:
     void createControls();
     void load();

@@ -7,10 +7,12 @@
 #include "platform/widgets/Twips.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 
@@ -39,17 +41,20 @@ DataControl::DataControl(Prompts& prompts, QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto* first =
-        addButton(QStringLiteral("Data1First"), tr("First record"), arrowIcon(false, true));
-    auto* previous =
-        addButton(QStringLiteral("Data1Previous"), tr("Previous record"), arrowIcon(false, false));
+    auto* first = addButton(QStringLiteral("Data1First"), tr("First record"),
+                            arrowIcon(false, true), FirstKey);
+    auto* previous = addButton(QStringLiteral("Data1Previous"), tr("Previous record"),
+                               arrowIcon(false, false), PreviousKey);
     m_caption->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_caption->setAlignment(Qt::AlignCenter);
     m_caption->setAutoFillBackground(true);
     m_caption->setBackgroundRole(QPalette::Base);
     layout->addWidget(m_caption, 1);
-    auto* next = addButton(QStringLiteral("Data1Next"), tr("Next record"), arrowIcon(true, false));
-    auto* last = addButton(QStringLiteral("Data1Last"), tr("Last record"), arrowIcon(true, true));
+    auto* next =
+        addButton(QStringLiteral("Data1Next"), tr("Next record"), arrowIcon(true, false), NextKey);
+    auto* last =
+        addButton(QStringLiteral("Data1Last"), tr("Last record"), arrowIcon(true, true), LastKey);
+    m_buttons = {first, previous, next, last};
     layout->insertWidget(0, first);
     layout->insertWidget(1, previous);
     layout->addWidget(next);
@@ -67,13 +72,18 @@ DataControl::DataControl(Prompts& prompts, QWidget* parent)
 DataControl::~DataControl() = default;
 
 QToolButton* DataControl::addButton(const QString& objectName, const QString& accessibleName,
-                                    const QIcon& icon) {
+                                    const QIcon& icon, const QKeySequence& key) {
     auto* button = new QToolButton(this);
     button->setObjectName(objectName);
     button->setAccessibleName(accessibleName);
-    button->setToolTip(accessibleName);
+    button->setToolTip(
+        QStringLiteral("%1 (%2)").arg(accessibleName, key.toString(QKeySequence::NativeText)));
     button->setIcon(icon);
     button->setFocusPolicy(Qt::NoFocus);
+    // The button's own shortcut is what screen readers report as its key binding, and it is
+    // live only while the button is shown, as a click is.
+    button->setShortcut(key);
+    button->installEventFilter(this);
     button->setFixedWidth(Twips::toPixels(240));
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     return button;
@@ -90,6 +100,29 @@ void DataControl::setCaption(const QString& caption) {
 
 void DataControl::bind(QLineEdit* box, const QString& field) {
     m_bindings.push_back({box, field});
+    box->installEventFilter(this);
+}
+
+bool DataControl::isNavigationKey(const QKeyEvent& key) const {
+    const QKeySequence pressed(key.keyCombination());
+    return std::any_of(m_buttons.cbegin(), m_buttons.cend(),
+                       [&](const QToolButton* button) { return button->shortcut() == pressed; });
+}
+
+bool DataControl::eventFilter(QObject* watched, QEvent* event) {
+    // A text box would take Ctrl+Home and Ctrl+End as "start and end of the text", which for
+    // one line is what Home and End do; the keys go to the buttons instead.
+    if (event->type() == QEvent::ShortcutOverride && qobject_cast<QLineEdit*>(watched))
+        return isNavigationKey(*static_cast<QKeyEvent*>(event));
+    // A button's shortcut would press it and click 100 ms later; the move happens at once, so
+    // that it is done before the next key is handled, exactly as a click.
+    if (event->type() == QEvent::Shortcut) {
+        if (auto* button = qobject_cast<QToolButton*>(watched)) {
+            button->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 RecordSet& DataControl::openSet() const {

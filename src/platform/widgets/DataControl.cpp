@@ -110,8 +110,8 @@ bool DataControl::isNavigationKey(const QKeyEvent& key) const {
 }
 
 bool DataControl::eventFilter(QObject* watched, QEvent* event) {
-    // A text box would take Ctrl+Home and Ctrl+End as "start and end of the text", which for
-    // one line is what Home and End do; the keys go to the buttons instead.
+    // A text box claims Ctrl+Home and Ctrl+End as document keys, though on one line it does
+    // nothing with them; while the buttons are shown the keys go to them instead.
     if (event->type() == QEvent::ShortcutOverride && qobject_cast<QLineEdit*>(watched))
         return isNavigationKey(*static_cast<QKeyEvent*>(event));
     // A button's shortcut would press it and click 100 ms later; the move happens at once, so

@@ -63,6 +63,10 @@ private slots:
     void tabStopDecidesWhetherTabVisits_data();
     void tabStopDecidesWhetherTabVisits();
     void frameAccessKeyFocusesNextControl();
+    void frameMembersKeepTheirPixels_data();
+    void frameMembersKeepTheirPixels();
+    void panelNameSaysWhatItShows_data();
+    void panelNameSaysWhatItShows();
     void panelCaptionIsReadLiterally();
     void panelBevelShading_data();
     void panelBevelShading();
@@ -206,6 +210,82 @@ void TestControls3d::frameAccessKeyFocusesNextControl() {
 
     QTest::keyClick(&window, Qt::Key_M, Qt::AltModifier);
     QCOMPARE(QApplication::focusWidget(), check);
+}
+
+void TestControls3d::frameMembersKeepTheirPixels_data() {
+    QTest::addColumn<bool>("shownFirst");
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("before the window shows") << false << false;
+    QTest::newRow("in a shown window") << true << false;
+    QTest::newRow("a hidden control stays hidden") << true << true;
+}
+
+// A control handed to its frame stays on its pixels and keeps its visibility, and assistive
+// technology finds it in the frame's group.
+void TestControls3d::frameMembersKeepTheirPixels() {
+    QFETCH(bool, shownFirst);
+    QFETCH(bool, hidden);
+    QWidget window;
+    window.setPalette(greyPalette());
+    window.setAutoFillBackground(true);
+    auto* frame = new SSFrame(QStringLiteral("Media"), &window);
+    auto* check = new SSCheck(QStringLiteral("Compact disc"), &window);
+    Twips::place(&window, 0, 0, 3000, 2100);
+    Twips::place(frame, 135, 615, 2400, 1200);
+    Twips::place(check, 375, 975, 1800, 300);
+    frame->lower();
+    check->setHidden(hidden);
+    if (shownFirst) {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+    const QPoint placed = check->mapTo(&window, QPoint(0, 0));
+    const QImage before = window.grab().toImage();
+
+    frame->addMember(check);
+    QCOMPARE(check->parentWidget(), frame);
+    QCOMPARE(check->mapTo(&window, QPoint(0, 0)), placed);
+    QCOMPARE(check->isHidden(), hidden);
+    QCOMPARE(window.grab().toImage(), before);
+    QAccessibleInterface* group = QAccessible::queryAccessibleInterface(frame);
+    QCOMPARE(group->role(), QAccessible::Grouping);
+    QCOMPARE(group->text(QAccessible::Name), QStringLiteral("Media"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(check)->parent(), group);
+}
+
+void TestControls3d::panelNameSaysWhatItShows_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("read");
+    QTest::newRow("the name given") << "Caps Lock off"
+                                    << ""
+                                    << "Caps Lock"
+                                    << "Caps Lock off";
+    QTest::newRow("the caption") << ""
+                                 << "12:00:00"
+                                 << "Time of day"
+                                 << "12:00:00";
+    QTest::newRow("what it is while empty") << ""
+                                            << ""
+                                            << "Status line"
+                                            << "Status line";
+}
+
+void TestControls3d::panelNameSaysWhatItShows() {
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QString, description);
+    QFETCH(QString, read);
+    SSPanel panel(caption);
+    panel.setAccessibleName(name);
+    panel.setAccessibleDescription(description);
+    QAccessibleInterface* pane = QAccessible::queryAccessibleInterface(&panel);
+    QCOMPARE(pane->role(), QAccessible::StaticText);
+    QCOMPARE(pane->text(QAccessible::Name), read);
+    QCOMPARE(pane->textInterface()->text(0, -1), caption);
+    panel.setAccessibleRole(QAccessible::StatusBar);
+    QCOMPARE(pane->role(), QAccessible::StatusBar);
 }
 
 void TestControls3d::panelCaptionIsReadLiterally() {

@@ -8,6 +8,8 @@
 #include "support/ProgramUnderTest.h"
 #include "support/ScriptedPrompts.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -253,6 +255,44 @@ private slots:
         QCOMPARE(form->Report1().Destination(), 0);
         QCOMPARE(previewWindows().size(), 1);
         QVERIFY(form->cmdPrint()->isHidden());
+    }
+
+    // On Linux Qt would name a combo box by its text; each box and its text field are read by
+    // the label beside them, with the current text as the value.
+    void readsItsBoxesByTheirLabels() {
+        const auto form = dialog();
+        const std::pair<QComboBox*, QString> boxes[] = {
+            {form->cmddestination(), QStringLiteral("Print Destination")},
+            {form->cmdcriteria(), QStringLiteral("Records To Print")}};
+        for (const auto& [combo, label] : boxes) {
+            QAccessibleInterface* box = QAccessible::queryAccessibleInterface(combo);
+            QCOMPARE(box->role(), QAccessible::ComboBox);
+            QCOMPARE(box->text(QAccessible::Name), label);
+            QCOMPARE(box->text(QAccessible::Value), combo->currentText());
+            QCOMPARE(box->childCount(), 2);
+            QAccessibleInterface* field = box->child(1);
+            QCOMPARE(field->object(), combo->lineEdit());
+            QCOMPARE(field->text(QAccessible::Name), label);
+            QCOMPARE(box->indexOfChild(field), 1);
+            QCOMPARE(box->child(0)->object(), static_cast<QObject*>(combo->view()));
+            QCOMPARE(box->indexOfChild(box->child(0)), 0);
+        }
+        type(form->cmddestination(), QStringLiteral("Printer"));
+        QCOMPARE(
+            QAccessible::queryAccessibleInterface(form->cmddestination())->text(QAccessible::Value),
+            QStringLiteral("Printer"));
+    }
+
+    void escapeClosesThePreview() {
+        const auto form = dialog();
+        form->show();
+        press(*form);
+        QCOMPARE(previewWindows().size(), 1);
+        ReportPreviewWindow* preview = previewWindows().first();
+        QApplication::setActiveWindow(preview);
+        QVERIFY(QTest::qWaitForWindowActive(preview));
+        QTest::keyClick(preview, Qt::Key_Escape);
+        QVERIFY(previewWindows().isEmpty());
     }
 
     void cancelClosesTheDialog() {

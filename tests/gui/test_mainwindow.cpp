@@ -6,6 +6,7 @@
 #include "platform/database/RecordSet.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/SSCheck.h"
+#include "platform/widgets/SSFrame.h"
 #include "platform/widgets/SSOption.h"
 #include "platform/widgets/SSPanel.h"
 #include "platform/widgets/Twips.h"
@@ -269,6 +270,35 @@ private slots:
         QVERIFY(other->state().checked);
         QCOMPARE(accessible(f.ChkCD())->role(), QAccessible::CheckBox);
         QCOMPARE(accessible(f.pnlStatus())->text(QAccessible::Name), f.pnlStatus()->caption());
+    }
+
+    // The options and check boxes are members of their frames for screen readers; the frames as
+    // their parents change no font, colour, clipping or stacking: the window looks exactly as
+    // with every control straight on the client area.
+    void groupingKeepsEveryPixel() {
+        m_program->folder.addRecord("Abba", "Arrival", "Rock", true, false, false);
+        QVERIFY(start());
+        Form1& f = *m_program->form;
+        f.resize(Twips::toPixels(8070), Twips::toPixels(5340));
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QWidget* client = f.centralWidget();
+        const QImage grouped = client->grab().toImage();
+        auto* media = client->findChild<SSFrame*>(QStringLiteral("Frame3D1"));
+        auto* category = client->findChild<SSFrame*>(QStringLiteral("Frame3D2"));
+        QVERIFY(media && category && category->parentWidget() == media);
+        for (SSFrame* frame : {category, media}) {
+            for (QWidget* member : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                const QPoint onClient = member->mapTo(client, QPoint(0, 0));
+                member->setParent(client);
+                member->move(onClient);
+                member->show();
+            }
+        }
+        category->lower();
+        media->lower();
+        QCOMPARE(category->parentWidget(), client);
+        QCOMPARE(client->grab().toImage(), grouped);
     }
 
     void savesTypedTextWhenTheUserMoves() {

@@ -10,6 +10,7 @@
 #include "support/ProgramUnderTest.h"
 #include "support/ScriptedPrompts.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -187,14 +188,17 @@ private slots:
         QTest::addColumn<QString>("pane");
         QTest::addColumn<QString>("other");
         QTest::addColumn<QString>("onText");
+        QTest::addColumn<QString>("lockName");
         QTest::newRow("Caps Lock") << int(Qt::Key_CapsLock) << "kstCaps"
                                    << "pnlCaps"
                                    << "pnlNum"
-                                   << "CAPS";
+                                   << "CAPS"
+                                   << "Caps Lock";
         QTest::newRow("Num Lock") << int(Qt::Key_NumLock) << "kstNum"
                                   << "pnlNum"
                                   << "pnlCaps"
-                                  << "NUM";
+                                  << "NUM"
+                                  << "Num Lock";
     }
 
     // Without an X server the monitors learn the state from the presses that reach the program.
@@ -204,6 +208,7 @@ private slots:
         QFETCH(QString, pane);
         QFETCH(QString, other);
         QFETCH(QString, onText);
+        QFETCH(QString, lockName);
         Form1& form = start();
         auto* kst = form.pnlBar()->findChild<MhState*>(monitor, Qt::FindDirectChildrenOnly);
         QVERIFY(kst);
@@ -216,12 +221,19 @@ private slots:
         QApplication::setActiveWindow(&form);
         QVERIFY(QTest::qWaitForWindowActive(&form));
 
+        // A screen reader hears the state either way, though the pane is empty while off.
+        auto read = [](SSPanel* pane) {
+            return QAccessible::queryAccessibleInterface(pane)->text(QAccessible::Name);
+        };
+        QCOMPARE(read(shown), lockName + QStringLiteral(" off"));
         QTest::keyClick(form.windowHandle(), Qt::Key(key));
         QCOMPARE(shown->caption(), onText);
+        QCOMPARE(read(shown), lockName + QStringLiteral(" on"));
         QTest::keyClick(form.windowHandle(), Qt::Key_A);
         QCOMPARE(shown->caption(), onText);
         QTest::keyClick(form.windowHandle(), Qt::Key(key));
         QCOMPARE(shown->caption(), QString());
+        QCOMPARE(read(shown), lockName + QStringLiteral(" off"));
         QCOMPARE(untouched->caption(), QString());
     }
 

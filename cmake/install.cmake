@@ -64,13 +64,10 @@ endforeach()
 add_custom_target(install_files ALL
     DEPENDS ${KORVANEL_INSTALL_FILES}/korvanel.mdb ${icon_outputs} ${compressed_outputs})
 
-# install_program_folder(destination component...): the executable, the tool beside it and the
-# delivered files, ready to run.
+# install_program_folder(destination component...): the executable and the delivered files,
+# ready to run.
 function(install_program_folder destination)
     install(TARGETS korvanel DESTINATION ${destination} ${ARGN})
-    if(TARGET korvanel-tool)
-        install(TARGETS korvanel-tool DESTINATION ${destination} ${ARGN})
-    endif()
     install(FILES ${KORVANEL_DIST_DIR}/KORVANEL.INI ${KORVANEL_DIST_DIR}/korvanel.rpt
         ${KORVANEL_INSTALL_FILES}/korvanel.mdb DESTINATION ${destination} ${ARGN})
 endfunction()
@@ -95,6 +92,10 @@ endforeach()
 install(FILES ${KORVANEL_DIST_DIR}/doc/copyright ${KORVANEL_INSTALL_FILES}/changelog.gz
     DESTINATION share/doc/korvanel)
 
-# The .tar.gz holds the program folder alone, to unpack and run where it lies; a plain
-# `cmake --install` leaves this component out.
+# The .tar.gz holds the program folder alone, with the tool beside the program, to unpack and
+# run where it lies; a plain `cmake --install` leaves this component out. The system install
+# keeps the tool out of lib/korvanel, where it would work on the delivered empty catalogue.
 install_program_folder(. COMPONENT folder EXCLUDE_FROM_ALL)
+if(TARGET korvanel-tool)
+    install(TARGETS korvanel-tool DESTINATION . COMPONENT folder EXCLUDE_FROM_ALL)
+endif()

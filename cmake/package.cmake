@@ -28,6 +28,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # diffutils); they are essential and need no dependency.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
+# The window is laid out for the metrics of Liberation Sans (those of Arial).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-liberation)
 
 # Read back by cmake/package-generator.cmake, as CPack passes on only CPACK_ variables.
 set(CPACK_KORVANEL_BUILD_DIR ${CMAKE_BINARY_DIR})

@@ -18,7 +18,8 @@
 // The installed launcher, started as the desktop starts it, with a home folder of the test's
 // own: it makes the user's program folder, starts the program from there, and never overwrites
 // the user's files. What the window shows is compared with a window the test starts on the
-// same files.
+// same files. The launched window is kept in the build folder
+// (screenshots/installed-window.png) for a person to look at.
 namespace {
 
 const QString Installed = QStringLiteral(KORVANEL_INSTALLED "/usr");
@@ -134,6 +135,8 @@ class TestInstallX11 : public QObject {
                     *reference.form);
         // The launched window may still be painting, or show the blinking text cursor.
         QTRY_VERIFY_WITH_TIMEOUT(partsOf(grab(launched), *reference.form) == expected, 10000);
+        QDir().mkpath(QStringLiteral("screenshots"));
+        grab(launched).save(QStringLiteral("screenshots/installed-window.png"));
     }
 
 private slots:

@@ -19,7 +19,7 @@ pages=("$prefix"/share/man/man1/*.1.gz)
 for page in "${pages[@]}"; do
     echo "man $page"
     # man writes formatting problems on stderr and still succeeds.
-    warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
     [ -z "$warnings" ] || { echo "$warnings"; status=1; }
 done
 exit $status

@@ -188,7 +188,8 @@ private slots:
     }
 
     // The user's files come from an earlier start and were changed since, or were put there
-    // by hand under names in lower case: either way they stay as they are.
+    // by hand under names in other letter case: either way they stay as they are, while the
+    // copy of the program follows the installed one.
     void laterStartKeepsTheUsersFiles_data() {
         QTest::addColumn<bool>("madeByFirstStart");
         QTest::addColumn<QString>("iniName");
@@ -204,8 +205,12 @@ private slots:
         QFETCH(QString, catalogueName);
         const QString folder = userFolder(QString());
         if (madeByFirstStart) {
-            Launched first(m_environment);
-            QVERIFY(first.mainWindow() != 0);
+            {
+                Launched first(m_environment);
+                QVERIFY(first.mainWindow() != 0);
+            }
+            // As a copy of an older version would be after an upgrade.
+            writeFile(folder + QStringLiteral("/korvanel"), "#!/bin/sh\nexit 3\n");
         } else {
             QVERIFY(QDir().mkpath(folder));
             QVERIFY(QFile::copy(Installed + QStringLiteral("/lib/korvanel/korvanel.mdb"),
@@ -224,8 +229,26 @@ private slots:
 
         QCOMPARE(bytesOf(folder + u'/' + iniName), UsersIni);
         QCOMPARE(bytesOf(folder + u'/' + catalogueName), catalogue);
+        QCOMPARE(bytesOf(folder + QStringLiteral("/korvanel")),
+                 bytesOf(Installed + QStringLiteral("/lib/korvanel/korvanel")));
         // No second INI file or catalogue beside the user's.
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 4);
+    }
+
+    // Started from the desktop nobody sees a shell, but the reason is still told, and nothing
+    // is started on a folder that is not there.
+    void unusableFolderIsReported() {
+        const QString notAFolder = m_home.filePath(QStringLiteral("data"));
+        writeFile(notAFolder, "a file where the folder should be");
+        m_environment.insert(QStringLiteral("XDG_DATA_HOME"), notAFolder);
+        QProcess launcher;
+        launcher.setProcessEnvironment(m_environment);
+        launcher.start(Installed + QStringLiteral("/bin/korvanel"), {});
+        QVERIFY(launcher.waitForFinished(10000));
+        QCOMPARE(launcher.exitCode(), 1);
+        QVERIFY2(launcher.readAllStandardError().contains(
+                     "korvanel: cannot make the program folder " + notAFolder.toUtf8()),
+                 "no reason given");
     }
 };
 

@@ -36,6 +36,10 @@ add_custom_command(
     COMMENT "Making the icons")
 
 # Texts that name the version, the date or the home page.
+set(KORVANEL_TOOL_PROVIDED "")
+if(TARGET korvanel-tool)
+    set(KORVANEL_TOOL_PROVIDED "\n    <binary>korvanel-tool</binary>")
+endif()
 configure_file(${KORVANEL_DIST_DIR}/desktop/korvanel.metainfo.xml.in
     ${KORVANEL_INSTALL_FILES}/${KORVANEL_APP_ID}.metainfo.xml @ONLY)
 configure_file(${KORVANEL_DIST_DIR}/desktop/korvanel.desktop.in

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 
 RecordDisplay::RecordDisplay(const RecordControls& controls, const RecordEntry& entry,
                              ProgramState& state, Prompts& prompts, QObject* parent)
@@ -30,6 +31,7 @@ RecordDisplay::RecordDisplay(const RecordControls& controls, const RecordEntry& 
             &RecordDisplay::ResetHighlights);
     connect(&entry, &RecordEntry::categoryAndMediaBlanked, this,
             &RecordDisplay::ClearCategoryAndMedia);
+    connect(controls.Data1, &DataControl::recordSetOpened, this, &RecordDisplay::tellWhenReadOnly);
 }
 
 // The data control announces a fill through the Artist box alone, so the Artist handling runs
@@ -68,6 +70,27 @@ void RecordDisplay::passFocusOnWhenFull(const QString& text) {
                                 new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, tab));
     QCoreApplication::postEvent(
         focused, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier, tab));
+    QMetaObject::invokeMethod(
+        this, [from = QPointer<QWidget>(focused)] { keepTextOfTheBoxReached(from); },
+        Qt::QueuedConnection);
+}
+
+// A box reached by Tab has its whole text selected, so the user's next keystroke, meant for
+// the box that filled up, would replace it. The cursor goes to the end of the text instead.
+void RecordDisplay::keepTextOfTheBoxReached(const QWidget* from) {
+    auto* reached = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (reached && reached != from)
+        reached->end(false);
+}
+
+// Said once per opening, not at every move: browsing a read-only catalogue is no failure.
+void RecordDisplay::tellWhenReadOnly() {
+    const RecordSet* set = m_controls.Data1->recordSet();
+    if (!set || set->CanUpdate())
+        return;
+    const QString before = m_controls.pnlStatus->caption();
+    m_controls.pnlStatus->setCaption(
+        before.isEmpty() ? ReadOnlyLine : before + QStringLiteral(" ") + ReadOnlyLine);
 }
 
 void RecordDisplay::ShowCategoryAndMedia() {

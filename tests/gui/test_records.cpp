@@ -175,7 +175,7 @@ class TestRecords : public QObject {
         QVERIFY(!f().CmdAdd()->isHidden());
         QVERIFY(!f().Data1()->isHidden());
         QCOMPARE(f().CmdDelete()->text(), deleteCaption);
-        for (const char* name : {"MnuRefresh", "MnuExit", "MnuSetCriteria"})
+        for (const char* name : {"MnuRefresh", "MnuExit", "MnuSetCriteria", "MnuResetCriteria"})
             QVERIFY2(f().menuItem(name)->isEnabled(), name);
     }
 
@@ -185,9 +185,9 @@ class TestRecords : public QObject {
         QVERIFY(f().Data1()->isHidden());
         QVERIFY(f().CmdUpdate()->isVisible());
         QCOMPARE(f().CmdDelete()->text(), QStringLiteral("&Cancel"));
-        for (const char* name : {"MnuRefresh", "MnuExit", "MnuSetCriteria"})
+        for (const char* name : {"MnuRefresh", "MnuExit", "MnuSetCriteria", "MnuResetCriteria"})
             QVERIFY2(!f().menuItem(name)->isEnabled(), name);
-        for (const char* name : {"MnuCompact", "mnuPrint", "MnuResetCriteria", "MnuAbout"})
+        for (const char* name : {"MnuCompact", "mnuPrint", "MnuAbout"})
             QVERIFY2(f().menuItem(name)->isEnabled(), name);
     }
 

@@ -14,9 +14,13 @@
 #include "support/ProgramUnderTest.h"
 #include "support/ScriptedPrompts.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QGroupBox>
+#include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -306,6 +310,36 @@ private slots:
         Database check(m_program->folder.catalogue(), CatalogueTable::shape());
         RecordSet set(check, "Audio");
         QCOMPARE(set.FieldValue("Title").toString(), QStringLiteral("Parklife (Remastered)"));
+    }
+
+    // Each category caption of the delivered INI file gives its access key to its option alone:
+    // no menu, button (the Delete button with either caption), check box, frame, label or other
+    // option of the window uses it.
+    void deliveredCategoryCaptionsHaveAccessKeysOfTheirOwn() {
+        QVERIFY(start());
+        Form1& f = *m_program->form;
+        QStringList others;
+        for (QAction* action : f.menuBar()->actions())
+            others << action->text();
+        for (QAbstractButton* button : f.findChildren<QAbstractButton*>())
+            others << button->text();
+        others << QStringLiteral("&Cancel");
+        for (QGroupBox* frame : f.findChildren<QGroupBox*>())
+            others << frame->title();
+        for (QLabel* label : f.findChildren<QLabel*>())
+            others << label->text();
+        for (int i = 0; i < 9; ++i) {
+            const QString caption = f.Opt1(i)->caption();
+            const QKeySequence key = QKeySequence::mnemonic(caption);
+            QVERIFY2(!key.isEmpty(), qPrintable(caption));
+            int users = 0;
+            for (const QString& other : others) {
+                if (QKeySequence::mnemonic(other) == key)
+                    ++users;
+            }
+            QVERIFY2(users == 1,
+                     qPrintable(QStringLiteral("%1 shares its access key").arg(caption)));
+        }
     }
 };
 

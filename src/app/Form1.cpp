@@ -19,6 +19,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -43,6 +45,8 @@ constexpr int NormalTop = 1755;
 constexpr int NormalWidth = 8070;
 constexpr int NormalHeight = 5340;
 constexpr int BarHeight = 495;
+// The lower edge of the lower frame, Frame3D1, which the status bar must leave uncovered.
+constexpr int FramesBottom = 2145 + 2715;
 
 } // namespace
 
@@ -67,7 +71,19 @@ Form1::Form1(Prompts& prompts, QWidget* parent)
     createStatusBar(client);
     createMenus();
     setTabOrder();
-    setGeometry(Twips::rect(NormalLeft, NormalTop, NormalWidth, NormalHeight));
+    move(Twips::toPixels(NormalLeft), Twips::toPixels(NormalTop));
+    applyNormalSize();
+}
+
+// The normal size is the window's outer size, title bar and borders included, as the status
+// panes' formula measures it; the window is made taller where that size would leave the status
+// bar over the frames. The frame is known only once the window system has framed the window.
+void Form1::applyNormalSize() {
+    const QSize frame = frameGeometry().size() - size();
+    const int clearOfFrames =
+        menuBar()->sizeHint().height() + Twips::toPixels(FramesBottom + BarHeight);
+    resize(Twips::toPixels(NormalWidth) - frame.width(),
+           std::max(Twips::toPixels(NormalHeight) - frame.height(), clearOfFrames));
 }
 
 Form1::~Form1() = default;
@@ -249,4 +265,11 @@ void Form1::changeEvent(QEvent* event) {
     if (!isMinimized())
         placeStatusPanes();
     AdjustStatusFont();
+    if (windowState() == Qt::WindowNoState && !m_framedNormalSize) {
+        m_framedNormalSize = true;
+        QTimer::singleShot(0, this, [this] {
+            if (windowState() == Qt::WindowNoState)
+                applyNormalSize();
+        });
+    }
 }

@@ -70,6 +70,7 @@ private:
     void createMenus();
     void setTabOrder();
     void dockStatusBar();
+    void applyNormalSize();
 
     Prompts& m_prompts;
 
@@ -91,4 +92,6 @@ private:
     SSPanel* m_pnlTime = nullptr;
     SSPanel* m_pnlCaps = nullptr;
     SSPanel* m_pnlNum = nullptr;
+    // Whether the normal size was fitted to the window's frame, at the first restore.
+    bool m_framedNormalSize = false;
 };

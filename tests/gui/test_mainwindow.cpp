@@ -6,6 +6,7 @@
 #include "platform/database/RecordSet.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/SSCheck.h"
+#include "platform/widgets/SSFrame.h"
 #include "platform/widgets/SSOption.h"
 #include "platform/widgets/SSPanel.h"
 #include "platform/widgets/Twips.h"
@@ -340,6 +341,35 @@ private slots:
             QVERIFY2(users == 1,
                      qPrintable(QStringLiteral("%1 shares its access key").arg(caption)));
         }
+    }
+
+    // Restored, the window's outer size is its normal size: the status panes stand where the
+    // formula puts them for 8070 twips, and the status bar leaves both frames uncovered.
+    void restoresToItsNormalOuterSize() {
+        if (Twips::toPixels(1440) != 96)
+            QSKIP("the placements are checked at 96 DPI");
+        QVERIFY(start());
+        Form1& f = *m_program->form;
+        f.showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QTRY_VERIFY(f.isMaximized());
+        const QPoint maximisedNum = f.pnlNum()->pos();
+        f.showNormal();
+        QTRY_VERIFY(!f.isMaximized());
+        QTRY_COMPARE(f.frameGeometry().width(), Twips::toPixels(8070));
+        QVERIFY(f.frameGeometry().height() >= Twips::toPixels(5340));
+        QCOMPARE(f.frameGeometry().topLeft(), QPoint(0, 0));
+        QCOMPARE(f.pnlNum()->x(), Twips::toPixels(7260));
+        QCOMPARE(f.pnlCaps()->x(), Twips::toPixels(6670));
+        QCOMPARE(f.pnlTime()->x(), Twips::toPixels(5780));
+        QCOMPARE(f.pnlStatus()->width(), Twips::toPixels(5480));
+        QCOMPARE(f.pnlBar()->geometry().bottom(), f.centralWidget()->height() - 1);
+        for (SSFrame* frame : f.findChildren<SSFrame*>())
+            QVERIFY2(f.pnlBar()->y() > frame->geometry().bottom(), qPrintable(frame->objectName()));
+
+        f.showMaximized();
+        QTRY_VERIFY(f.isMaximized());
+        QTRY_COMPARE(f.pnlNum()->pos(), maximisedNum);
     }
 };
 

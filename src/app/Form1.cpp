@@ -256,6 +256,19 @@ void Form1::resizeEvent(QResizeEvent* event) {
     if (!isMinimized())
         placeStatusPanes();
     AdjustStatusFont();
+    QTimer::singleShot(0, this, &Form1::followFrame);
+}
+
+// A window manager that frames a maximised window differently (no borders) reports the new
+// frame only after the resize it belongs to, so the outer width is read again once the
+// resize has been handled.
+void Form1::followFrame() {
+    if (!isMinimized())
+        placeStatusPanes();
+    if (m_normalSize == NormalSize::Pending && windowState() == Qt::WindowNoState) {
+        m_normalSize = NormalSize::Fitted;
+        applyNormalSize();
+    }
 }
 
 void Form1::changeEvent(QEvent* event) {
@@ -265,11 +278,6 @@ void Form1::changeEvent(QEvent* event) {
     if (!isMinimized())
         placeStatusPanes();
     AdjustStatusFont();
-    if (windowState() == Qt::WindowNoState && !m_framedNormalSize) {
-        m_framedNormalSize = true;
-        QTimer::singleShot(0, this, [this] {
-            if (windowState() == Qt::WindowNoState)
-                applyNormalSize();
-        });
-    }
+    if (windowState() == Qt::WindowNoState && m_normalSize == NormalSize::Unfitted)
+        m_normalSize = NormalSize::Pending;
 }

@@ -71,6 +71,7 @@ private:
     void setTabOrder();
     void dockStatusBar();
     void applyNormalSize();
+    void followFrame();
 
     Prompts& m_prompts;
 
@@ -92,6 +93,7 @@ private:
     SSPanel* m_pnlTime = nullptr;
     SSPanel* m_pnlCaps = nullptr;
     SSPanel* m_pnlNum = nullptr;
-    // Whether the normal size was fitted to the window's frame, at the first restore.
-    bool m_framedNormalSize = false;
+    // The normal size is fitted to the window's frame once, after the first restore.
+    enum class NormalSize { Unfitted, Pending, Fitted };
+    NormalSize m_normalSize = NormalSize::Unfitted;
 };

@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QTimer;
 class SSCheck;
 class SSOption;
 class SSOptionGroup;
@@ -70,8 +71,10 @@ private:
     void createMenus();
     void setTabOrder();
     void dockStatusBar();
-    void applyNormalSize();
-    void followFrame();
+    int outerWidth() const;
+    QSize normalClientSize() const;
+    void followFrame(bool settled);
+    void fitNormalSize(bool settled);
 
     Prompts& m_prompts;
 
@@ -96,4 +99,6 @@ private:
     // The normal size is fitted to the window's frame once, after the first restore.
     enum class NormalSize { Unfitted, Pending, Fitted };
     NormalSize m_normalSize = NormalSize::Unfitted;
+    int m_fittings = 0;
+    QTimer* m_frameSettles = nullptr;
 };

@@ -31,7 +31,6 @@ RecordDisplay::RecordDisplay(const RecordControls& controls, const RecordEntry& 
             &RecordDisplay::ResetHighlights);
     connect(&entry, &RecordEntry::categoryAndMediaBlanked, this,
             &RecordDisplay::ClearCategoryAndMedia);
-    connect(controls.Data1, &DataControl::recordSetOpened, this, &RecordDisplay::tellWhenReadOnly);
 }
 
 // The data control announces a fill through the Artist box alone, so the Artist handling runs
@@ -81,16 +80,6 @@ void RecordDisplay::keepTextOfTheBoxReached(const QWidget* from) {
     auto* reached = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     if (reached && reached != from)
         reached->end(false);
-}
-
-// Said once per opening, not at every move: browsing a read-only catalogue is no failure.
-void RecordDisplay::tellWhenReadOnly() {
-    const RecordSet* set = m_controls.Data1->recordSet();
-    if (!set || set->CanUpdate())
-        return;
-    const QString before = m_controls.pnlStatus->caption();
-    m_controls.pnlStatus->setCaption(
-        before.isEmpty() ? ReadOnlyLine : before + QStringLiteral(" ") + ReadOnlyLine);
 }
 
 void RecordDisplay::ShowCategoryAndMedia() {

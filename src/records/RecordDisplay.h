@@ -4,7 +4,6 @@
 
 #include <QColor>
 #include <QObject>
-#include <QString>
 
 class Prompts;
 class QLineEdit;
@@ -33,10 +32,6 @@ public:
 
     // An entry box holding exactly this many characters passes the focus on.
     static constexpr int FullLength = 50;
-    // The status line once a catalogue that cannot be changed is opened.
-    static inline const QString ReadOnlyLine = QStringLiteral(
-        "The catalogue file is read-only: you can look through and print its records, but not "
-        "change them.");
 
     static inline const QColor EntryBackground{255, 255, 255};
     static inline const QColor BlankEntryBackground{255, 255, 0};
@@ -51,7 +46,6 @@ private:
     void showRecordOrReport();
     void passFocusOnWhenFull(const QString& text);
     static void keepTextOfTheBoxReached(const QWidget* from);
-    void tellWhenReadOnly();
 
     RecordControls m_controls;
     // While a new record is entered no option is forced on for it.

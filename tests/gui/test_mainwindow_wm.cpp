@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QProcess>
+#include <QScreen>
 #include <QTest>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -34,9 +35,10 @@ bool windowManagerRuns() {
     return found;
 }
 
-int paneLeftFor(const Form1& form) {
+// Where pnlNum stands for a maximised window, whose frame fills the screen's work area.
+int maximisedPaneLeft(const Form1& form) {
     const StatusBarLayout layout = StatusBarLayout::forWindowWidth(
-        Twips::fromPixels(form.frameGeometry().width()), 510, 540, 840);
+        Twips::fromPixels(form.screen()->availableGeometry().width()), 510, 540, 840);
     return Twips::toPixels(layout.numLeft);
 }
 
@@ -74,8 +76,7 @@ private slots:
         f.showMaximized();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         QTRY_VERIFY(f.isMaximized());
-        QTRY_COMPARE(f.pnlNum()->x(), paneLeftFor(f));
-        const int maximisedLeft = f.pnlNum()->x();
+        QTRY_COMPARE(f.pnlNum()->x(), maximisedPaneLeft(f));
 
         f.showNormal();
         QTRY_VERIFY(!f.isMaximized());
@@ -87,9 +88,9 @@ private slots:
 
         f.showMaximized();
         QTRY_VERIFY(f.isMaximized());
-        QTRY_COMPARE(f.pnlNum()->x(), maximisedLeft);
-        QTest::qWait(200);
-        QCOMPARE(f.pnlNum()->x(), paneLeftFor(f));
+        QTRY_COMPARE(f.pnlNum()->x(), maximisedPaneLeft(f));
+        QTest::qWait(300);
+        QCOMPARE(f.pnlNum()->x(), maximisedPaneLeft(f));
         QVERIFY(program.prompts.allAnswersUsed());
     }
 };

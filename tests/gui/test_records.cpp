@@ -896,7 +896,7 @@ private slots:
         QCOMPARE(f().pnlStatus()->caption(),
                  QStringLiteral("Welcome to Korvanel! Your record collection, one release at a "
                                 "time. ") +
-                     RecordDisplay::ReadOnlyLine);
+                     RecordButtons::ReadOnlyLine);
         f().Text2()->setFocus();
         typeOnFocused(QStringLiteral("x"));
         pressOnFocused(Qt::Key_Backspace);

@@ -73,9 +73,11 @@ private slots:
         ProgramUnderTest program;
         QVERIFY(program.start());
         Form1& f = *program.form;
+        // A busy machine may take a while to start the X server and the window manager.
+        constexpr int Patience = 20000;
         f.showMaximized();
-        QVERIFY(QTest::qWaitForWindowExposed(&f));
-        QTRY_VERIFY(f.isMaximized());
+        QVERIFY(QTest::qWaitForWindowExposed(&f, Patience));
+        QTRY_VERIFY_WITH_TIMEOUT(f.isMaximized(), Patience);
         QTRY_COMPARE(f.pnlNum()->x(), maximisedPaneLeft(f));
 
         f.showNormal();

@@ -430,6 +430,26 @@ private slots:
         QCOMPARE(set.FieldValue("LP").toBool(), true);
     }
 
+    // The row was deleted by another copy: nothing is written and the user learns why and
+    // what to do.
+    void savingARowDeletedElsewhereSaysWhatToDo() {
+        Peer peer(m_path);
+        peer.exec("INSERT INTO Audio VALUES ('Blur', 'Parklife', 'Rock', 1, 0, 0)");
+        Database db(m_path, CatalogueTable::shape());
+        RecordSet set(db, ordered);
+        peer.exec("DELETE FROM Audio");
+        set.BeginEditRecord();
+        set.SetFieldValue("Title", "Parklife!");
+        try {
+            set.SaveRecord();
+            QFAIL("the save of a deleted row succeeded");
+        } catch (const DatabaseError& error) {
+            QVERIFY2(error.description().contains("File > Refresh File"),
+                     qPrintable(error.description()));
+        }
+        QCOMPARE(peer.rowids("SELECT rowid FROM Audio").size(), 0);
+    }
+
     // An absent value reads as an empty text; writing that back leaves the stored NULL.
     void writesNothingForFieldsLeftAsShown() {
         Peer peer(m_path);

@@ -264,7 +264,10 @@ QHash<int, QVariant> RecordSet::changesToWrite() {
     SqlStatement read(m_database.handle(), query.sql, writeContext);
     const std::vector<Row> stored = fetchWith(read, query.values);
     if (stored.empty())
-        throw DatabaseError(QStringLiteral("The record is no longer in the catalogue."));
+        throw DatabaseError(QStringLiteral(
+            "The record is no longer in the catalogue: another copy of Korvanel has probably "
+            "deleted it. Nothing was saved. Choose File > Refresh File to read the records "
+            "again."));
     QStringList clashes;
     for (int i = 0; i < m_fieldNames.size(); ++i) {
         const QVariant& now = stored.front().values.at(i);

@@ -11,6 +11,10 @@
 
 namespace {
 
+const QString EntryOpenOnClose = QStringLiteral(
+    "A new record is being entered. Save it with Update or drop it with Cancel before closing "
+    "Korvanel.");
+
 const QString MakersNotice = QStringLiteral(
     "A catalogue of your record collection, made with Qt and SQLite by the Korvanel developers.");
 
@@ -41,11 +45,16 @@ void AboutAndExit::MnuExitClick() {
 }
 
 // Only the window system's close is the user's; a close the program makes itself, to open the
-// window anew, must not end the program.
+// window anew, must not end the program. While Exit is off, a new record is being entered that
+// closing would drop, so the close is refused with the reason.
 bool AboutAndExit::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &m_form && event->type() == QEvent::Close && event->spontaneous()) {
-        MnuExitClick();
+    if (watched != &m_form || event->type() != QEvent::Close || !event->spontaneous())
+        return QObject::eventFilter(watched, event);
+    if (!m_form.menuItem(QStringLiteral("MnuExit"))->isEnabled()) {
+        event->ignore();
+        m_prompts.messageBox(EntryOpenOnClose, QString(), Prompts::OkExclamation);
         return true;
     }
-    return QObject::eventFilter(watched, event);
+    MnuExitClick();
+    return true;
 }

@@ -6,7 +6,7 @@ class Form1;
 class Prompts;
 
 // The About box and Exit. Closing the main window through the window manager ends the
-// program as Exit does.
+// program as Exit does, and is refused while Exit is.
 class AboutAndExit : public QObject {
     Q_OBJECT
 

@@ -20,6 +20,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -44,6 +47,10 @@ constexpr int NormalTop = 1755;
 constexpr int NormalWidth = 8070;
 constexpr int NormalHeight = 5340;
 constexpr int BarHeight = 495;
+// How long a window manager may take to report the frame that belongs to a resize.
+constexpr int FrameSettleMs = 250;
+// The lower edge of the lower frame, Frame3D1, which the status bar must leave uncovered.
+constexpr int FramesBottom = 2145 + 2715;
 
 } // namespace
 
@@ -68,7 +75,23 @@ Form1::Form1(Prompts& prompts, QWidget* parent)
     createStatusBar(client);
     createMenus();
     setTabOrder();
-    setGeometry(Twips::rect(NormalLeft, NormalTop, NormalWidth, NormalHeight));
+    m_frameSettles = new QTimer(this);
+    m_frameSettles->setSingleShot(true);
+    m_frameSettles->setInterval(FrameSettleMs);
+    connect(m_frameSettles, &QTimer::timeout, this, [this] { followFrame(true); });
+    move(Twips::toPixels(NormalLeft), Twips::toPixels(NormalTop));
+    resize(normalClientSize());
+}
+
+// The normal size is the window's outer size, title bar and borders included, as the status
+// panes' formula measures it; the window is made taller where that size would leave the status
+// bar over the frames.
+QSize Form1::normalClientSize() const {
+    const QSize frame = frameGeometry().size() - size();
+    const int clearOfFrames =
+        menuBar()->sizeHint().height() + Twips::toPixels(FramesBottom + BarHeight);
+    return {Twips::toPixels(NormalWidth) - frame.width(),
+            std::max(Twips::toPixels(NormalHeight) - frame.height(), clearOfFrames)};
 }
 
 Form1::~Form1() = default;
@@ -231,9 +254,19 @@ void Form1::dockStatusBar() {
     m_pnlBar->setGeometry(0, client->height() - height, client->width(), height);
 }
 
+// A maximised window's frame fills the screen's work area. The frame Qt reports may still be
+// the normal window's after maximising: a window manager that draws no borders round a
+// maximised window may say so only after the resize, and Qt reads the frame again only at the
+// next one.
+int Form1::outerWidth() const {
+    if (isMaximized() && screen())
+        return screen()->availableGeometry().width();
+    return frameGeometry().width();
+}
+
 void Form1::placeStatusPanes() {
     const StatusBarLayout layout = StatusBarLayout::forWindowWidth(
-        Twips::fromPixels(frameGeometry().width()), Twips::fromPixels(m_pnlNum->width()),
+        Twips::fromPixels(outerWidth()), Twips::fromPixels(m_pnlNum->width()),
         Twips::fromPixels(m_pnlCaps->width()), Twips::fromPixels(m_pnlTime->width()));
     m_pnlNum->move(Twips::toPixels(layout.numLeft), m_pnlNum->y());
     m_pnlCaps->move(Twips::toPixels(layout.capsLeft), m_pnlCaps->y());
@@ -260,6 +293,31 @@ void Form1::resizeEvent(QResizeEvent* event) {
     if (!isMinimized())
         placeStatusPanes();
     AdjustStatusFont();
+    QTimer::singleShot(0, this, [this] { followFrame(false); });
+    m_frameSettles->start();
+}
+
+// A window manager that frames a maximised window differently (no borders) may report the new
+// frame after the resize it belongs to, even some time after; the outer width is read again
+// once the resize has been handled, and again once the window has stayed that size a moment.
+void Form1::followFrame(bool settled) {
+    if (!isMinimized())
+        placeStatusPanes();
+    if (m_normalSize == NormalSize::Pending && windowState() == Qt::WindowNoState)
+        fitNormalSize(settled);
+}
+
+// The frame is known only once the window system has framed the normal window, which may take
+// a few resizes after the restore; the size is fitted, a few times at most, until it holds.
+void Form1::fitNormalSize(bool settled) {
+    constexpr int MostFittings = 3;
+    const QSize wanted = normalClientSize();
+    if (size() != wanted && m_fittings < MostFittings) {
+        ++m_fittings;
+        resize(wanted);
+    } else if (settled) {
+        m_normalSize = NormalSize::Fitted;
+    }
 }
 
 void Form1::changeEvent(QEvent* event) {
@@ -269,4 +327,6 @@ void Form1::changeEvent(QEvent* event) {
     if (!isMinimized())
         placeStatusPanes();
     AdjustStatusFont();
+    if (windowState() == Qt::WindowNoState && m_normalSize == NormalSize::Unfitted)
+        m_normalSize = NormalSize::Pending;
 }

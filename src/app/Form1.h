@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QTimer;
 class SSCheck;
 class SSFrame;
 class SSOption;
@@ -72,6 +73,10 @@ private:
     void createMenus();
     void setTabOrder();
     void dockStatusBar();
+    int outerWidth() const;
+    QSize normalClientSize() const;
+    void followFrame(bool settled);
+    void fitNormalSize(bool settled);
 
     Prompts& m_prompts;
 
@@ -93,4 +98,9 @@ private:
     SSPanel* m_pnlTime = nullptr;
     SSPanel* m_pnlCaps = nullptr;
     SSPanel* m_pnlNum = nullptr;
+    // The normal size is fitted to the window's frame once, after the first restore.
+    enum class NormalSize { Unfitted, Pending, Fitted };
+    NormalSize m_normalSize = NormalSize::Unfitted;
+    int m_fittings = 0;
+    QTimer* m_frameSettles = nullptr;
 };

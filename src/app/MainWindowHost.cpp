@@ -32,7 +32,8 @@ RecordControls recordControls(Form1& form) {
     controls.CmdUpdate = form.CmdUpdate();
     controls.CmdDelete = form.CmdDelete();
     controls.pnlStatus = form.pnlStatus();
-    for (const char* name : {"MnuRefresh", "MnuExit", "MnuSetCriteria"})
+    // Reset Criteria reads the records again, which would drop a new record as Refresh would.
+    for (const char* name : {"MnuRefresh", "MnuExit", "MnuSetCriteria", "MnuResetCriteria"})
         controls.leavingItems << form.menuItem(QString::fromLatin1(name));
     controls.AdjustStatusFont = [&form] {
         form.AdjustStatusFont();

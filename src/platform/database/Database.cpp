@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -39,6 +41,21 @@ void checkFileHeader(const QString& path) {
                 .arg(quoted(path)));
 }
 
+// Whether the user may change the file: it and its folder (where the engine keeps its journal)
+// must be writable for them, and neither may have had every write permission taken away, which
+// root would otherwise write through.
+bool writableForUser(const QString& path) {
+    const QByteArray file = QFile::encodeName(path);
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    for (const QByteArray& name : {file, folder}) {
+        struct stat status {};
+        if (access(name.constData(), W_OK) != 0 || stat(name.constData(), &status) != 0 ||
+            (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+            return false;
+    }
+    return true;
+}
+
 sqlite3* openConnection(const QString& path, int flags) {
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
@@ -69,7 +86,8 @@ void executeOn(sqlite3* db, const QString& sql, const QString& context) {
 Database::Database(const QString& path, const TableShape& required)
     : m_path(path) {
     checkFileHeader(path);
-    m_db = openConnection(path, SQLITE_OPEN_READWRITE);
+    m_db =
+        openConnection(path, writableForUser(path) ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY);
     try {
         checkCatalogue(required);
     } catch (...) {
@@ -122,6 +140,12 @@ bool Database::hasColumn(const QString& table, const QString& column) const {
 
 bool Database::isReadOnly() const {
     return sqlite3_db_readonly(m_db, "main") == 1;
+}
+
+bool Database::fileWasReplaced() const {
+    int moved = 0;
+    return sqlite3_file_control(m_db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK &&
+           moved != 0;
 }
 
 void Database::execute(const QString& sql, const QString& context) {

@@ -10,9 +10,9 @@ struct sqlite3;
 // raises DatabaseError with a description that names what went wrong.
 class Database {
 public:
-    // Opens an existing catalogue. A missing or unreadable file, one that is not an SQLite
-    // database or one without the required table and fields is refused; the file is never
-    // created or changed.
+    // Opens an existing catalogue, read-only when the user may not change the file. A missing or
+    // unreadable file, one that is not an SQLite database or one without the required table and
+    // fields is refused; the file is never created or changed.
     Database(const QString& path, const TableShape& required);
     ~Database();
     Database(const Database&) = delete;
@@ -21,6 +21,9 @@ public:
     QString path() const { return m_path; }
     sqlite3* handle() const { return m_db; }
     bool isReadOnly() const;
+    // True once the file opened is no longer the one under its name, as after another program
+    // renamed a compacted copy into its place; the engine then refuses every write.
+    bool fileWasReplaced() const;
 
     void execute(const QString& sql, const QString& context);
 

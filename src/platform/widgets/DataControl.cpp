@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QToolButton>
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -98,8 +99,11 @@ void DataControl::setCaption(const QString& caption) {
     setAccessibleName(caption);
 }
 
+// A bound box holds the whole field: the text box's usual limit of 32,767 characters would cut
+// a longer stored text as soon as the record is shown.
 void DataControl::bind(QLineEdit* box, const QString& field) {
-    m_bindings.push_back({box, field});
+    box->setMaxLength(std::numeric_limits<int>::max());
+    m_bindings.push_back({box, field, box->text()});
     box->installEventFilter(this);
 }
 
@@ -136,6 +140,7 @@ void DataControl::ReopenRecordSet() {
     m_database = std::make_unique<Database>(m_databasePath, m_requiredTable);
     m_recordSet = std::make_unique<RecordSet>(*m_database, m_recordSource);
     ReloadBoundFields();
+    emit recordSetOpened();
 }
 
 void DataControl::CloseRecordSet() {
@@ -154,14 +159,17 @@ void DataControl::CloseRecordSet() {
     m_database.reset();
 }
 
+// A catalogue that cannot be changed takes no typing, so nothing typed can be lost.
 void DataControl::ReloadBoundFields() {
     const RecordSet* set = m_recordSet.get();
     const bool hasRecord = set && (!set->AtEnd() || set->isAdding());
-    for (const Binding& binding : m_bindings) {
+    for (Binding& binding : m_bindings) {
         const QString text = hasRecord ? set->FieldValue(binding.field).toString() : QString();
         const QSignalBlocker quiet(binding.box);
         binding.box->setText(text);
         binding.box->setModified(false);
+        binding.box->setReadOnly(set && !set->CanUpdate());
+        binding.shown = binding.box->text();
     }
     // One notification per fill, raised when every box already holds the new record, so the
     // window sees a consistent record whichever box it reads.
@@ -171,10 +179,14 @@ void DataControl::ReloadBoundFields() {
     }
 }
 
+// A new record takes every box; an existing one only the boxes whose text the user changed, so
+// that a field nobody edited is never written back.
 void DataControl::writeBoundFields() {
     RecordSet& set = openSet();
-    for (const Binding& binding : m_bindings)
-        set.SetFieldValue(binding.field, binding.box->text());
+    for (const Binding& binding : m_bindings) {
+        if (set.isAdding() || binding.edited())
+            set.SetFieldValue(binding.field, binding.box->text());
+    }
 }
 
 void DataControl::BeginNewRecord() {
@@ -187,6 +199,7 @@ void DataControl::SaveRecord() {
     emit aboutToLeaveRecord();
     writeBoundFields();
     set.SaveRecord();
+    tellOfChangesKept(set);
     ReloadBoundFields();
 }
 
@@ -227,18 +240,25 @@ void DataControl::moveAfterLeaving(const std::function<void(RecordSet&)>& move) 
 }
 
 bool DataControl::boundTextWasTyped() const {
-    for (const Binding& binding : m_bindings) {
-        if (binding.box->isModified())
-            return true;
-    }
-    return false;
+    return std::any_of(m_bindings.cbegin(), m_bindings.cend(),
+                       [](const Binding& binding) { return binding.edited(); });
+}
+
+void DataControl::tellOfChangesKept(const RecordSet& set) {
+    if (set.changedElsewhere().isEmpty())
+        return;
+    m_prompts.messageBox(
+        tr("Another copy of Korvanel changed %1 of this record after it was shown here. Your "
+           "change was saved beside it; the other change was kept.")
+            .arg(set.changedElsewhere().join(QStringLiteral(", "))),
+        QString(), Prompts::OkInformation);
 }
 
 // Text typed into a bound box belongs to the current record: it is written there before the
 // user moves on, as a data-bound form does, so that no edit is lost silently.
 void DataControl::SaveTypedText() {
     RecordSet& set = openSet();
-    if (set.AtEnd() || set.isAdding() || !boundTextWasTyped())
+    if (set.AtEnd() || set.isAdding() || !set.CanUpdate() || !boundTextWasTyped())
         return;
     set.BeginEditRecord();
     try {
@@ -248,8 +268,11 @@ void DataControl::SaveTypedText() {
         set.CancelUpdate(); // the typed text stays in the boxes
         throw;
     }
-    for (const Binding& binding : m_bindings)
+    for (Binding& binding : m_bindings) {
         binding.box->setModified(false);
+        binding.shown = binding.box->text();
+    }
+    tellOfChangesKept(set);
 }
 
 // The buttons never move past either end: a move that finds no record there stays at the
@@ -265,4 +288,8 @@ void DataControl::userMove(void (RecordSet::*move)(), void (RecordSet::*stay)())
     } catch (const DatabaseError& error) {
         m_prompts.messageBox(error.description(), QString(), Prompts::OkExclamation);
     }
+}
+
+bool DataControl::Binding::edited() const {
+    return box->text() != shown;
 }

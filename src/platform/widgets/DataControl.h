@@ -81,6 +81,8 @@ public:
 signals:
     // Raised before the current record is left: a move, a save, a delete or closing the set.
     void aboutToLeaveRecord();
+    // The record set was opened and its first record shown.
+    void recordSetOpened();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -89,6 +91,9 @@ private:
     struct Binding {
         QLineEdit* box;
         QString field;
+        // The text as the box showed it once filled; keys that leave it so change nothing.
+        QString shown;
+        bool edited() const;
     };
 
     QToolButton* addButton(const QString& objectName, const QString& accessibleName,
@@ -96,6 +101,7 @@ private:
     bool isNavigationKey(const QKeyEvent& key) const;
     RecordSet& openSet() const;
     bool boundTextWasTyped() const;
+    void tellOfChangesKept(const RecordSet& set);
     void writeBoundFields();
     void moveAfterLeaving(const std::function<void(RecordSet&)>& move);
     void userMove(void (RecordSet::*move)(), void (RecordSet::*stay)());

@@ -79,9 +79,8 @@ QStringList rowsOf(QIODevice& device) {
             fields << QString::fromUtf8(field);
         if (row.problem == CsvReader::Problem::NotUtf8)
             fields.clear();
-        rows << QStringLiteral("%1:%2%3")
-                    .arg(row.line)
-                    .arg(fields.join(u'|'), QLatin1String(problemName(row.problem)));
+        rows << QStringLiteral("%1:%2%3").arg(row.line).arg(
+            fields.join(u'|'), QLatin1String(problemName(row.problem)));
     }
     return rows;
 }
@@ -111,8 +110,9 @@ private slots:
         QTest::newRow("quoted empty and apostrophe")
             << QByteArray("\"\",O'Brien,\n") << QStringList{"1:|O'Brien|"};
         QTest::newRow("empty fields") << QByteArray(",,\n") << QStringList{"1:||"};
-        QTest::newRow("byte order mark")
-            << QByteArray("\xEF\xBB\xBF" "Artist,Title\r\n") << QStringList{"1:Artist|Title"};
+        QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF"
+                                                       "Artist,Title\r\n")
+                                         << QStringList{"1:Artist|Title"};
         QTest::newRow("byte order mark before a quote")
             << QByteArray("\xEF\xBB\xBF\"Artist\",Title\n") << QStringList{"1:Artist|Title"};
         QTest::newRow("blank lines passed over")
@@ -132,16 +132,17 @@ private slots:
             << QByteArray("a,b\nCaf\xE9,x\nc,d\n") << QStringList{"1:a|b", "2: !encoding"};
         QTest::newRow("Windows-1252 curly quote in quotes")
             << QByteArray("\"\x93Hi\x94\",x\n") << QStringList{"1: !encoding"};
-        QTest::newRow("UTF-16 byte order mark")
-            << QByteArray("\xFF\xFE" "a\0,\0b\0", 8) << QStringList{"1: !encoding"};
+        QTest::newRow("UTF-16 byte order mark") << QByteArray("\xFF\xFE"
+                                                              "a\0,\0b\0",
+                                                              8)
+                                                << QStringList{"1: !encoding"};
         QTest::newRow("overlong UTF-8") << QByteArray("\xC0\xAF\n") << QStringList{"1: !encoding"};
         QTest::newRow("UTF-8 surrogate")
             << QByteArray("\xED\xA0\x80\n") << QStringList{"1: !encoding"};
         QTest::newRow("empty file") << QByteArray() << QStringList{};
         QTest::newRow("only line breaks") << QByteArray("\r\n\n") << QStringList{};
-        QTest::newRow("header only")
-            << QByteArray("Artist,Title,Category,CD,LP,Cassette\r\n")
-            << QStringList{"1:Artist|Title|Category|CD|LP|Cassette"};
+        QTest::newRow("header only") << QByteArray("Artist,Title,Category,CD,LP,Cassette\r\n")
+                                     << QStringList{"1:Artist|Title|Category|CD|LP|Cassette"};
     }
 
     void readsRows() {
@@ -189,9 +190,8 @@ private slots:
         QTest::newRow("quote") << QStringList{"say \"hi\""} << QByteArray("\"say \"\"hi\"\"\"\r\n");
         QTest::newRow("line breaks")
             << QStringList{"a\nb", "c\rd"} << QByteArray("\"a\nb\",\"c\rd\"\r\n");
-        QTest::newRow("apostrophe and UTF-8")
-            << QStringList{"O'Brien", QStringLiteral("Sigur Rós")}
-            << QByteArray("O'Brien,Sigur R\xC3\xB3s\r\n");
+        QTest::newRow("apostrophe and UTF-8") << QStringList{"O'Brien", QStringLiteral("Sigur Rós")}
+                                              << QByteArray("O'Brien,Sigur R\xC3\xB3s\r\n");
     }
 
     void writerQuotesWhatNeedsIt() {

@@ -42,8 +42,9 @@ int copyAll(sqlite3* target, sqlite3* source) {
 }
 
 qint64 recordCount(Database& database) {
-    SqlStatement count(database.handle(), QStringLiteral("SELECT count(*) FROM Audio"),
-                       QStringLiteral("The records of %1 could not be counted").arg(database.path()));
+    SqlStatement count(
+        database.handle(), QStringLiteral("SELECT count(*) FROM Audio"),
+        QStringLiteral("The records of %1 could not be counted").arg(database.path()));
     count.step();
     return count.int64(0);
 }
@@ -67,8 +68,8 @@ void check(const QString& path, qint64 expected) {
 }
 
 void sync(const QString& path, bool folder) {
-    const int fd = ::open(QFile::encodeName(path).constData(), folder ? O_RDONLY | O_DIRECTORY
-                                                                      : O_RDONLY);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), folder ? O_RDONLY | O_DIRECTORY : O_RDONLY);
     const bool synced = fd >= 0 && ::fsync(fd) == 0;
     if (fd >= 0)
         ::close(fd);
@@ -82,8 +83,9 @@ void sync(const QString& path, bool folder) {
 CatalogueBackup::Copy writeCopy(Database& source, const QString& target) {
     QTemporaryFile part(target + QStringLiteral(".part-XXXXXX"));
     if (!part.open())
-        throw ToolFailure(ToolFailure::Failed, QStringLiteral("The backup %1 cannot be written: %2.")
-                                                   .arg(target, part.errorString()));
+        throw ToolFailure(
+            ToolFailure::Failed,
+            QStringLiteral("The backup %1 cannot be written: %2.").arg(target, part.errorString()));
     part.close();
     // One read transaction around the count and the copy: no other connection can commit in
     // between, so the copy holds exactly the records counted.
@@ -95,9 +97,9 @@ CatalogueBackup::Copy writeCopy(Database& source, const QString& target) {
         rc = copyAll(copy.get(), source.handle());
         if (rc != SQLITE_OK) {
             source.execute(QStringLiteral("ROLLBACK"), QString());
-            throw DatabaseError::fromSqlite(rc, sqlite3_errmsg(copy.get()),
-                                            QStringLiteral("The backup %1 could not be written")
-                                                .arg(target));
+            throw DatabaseError::fromSqlite(
+                rc, sqlite3_errmsg(copy.get()),
+                QStringLiteral("The backup %1 could not be written").arg(target));
         }
     }
     source.execute(QStringLiteral("COMMIT"), QStringLiteral("The catalogue could not be read"));
@@ -128,9 +130,9 @@ QString CatalogueBackup::keptName(const QDateTime& time) {
 CatalogueBackup::Copy CatalogueBackup::backUp(const QString& catalogue, const QString& target) {
     Database source(catalogue, CatalogueTable::shape());
     if (QFileInfo::exists(target))
-        throw ToolFailure(ToolFailure::Failed,
-                          QStringLiteral("The backup %1 already exists; it is left as it is.")
-                              .arg(target));
+        throw ToolFailure(
+            ToolFailure::Failed,
+            QStringLiteral("The backup %1 already exists; it is left as it is.").arg(target));
     return writeCopy(source, target);
 }
 
@@ -138,8 +140,9 @@ CatalogueBackup::Copy CatalogueBackup::restore(const QString& catalogue, const Q
                                                const QString& keptCopy) {
     if (QFileInfo::exists(catalogue) &&
         QFileInfo(catalogue).canonicalFilePath() == QFileInfo(backup).canonicalFilePath())
-        throw ToolFailure(ToolFailure::Usage,
-                          QStringLiteral("%1 is the catalogue itself, not a backup of it.").arg(backup));
+        throw ToolFailure(
+            ToolFailure::Usage,
+            QStringLiteral("%1 is the catalogue itself, not a backup of it.").arg(backup));
     Database from(backup, CatalogueTable::shape());
     const qint64 records = recordCount(from);
     check(backup, records);

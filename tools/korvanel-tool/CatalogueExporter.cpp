@@ -42,8 +42,8 @@ qint64 CatalogueExporter::write(Database& database, Form form, QIODevice& output
         ++count;
     });
     if (!writer.flush())
-        throw ToolFailure(ToolFailure::Failed,
-                          QStringLiteral("The export could not be written: %1.")
-                              .arg(output.errorString()));
+        throw ToolFailure(
+            ToolFailure::Failed,
+            QStringLiteral("The export could not be written: %1.").arg(output.errorString()));
     return count;
 }

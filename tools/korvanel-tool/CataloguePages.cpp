@@ -15,7 +15,7 @@ struct Columns {
 };
 
 Columns columnsOf(const SqlStatement& page, int keyLength) {
-    const QStringList names = {CatalogueTable::Artist, CatalogueTable::Title,
+    const QStringList names = {CatalogueTable::Artist,   CatalogueTable::Title,
                                CatalogueTable::Category, CatalogueTable::CD,
                                CatalogueTable::LP,       CatalogueTable::Cassette};
     Columns columns;

@@ -35,9 +35,8 @@ QString CsvHeader::problem(const QStringList& required) const {
 QStringList CsvHeader::others(const QStringList& known) const {
     QStringList result;
     for (const QString& name : m_names) {
-        const bool isKnown = std::any_of(known.begin(), known.end(), [&](const QString& k) {
-            return key(k) == key(name);
-        });
+        const bool isKnown = std::any_of(known.begin(), known.end(),
+                                         [&](const QString& k) { return key(k) == key(name); });
         if (!isKnown)
             result << name;
     }

@@ -4,20 +4,19 @@
 
 #include <QRegularExpression>
 
-const QStringList DiscogsMapping::Header = {
-    QStringLiteral("Catalog#"),
-    QStringLiteral("Artist"),
-    QStringLiteral("Title"),
-    QStringLiteral("Label"),
-    QStringLiteral("Format"),
-    QStringLiteral("Rating"),
-    QStringLiteral("Released"),
-    QStringLiteral("release_id"),
-    QStringLiteral("CollectionFolder"),
-    QStringLiteral("Date Added"),
-    QStringLiteral("Collection Media Condition"),
-    QStringLiteral("Collection Sleeve Condition"),
-    QStringLiteral("Collection Notes")};
+const QStringList DiscogsMapping::Header = {QStringLiteral("Catalog#"),
+                                            QStringLiteral("Artist"),
+                                            QStringLiteral("Title"),
+                                            QStringLiteral("Label"),
+                                            QStringLiteral("Format"),
+                                            QStringLiteral("Rating"),
+                                            QStringLiteral("Released"),
+                                            QStringLiteral("release_id"),
+                                            QStringLiteral("CollectionFolder"),
+                                            QStringLiteral("Date Added"),
+                                            QStringLiteral("Collection Media Condition"),
+                                            QStringLiteral("Collection Sleeve Condition"),
+                                            QStringLiteral("Collection Notes")};
 
 namespace {
 
@@ -111,7 +110,8 @@ RowMapping::Result DiscogsMapping::map(const QList<QByteArray>& fields,
     const QString format = QString::fromUtf8(fields.at(m_format));
     if (readFormat(format, record))
         return {true, {}, {}};
-    return {true, {},
+    return {true,
+            {},
             QStringLiteral("added without a medium: the Format \"%1\" names no CD, vinyl or "
                            "cassette")
                 .arg(format)};

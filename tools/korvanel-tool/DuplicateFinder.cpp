@@ -40,15 +40,14 @@ qint64 DuplicateFinder::forEach(const std::function<void(const Group&)>& found) 
     for (;;) {
         rows.clear();
         {
-            SqlStatement page(m_database.handle(),
-                              Select.arg(key.isEmpty() ? QString() : AfterKey),
+            SqlStatement page(m_database.handle(), Select.arg(key.isEmpty() ? QString() : AfterKey),
                               QStringLiteral("The catalogue could not be read"));
             page.bindAll(QVariantList(key) << PageSize);
             while (page.step()) {
-                rows.push_back({{page.value(0).toString(), page.value(1).toString(),
-                                 page.value(2).toString(), page.value(3).toBool(),
-                                 page.value(4).toBool(), page.value(5).toBool()},
-                                page.int64(7)});
+                rows.push_back(
+                    {{page.value(0).toString(), page.value(1).toString(), page.value(2).toString(),
+                      page.value(3).toBool(), page.value(4).toBool(), page.value(5).toBool()},
+                     page.int64(7)});
                 key = {page.value(0), page.value(1), page.int64(6)};
             }
         }

@@ -2,9 +2,9 @@
 
 #include "records/CatalogueTable.h"
 
-const QStringList PlainCsvMapping::Columns = {
-    CatalogueTable::Artist, CatalogueTable::Title, CatalogueTable::Category,
-    CatalogueTable::CD,     CatalogueTable::LP,    CatalogueTable::Cassette};
+const QStringList PlainCsvMapping::Columns = {CatalogueTable::Artist,   CatalogueTable::Title,
+                                              CatalogueTable::Category, CatalogueTable::CD,
+                                              CatalogueTable::LP,       CatalogueTable::Cassette};
 
 namespace {
 

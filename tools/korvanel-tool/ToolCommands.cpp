@@ -138,8 +138,8 @@ int ToolCommands::runCommand(const QStringList& arguments) {
         return 0;
     }
     if (rest.isEmpty())
-        throw ToolFailure(ToolFailure::Usage, QStringLiteral("No command given. Commands:\n") +
-                                                  commandList());
+        throw ToolFailure(ToolFailure::Usage,
+                          QStringLiteral("No command given. Commands:\n") + commandList());
     const auto found = std::find_if(Commands.begin(), Commands.end(), [&](const Entry& entry) {
         return rest.first() == QLatin1String(entry.name);
     });
@@ -220,13 +220,12 @@ int ToolCommands::import(const QStringList& arguments) {
     Database database(files.catalogue(), CatalogueTable::shape());
     PlainCsvMapping plain(names);
     DiscogsMapping discogsMapping(names);
-    RowMapping& mapping =
-        parser.isSet(discogs) ? static_cast<RowMapping&>(discogsMapping) : plain;
-    CatalogueImporter importer(
-        database, mapping, {parser.isSet(keep), parser.isSet(dryRun), parser.isSet(skipBad)},
-        [this](qint64 line, const QString& text) {
-            print(QStringLiteral("line %1: %2\n").arg(line).arg(text));
-        });
+    RowMapping& mapping = parser.isSet(discogs) ? static_cast<RowMapping&>(discogsMapping) : plain;
+    CatalogueImporter importer(database, mapping,
+                               {parser.isSet(keep), parser.isSet(dryRun), parser.isSet(skipBad)},
+                               [this](qint64 line, const QString& text) {
+                                   print(QStringLiteral("line %1: %2\n").arg(line).arg(text));
+                               });
     const CatalogueImporter::Summary summary = importer.run(file, fileName);
     if (!summary.ignoredColumns.isEmpty())
         print(QStringLiteral("Columns not imported: %1\n")
@@ -258,8 +257,8 @@ int ToolCommands::exportTo(const QStringList& arguments) {
                        "media, CollectionFolder from the category."));
     parser.addOption(discogs);
     int status = 0;
-    if (!parse(parser, arguments, entry("export"), QStringLiteral("FILE.csv (- for standard output)"),
-               1, 1, &status))
+    if (!parse(parser, arguments, entry("export"),
+               QStringLiteral("FILE.csv (- for standard output)"), 1, 1, &status))
         return status;
     const QString fileName = parser.positionalArguments().at(1);
     const ProgramFiles files = programFiles(parser);
@@ -271,18 +270,20 @@ int ToolCommands::exportTo(const QStringList& arguments) {
         return 0;
     }
     if (isSameFile(fileName, files.catalogue()))
-        throw ToolFailure(ToolFailure::Usage,
-                          QStringLiteral("%1 is the catalogue itself; export to another file.")
-                              .arg(fileName));
+        throw ToolFailure(
+            ToolFailure::Usage,
+            QStringLiteral("%1 is the catalogue itself; export to another file.").arg(fileName));
     // The file takes its name only when complete, so a failed export leaves no partial file.
     QSaveFile output(fileName);
     if (!output.open(QIODevice::WriteOnly))
-        throw ToolFailure(ToolFailure::Failed, QStringLiteral("%1 cannot be written: %2.")
-                                                   .arg(fileName, output.errorString()));
+        throw ToolFailure(
+            ToolFailure::Failed,
+            QStringLiteral("%1 cannot be written: %2.").arg(fileName, output.errorString()));
     const qint64 records = CatalogueExporter::write(database, form, output);
     if (!output.commit())
-        throw ToolFailure(ToolFailure::Failed, QStringLiteral("%1 could not be written: %2.")
-                                                   .arg(fileName, output.errorString()));
+        throw ToolFailure(
+            ToolFailure::Failed,
+            QStringLiteral("%1 could not be written: %2.").arg(fileName, output.errorString()));
     print(QStringLiteral("Exported %1 records to %2.\n").arg(records).arg(fileName));
     return 0;
 }
@@ -294,17 +295,18 @@ int ToolCommands::duplicates(const QStringList& arguments) {
         return status;
     Database database(programFiles(parser).catalogue(), CatalogueTable::shape());
     qint64 records = 0;
-    const qint64 groups = DuplicateFinder(database).forEach([&](const DuplicateFinder::Group& group) {
-        print(QStringLiteral("%1 - %2: %3 records\n")
-                  .arg(group.front().artist, group.front().title)
-                  .arg(group.size()));
-        for (const CatalogueRecord& record : group)
-            print(QStringLiteral("    %1, %2\n")
-                      .arg(record.category.isEmpty() ? QStringLiteral("no category")
-                                                     : record.category,
-                           mediaText(record)));
-        records += qint64(group.size());
-    });
+    const qint64 groups =
+        DuplicateFinder(database).forEach([&](const DuplicateFinder::Group& group) {
+            print(QStringLiteral("%1 - %2: %3 records\n")
+                      .arg(group.front().artist, group.front().title)
+                      .arg(group.size()));
+            for (const CatalogueRecord& record : group)
+                print(QStringLiteral("    %1, %2\n")
+                          .arg(record.category.isEmpty() ? QStringLiteral("no category")
+                                                         : record.category,
+                               mediaText(record)));
+            records += qint64(group.size());
+        });
     if (groups == 0)
         print(QStringLiteral("No two records have the same Artist and Title.\n"));
     else
@@ -352,9 +354,8 @@ int ToolCommands::restore(const QStringList& arguments) {
         return status;
     const ProgramFiles files = programFiles(parser);
     const QString backupFile = parser.positionalArguments().at(1);
-    const CatalogueBackup::Copy kept =
-        CatalogueBackup::restore(files.catalogue(), backupFile,
-                                 files.folder() + CatalogueBackup::keptName(Clock::now()));
+    const CatalogueBackup::Copy kept = CatalogueBackup::restore(
+        files.catalogue(), backupFile, files.folder() + CatalogueBackup::keptName(Clock::now()));
     print(QStringLiteral("The catalogue %1 now holds the %2 records of %3.\n")
               .arg(files.catalogue())
               .arg(kept.records)

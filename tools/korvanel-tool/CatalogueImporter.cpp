@@ -11,17 +11,22 @@
 
 namespace {
 
-// The columns of the insert compare with their own collation, so a duplicate is what the
-// catalogue itself takes for one.
-const QString InsertAlways = QStringLiteral(
-    "INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES (?1, ?2, ?3, ?4, ?5, "
-    "?6)");
-const QString InsertUnlessPresent = QStringLiteral(
-    "INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) SELECT ?1, ?2, ?3, ?4, ?5, ?6 "
-    "WHERE NOT EXISTS (SELECT 1 FROM Audio WHERE Artist = ?1 AND Title = ?2)");
+const QString Insert = QStringLiteral(
+    "INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES (?, ?, ?, ?, ?, ?)");
+// The columns compare with their own collation, so a duplicate is what the catalogue itself
+// takes for one. The lookup is a statement of its own: an INSERT ... SELECT that reads its own
+// table makes SQLite stage each row in a temporary table first, a fifth of an import's time.
+const QString Lookup = QStringLiteral("SELECT 1 FROM Audio WHERE Artist = ? AND Title = ? LIMIT 1");
 
 bool isBusy(int code) {
     return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
+}
+
+bool isPresent(SqlStatement& lookup, const CatalogueRecord& record) {
+    lookup.bindAll({record.artist, record.title});
+    const bool found = lookup.step();
+    lookup.reset();
+    return found;
 }
 
 } // namespace
@@ -93,9 +98,9 @@ CatalogueImporter::Summary CatalogueImporter::run(QIODevice& csv, const QString&
     Summary summary;
     summary.ignoredColumns = m_mapping.ignoredColumns();
     begin();
-    SqlStatement insert(m_database.handle(),
-                        m_options.keepDuplicates ? InsertAlways : InsertUnlessPresent,
-                        QStringLiteral("A record could not be added"));
+    SqlStatement insert(m_database.handle(), Insert, QStringLiteral("A record could not be added"));
+    SqlStatement lookup(m_database.handle(), Lookup,
+                        QStringLiteral("The catalogue could not be searched for duplicates"));
     CatalogueRecord record;
     auto reject = [&](const QString& reason) {
         ++summary.rejected;
@@ -122,15 +127,15 @@ CatalogueImporter::Summary CatalogueImporter::run(QIODevice& csv, const QString&
             reject(mapped.reason);
             continue;
         }
+        if (!m_options.keepDuplicates && isPresent(lookup, record)) {
+            ++summary.duplicates;
+            continue;
+        }
         insert.bindAll({record.artist, record.title,
                         record.category.isNull() ? QVariant() : QVariant(record.category),
                         record.cd, record.lp, record.cassette});
         insert.step();
         insert.reset();
-        if (sqlite3_changes(m_database.handle()) == 0) {
-            ++summary.duplicates;
-            continue;
-        }
         ++summary.added;
         if (!mapped.note.isEmpty())
             m_note(row.line, mapped.note);

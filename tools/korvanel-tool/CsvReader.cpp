@@ -191,7 +191,7 @@ bool CsvReader::endOfField() {
 }
 
 bool CsvReader::next(Row& row) {
-    row.fields.clear();
+    row.fields = {};
     row.problem = Problem::None;
     row.line = m_line;
     checkStart();
@@ -206,16 +206,21 @@ bool CsvReader::next(Row& row) {
     if (atEnd())
         return finish(row);
     row.line = m_line;
+    // The fields of the row before keep their buffers, so that a row costs no allocation.
+    qsizetype count = 0;
     for (;;) {
-        QByteArray field;
+        if (count == m_fields.size())
+            m_fields.emplace_back();
+        QByteArray& field = m_fields[count++];
+        field.resize(0);
         if (!atEnd() && peek() == '"')
             readQuoted(field, row);
         else
             readUnquoted(field, row);
-        row.fields.append(std::move(field));
         if (endOfField())
             break;
     }
+    row.fields = m_fields.first(count);
     for (const QByteArray& field : std::as_const(row.fields)) {
         if (!isUtf8(field.constData(), field.size())) {
             row.problem = Problem::NotUtf8;

@@ -50,6 +50,7 @@ private:
 
     QIODevice& m_device;
     QByteArray m_buffer;
+    QList<QByteArray> m_fields;
     qsizetype m_pos = 0;
     qint64 m_line = 1;
     bool m_started = false;

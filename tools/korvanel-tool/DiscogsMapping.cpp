@@ -89,12 +89,14 @@ QString DiscogsMapping::formatFor(const CatalogueRecord& record) {
 // A folder names a category when it does without regard to letter case and ampersands, so
 // "rock & roll" finds the option captioned "&Rock && Roll"; every other folder is Other.
 QString DiscogsMapping::categoryFor(const QString& folder) const {
-    const QString bare = StripAmpersands(folder);
-    for (int i = 0; i < CategoryField::Other; ++i) {
-        if (CategoryField::names(bare, m_names.at(size_t(i))))
-            return m_names.at(size_t(i));
-    }
-    return m_names.at(CategoryField::Other);
+    return m_categories.stored(folder, [&] {
+        const QString bare = StripAmpersands(folder);
+        for (int i = 0; i < CategoryField::Other; ++i) {
+            if (CategoryField::names(bare, m_names.at(size_t(i))))
+                return m_names.at(size_t(i));
+        }
+        return m_names.at(CategoryField::Other);
+    });
 }
 
 RowMapping::Result DiscogsMapping::map(const QList<QByteArray>& fields,
@@ -102,9 +104,9 @@ RowMapping::Result DiscogsMapping::map(const QList<QByteArray>& fields,
     record = {};
     record.artist = withoutNamesakeNumber(QString::fromUtf8(fields.at(m_artist)));
     record.title = QString::fromUtf8(fields.at(m_title));
-    if (record.artist.trimmed().isEmpty())
+    if (QStringView(record.artist).trimmed().isEmpty())
         return {false, QStringLiteral("no Artist"), {}};
-    if (record.title.trimmed().isEmpty())
+    if (QStringView(record.title).trimmed().isEmpty())
         return {false, QStringLiteral("no Title"), {}};
     record.category = categoryFor(QString::fromUtf8(fields.at(m_folder)));
     const QString format = QString::fromUtf8(fields.at(m_format));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CategoryMemo.h"
 #include "CsvHeader.h"
 #include "RowMapping.h"
 #include "records/CategoryField.h"
@@ -34,4 +35,5 @@ private:
     int m_title = -1;
     int m_format = -1;
     int m_folder = -1;
+    mutable CategoryMemo m_categories;
 };

@@ -30,10 +30,13 @@ QStringList PlainCsvMapping::ignoredColumns() const {
 }
 
 std::optional<bool> PlainCsvMapping::yesNo(const QByteArray& field) {
-    const QByteArray text = field.trimmed().toLower();
-    if (text.isEmpty() || text == "no" || text == "false" || text == "0")
+    const QByteArrayView text = QByteArrayView(field).trimmed();
+    auto is = [&](const char* word) {
+        return text.compare(word, Qt::CaseInsensitive) == 0;
+    };
+    if (text.isEmpty() || is("no") || is("false") || is("0"))
         return false;
-    if (text == "yes" || text == "true" || text == "1")
+    if (is("yes") || is("true") || is("1"))
         return true;
     return std::nullopt;
 }
@@ -41,11 +44,13 @@ std::optional<bool> PlainCsvMapping::yesNo(const QByteArray& field) {
 QString PlainCsvMapping::categoryToStore(const QString& text) const {
     if (text.isEmpty())
         return {};
-    for (const QString& name : m_names) {
-        if (CategoryField::names(text, name))
-            return name;
-    }
-    return text;
+    return m_categories.stored(text, [&] {
+        for (const QString& name : m_names) {
+            if (CategoryField::names(text, name))
+                return name;
+        }
+        return text;
+    });
 }
 
 RowMapping::Result PlainCsvMapping::map(const QList<QByteArray>& fields,
@@ -55,9 +60,9 @@ RowMapping::Result PlainCsvMapping::map(const QList<QByteArray>& fields,
     };
     record.artist = QString::fromUtf8(field(Artist));
     record.title = QString::fromUtf8(field(Title));
-    if (record.artist.trimmed().isEmpty())
+    if (QStringView(record.artist).trimmed().isEmpty())
         return {false, QStringLiteral("no Artist"), {}};
-    if (record.title.trimmed().isEmpty())
+    if (QStringView(record.title).trimmed().isEmpty())
         return {false, QStringLiteral("no Title"), {}};
     record.category = categoryToStore(QString::fromUtf8(field(Category)));
     const std::array<std::pair<Column, bool*>, 3> media = {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CategoryMemo.h"
 #include "CsvHeader.h"
 #include "RowMapping.h"
 #include "records/CategoryField.h"
@@ -28,4 +29,5 @@ private:
     CategoryField::Names m_names;
     CsvHeader m_header;
     std::array<int, 6> m_columns{};
+    mutable CategoryMemo m_categories;
 };

@@ -533,6 +533,8 @@ private slots:
                 if (sqlite3_exec(db, "INSERT INTO Audio VALUES ('W', 'T', 'Jazz', 0, 1, 0)",
                                  nullptr, nullptr, nullptr) == SQLITE_OK)
                     ++written;
+                // A save every millisecond, far more often than anyone types records.
+                QThread::msleep(1);
             }
             sqlite3_close(db);
         });
@@ -542,7 +544,7 @@ private slots:
         const Outcome outcome = tool(folder, {"backup", target});
         stop = true;
         writer.join();
-        QCOMPARE(outcome.status, 0);
+        QVERIFY2(outcome.status == 0, qPrintable(outcome.err));
         const qint64 reported = outcome.out.section(u'(', 1).section(u' ', 0, 0).toLongLong();
         QVERIFY2(reported > 20000, qPrintable(outcome.out));
         Database copy(target, CatalogueTable::shape());

@@ -31,6 +31,14 @@ Connection open(const QString& path, int flags) {
     return connection;
 }
 
+// A program that saves often keeps the file locked for a moment at each save; looking again
+// every millisecond finds the gaps between saves, where SQLite's own growing waits can miss
+// them for seconds. Gives up after about ten seconds.
+int pollEveryMillisecond(void*, int attempts) {
+    sqlite3_sleep(1);
+    return attempts < 10000 ? 1 : 0;
+}
+
 // Copies all of source into target; the result code of the last step.
 int copyAll(sqlite3* target, sqlite3* source) {
     sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
@@ -87,6 +95,7 @@ CatalogueBackup::Copy writeCopy(Database& source, const QString& target) {
             ToolFailure::Failed,
             QStringLiteral("The backup %1 cannot be written: %2.").arg(target, part.errorString()));
     part.close();
+    sqlite3_busy_handler(source.handle(), pollEveryMillisecond, nullptr);
     // One read transaction around the count and the copy: no other connection can commit in
     // between, so the copy holds exactly the records counted.
     source.execute(QStringLiteral("BEGIN"), QStringLiteral("The catalogue could not be read"));

@@ -502,8 +502,8 @@ private slots:
              {"Records: 6\n", "Artists: 5\n", "  Rock: 2\n", "  Jazz: 1\n", "  Electronic: 0\n",
               "  Other: 3\n", "    of which shown as Other: \"Metal\": 1\n",
               "    of which shown as Other: no category: 1\n", "  CD: 3\n", "  LP: 3\n",
-              "  Cassette: 2\n", "  CD + LP + Cassette: 1\n", "  CD + LP: 1\n", "  CD: 1\n",
-              "  LP: 1\n", "  Cassette: 1\n", "  no medium: 1\n"})
+              "  Cassette: 2\n", "  CD + LP + Cassette: 1\n", "  CD + LP: 1\n", "  CD only: 1\n",
+              "  LP only: 1\n", "  Cassette only: 1\n", "  no medium: 1\n"})
             QVERIFY2(outcome.out.contains(QString::fromUtf8(line)), line);
     }
 

@@ -22,6 +22,8 @@ QString combinationName(int combination) {
         media << QStringLiteral("LP");
     if (combination & 1)
         media << QStringLiteral("Cassette");
+    if (media.size() == 1)
+        return media.first() + QStringLiteral(" only");
     return media.isEmpty() ? QStringLiteral("no medium") : media.join(QStringLiteral(" + "));
 }
 

@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <atomic>
 #include <sqlite3.h>
 #include <thread>
@@ -206,11 +207,11 @@ private slots:
         Folder folder;
         const QString csv =
             folder.write("in.csv", "\xEF\xBB\xBF"
-                                   "cassette,TITLE,artist,Category,LP,cd,Notes\r\n"
-                                   "1,Arrival,ABBA,rock,0,Yes,first\r\n"
-                                   "False,\"Kind of Blue\",Miles Davis,Jazz,TRUE,,\r\n"
-                                   "no,Roots,Sepultura,Metal,1,0,not one of the ten\r\n"
-                                   "0,Untitled,Nobody,,0,0,\r\n");
+                                   "cassette,TITLE,artist,Category,LP,cd,Notes,,\r\n"
+                                   "1,Arrival,ABBA,rock,0,Yes,first,,\r\n"
+                                   "False,\"Kind of Blue\",Miles Davis,Jazz,TRUE,,,,\r\n"
+                                   "no,Roots,Sepultura,Metal,1,0,not one of the ten,,\r\n"
+                                   "0,Untitled,Nobody,,0,0,,,\r\n");
         const Outcome outcome = tool(folder, {"import", csv});
         QCOMPARE(outcome.status, 0);
         QCOMPARE(folder.rows(),
@@ -284,8 +285,8 @@ private slots:
         QTest::newRow("header lacks a column")
             << QByteArray("Artist,Title,Category,CD,LP\r\nABBA,Arrival,Rock,1,0\r\n")
             << "the header line has no column Cassette";
-        QTest::newRow("header names a column twice")
-            << QByteArray("Artist,Title,Category,CD,LP,Cassette,artist\r\n")
+        QTest::newRow("header names a column twice, empty ones do not count")
+            << QByteArray("Artist,Title,Category,CD,LP,Cassette,,artist,\r\n")
             << "names artist more than once";
     }
 
@@ -623,6 +624,26 @@ private slots:
         QVERIFY(holder.waitForFinished());
         QCOMPARE(tool(folder, {"restore", backup}).status, 0);
         QCOMPARE(folder.rows().size(), 0);
+    }
+
+    // A damaged catalogue cannot be kept in a copy, so it is not written over; once moved
+    // aside, the restore creates the catalogue afresh.
+    void restoreKeepsADamagedCatalogue() {
+        Folder folder;
+        folder.execute("INSERT INTO Audio VALUES ('Old', 'Record', 'Rock', 1, 0, 0)");
+        const QString backup = folder.file("b.mdb");
+        QCOMPARE(tool(folder, {"backup", backup}).status, 0);
+        QFile::remove(folder.catalogue());
+        folder.write("korvanel.mdb", "SQLite format 3");
+        const Outcome refused = tool(folder, {"restore", backup});
+        QCOMPARE(refused.status, int(ToolFailure::Failed));
+        QVERIFY2(refused.err.contains("move it out of the folder"), qPrintable(refused.err));
+        QFile catalogue(folder.catalogue());
+        QVERIFY(catalogue.open(QIODevice::ReadOnly));
+        QCOMPARE(catalogue.readAll(), QByteArray("SQLite format 3"));
+        QVERIFY(QFile::rename(folder.catalogue(), folder.file("damaged.mdb")));
+        QCOMPARE(tool(folder, {"restore", backup}).status, 0);
+        QCOMPARE(folder.rows(), (QList<QStringList>{row("Old", "Record", "Rock", 1, 0, 0)}));
     }
 
     void restoreRefusesAFileThatIsNoCatalogue() {

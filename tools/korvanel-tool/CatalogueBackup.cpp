@@ -124,6 +124,20 @@ CatalogueBackup::Copy writeCopy(Database& source, const QString& target) {
     return {target, records};
 }
 
+// A catalogue too damaged to be copied is not written over: the user moves it aside first, so
+// that nothing of it is lost.
+CatalogueBackup::Copy keepAsItIs(const QString& catalogue, const QString& keptCopy) {
+    try {
+        return CatalogueBackup::backUp(catalogue, keptCopy);
+    } catch (const DatabaseError& error) {
+        throw ToolFailure(ToolFailure::Failed,
+                          QStringLiteral("%1 The catalogue as it stands cannot be kept in a "
+                                         "copy, so it is left as it is: move it out of the "
+                                         "folder and run restore again.")
+                              .arg(error.description()));
+    }
+}
+
 } // namespace
 
 QString CatalogueBackup::defaultName(const QDateTime& time) {
@@ -165,7 +179,7 @@ CatalogueBackup::Copy CatalogueBackup::restore(const QString& catalogue, const Q
                               .arg(catalogue));
     Copy kept;
     if (QFileInfo::exists(catalogue))
-        kept = backUp(catalogue, keptCopy);
+        kept = keepAsItIs(catalogue, keptCopy);
     {
         // No wait: the write takes the catalogue's exclusive lock at once or not at all.
         const Connection target = open(catalogue, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);

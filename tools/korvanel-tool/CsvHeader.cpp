@@ -3,6 +3,11 @@
 CsvHeader::CsvHeader(const QList<QByteArray>& fields) {
     for (const QByteArray& field : fields) {
         const QString name = QString::fromUtf8(field).trimmed();
+        // Spreadsheets often end the header with empty columns; they name nothing.
+        if (name.isEmpty()) {
+            m_names << name;
+            continue;
+        }
         if (m_columns.contains(key(name)))
             m_repeated << name;
         else
@@ -37,7 +42,7 @@ QStringList CsvHeader::others(const QStringList& known) const {
     for (const QString& name : m_names) {
         const bool isKnown = std::any_of(known.begin(), known.end(),
                                          [&](const QString& k) { return key(k) == key(name); });
-        if (!isKnown)
+        if (!isKnown && !name.isEmpty())
             result << name;
     }
     return result;

@@ -28,8 +28,9 @@ qint64 DuplicateFinder::forEach(const std::function<void(const Group&)>& found) 
     qint64 groups = 0;
     Group current;
     qint64 currentGroup = -1;
+    // Every record selected has an equal one, so every group holds two or more.
     auto close = [&] {
-        if (current.size() > 1) {
+        if (!current.empty()) {
             found(current);
             ++groups;
         }

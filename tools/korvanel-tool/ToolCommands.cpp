@@ -162,7 +162,6 @@ bool ToolCommands::parse(QCommandLineParser& parser, const QStringList& argument
     const QCommandLineOption help = parser.addHelpOption();
     parser.addPositionalArgument(QLatin1String(entry.name), QStringLiteral("The command."),
                                  QLatin1String(entry.name) + u' ' + syntax);
-    *status = ToolFailure::Usage;
     const QString usage = QStringLiteral(" (korvanel-tool %1 --help)").arg(entry.name);
     if (!parser.parse(arguments))
         throw ToolFailure(ToolFailure::Usage, parser.errorText() + usage);

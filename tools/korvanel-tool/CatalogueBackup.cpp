@@ -100,10 +100,9 @@ CatalogueBackup::Copy writeCopy(Database& source, const QString& target) {
     // between, so the copy holds exactly the records counted.
     source.execute(QStringLiteral("BEGIN"), QStringLiteral("The catalogue could not be read"));
     const qint64 records = recordCount(source);
-    int rc = SQLITE_OK;
     {
         const Connection copy = open(part.fileName(), SQLITE_OPEN_READWRITE);
-        rc = copyAll(copy.get(), source.handle());
+        const int rc = copyAll(copy.get(), source.handle());
         if (rc != SQLITE_OK) {
             source.execute(QStringLiteral("ROLLBACK"), QString());
             throw DatabaseError::fromSqlite(

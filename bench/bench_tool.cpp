@@ -19,7 +19,7 @@
 // user runs it, as a process of its own.
 namespace {
 
-constexpr int Runs = 3;
+constexpr int Runs = 5;
 
 // The same SELECT as the export: the main window's order, Yes/No written out.
 const char* const ExportSelect =

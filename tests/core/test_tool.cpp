@@ -341,7 +341,7 @@ private slots:
             "CK 64935,Miles Davis,Kind Of Blue,Columbia,\"CD, Album, RE, RM\",5,1997,123,jazz,"
             "2023-01-02 10:00:00,Mint (M),Near Mint (NM or M-),\n"
             "R-1,Prince (2),Purple Rain,Warner,\"Vinyl, LP, Album\",,1984,124,Rock,,,,\n"
-            "X,Low (3),\"Things We Lost, Part 2\",Kranky,\"2xVinyl, 12\"\", Album\",,2001,125,"
+            "X,Low (3),\"Things We Lost, Vol. 2\",Kranky,\"2xVinyl, 12\"\", Album\",,2001,125,"
             "Uncategorized,,,,\n"
             "Y,Sepultura,Roots,RR,\"Cass, Album\",,1996,126,Metal & Noise,,,,\n"
             "Z,DJ Shadow,Endtroducing,Mo Wax,\"CD, Album + 2xVinyl, LP\",,1996,127,hip-hop,,,,\n"
@@ -352,7 +352,7 @@ private slots:
         QCOMPARE(folder.rows(),
                  (QList<QStringList>{row("Prince", "Purple Rain", "Rock", 0, 1, 0),
                                      row("Miles Davis", "Kind Of Blue", "Jazz", 1, 0, 0),
-                                     row("Low", "Things We Lost, Part 2", "Other", 0, 1, 0),
+                                     row("Low", "Things We Lost, Vol. 2", "Other", 0, 1, 0),
                                      row("Sepultura", "Roots", "Other", 0, 0, 1),
                                      row("DJ Shadow", "Endtroducing", "Hip-Hop", 1, 1, 0),
                                      row("Aphex Twin", "Drukqs", "Electronic", 0, 0, 0),

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -612,7 +613,7 @@ private slots:
             QStringLiteral("sh"),
             {QStringLiteral("-c"), QStringLiteral("exec 3<\"$0\"; read line"), folder.catalogue()});
         QVERIFY(holder.waitForStarted());
-        QTRY_VERIFY(QDir(QStringLiteral("/proc/%1/fd").arg(holder.processId())).count() > 5);
+        QTRY_VERIFY(QFileInfo::exists(QStringLiteral("/proc/%1/fd/3").arg(holder.processId())));
         const Outcome refused = tool(folder, {"restore", backup});
         QCOMPARE(refused.status, int(ToolFailure::InUse));
         QVERIFY2(refused.err.contains(QString::number(holder.processId())),

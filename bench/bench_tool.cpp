@@ -1,0 +1,213 @@
+#include "BenchTable.h"
+#include "CsvWriter.h"
+#include "platform/database/Database.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+// bench_tool CACHE TOOL SQLITE3: korvanel-tool's import of the 1,000,000 records of the
+// benchmark catalogue as CSV against the sqlite3 shell's .import of the same file into the
+// same schema with its index, its export against sqlite3 -csv of the same SELECT, and the
+// peak memory of both commands at 1,000,000 records against 10,000. Each command runs as the
+// user runs it, as a process of its own.
+namespace {
+
+constexpr int Runs = 5;
+
+// The same SELECT as the export: the main window's order, Yes/No written out.
+const char* const ExportSelect =
+    "SELECT Artist, Title, Category, CASE WHEN CD THEN 'Yes' ELSE 'No' END AS CD, CASE WHEN LP "
+    "THEN 'Yes' ELSE 'No' END AS LP, CASE WHEN Cassette THEN 'Yes' ELSE 'No' END AS Cassette "
+    "FROM Audio ORDER BY Artist, Title, rowid";
+
+extern "C" char** environ;
+
+struct Run {
+    double us = 0;
+    long peakKiB = 0;
+};
+
+// Runs the program to its end with standard output into outputFile (or /dev/null).
+Run measured(const QString& program, const QStringList& arguments,
+             const QString& outputFile = QStringLiteral("/dev/null")) {
+    std::vector<QByteArray> bytes = {QFile::encodeName(program)};
+    for (const QString& argument : arguments)
+        bytes.push_back(argument.toUtf8());
+    std::vector<char*> argv;
+    for (QByteArray& argument : bytes)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, QFile::encodeName(outputFile).constData(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    Run run;
+    int status = 0;
+    rusage usage{};
+    run.us = BenchTable::microseconds([&] {
+        pid_t pid = 0;
+        if (posix_spawn(&pid, argv.front(), &actions, nullptr, argv.data(), environ) != 0)
+            qFatal("cannot start %s", argv.front());
+        wait4(pid, &status, 0, &usage);
+    });
+    posix_spawn_file_actions_destroy(&actions);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        qFatal("%s %s failed", argv.front(), argv.at(1));
+    run.peakKiB = usage.ru_maxrss;
+    return run;
+}
+
+QString schema() {
+    QFile file(QStringLiteral(KORVANEL_DIST_DIR "/schema.sql"));
+    file.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(file.readAll());
+}
+
+// The records of a benchmark catalogue in the tool's CSV form, in the order they were
+// entered, written once into the cache.
+QString csvOf(const QString& catalogue, const QString& target) {
+    if (QFile::exists(target))
+        return target;
+    QFile out(target + QStringLiteral(".part"));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(out.fileName()));
+    CsvWriter writer(out);
+    writer.writeRow(QStringList{"Artist", "Title", "Category", "CD", "LP", "Cassette"});
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(catalogue).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* rows = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT Artist, Title, Category, CD, LP, Cassette FROM Audio ORDER BY rowid",
+                       -1, &rows, nullptr);
+    while (sqlite3_step(rows) == SQLITE_ROW) {
+        QList<QByteArray> fields;
+        for (int i = 0; i < 3; ++i)
+            fields << QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(rows, i)),
+                                 sqlite3_column_bytes(rows, i));
+        for (int i = 3; i < 6; ++i)
+            fields << (sqlite3_column_int(rows, i) ? QByteArray("Yes") : QByteArray("No"));
+        writer.writeRow(fields);
+    }
+    sqlite3_finalize(rows);
+    sqlite3_close(db);
+    if (!writer.flush() || !out.flush())
+        qFatal("cannot write %s", qPrintable(out.fileName()));
+    out.close();
+    QFile::rename(out.fileName(), target);
+    return target;
+}
+
+// A program folder with the delivered INI file and an empty catalogue.
+QString emptyFolder(const QTemporaryDir& work, const QString& name, const QString& cache) {
+    const QString folder = work.filePath(name);
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    QFile::copy(QDir(cache).filePath(QStringLiteral("1M/KORVANEL.INI")),
+                folder + QStringLiteral("/KORVANEL.INI"));
+    Database::createCatalogue(folder + QStringLiteral("/korvanel.mdb"), schema());
+    return folder;
+}
+
+qint64 records(const QString& catalogue) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(catalogue).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* count = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM Audio", -1, &count, nullptr);
+    sqlite3_step(count);
+    const qint64 result = sqlite3_column_int64(count, 0);
+    sqlite3_finalize(count);
+    sqlite3_close(db);
+    return result;
+}
+
+struct Imports {
+    std::vector<double> ours;
+    std::vector<double> keeping;
+    std::vector<double> shell;
+    long peakKiB = 0;
+};
+
+Imports importFigures(const QString& cache, const QTemporaryDir& work, const QString& tool,
+                      const QString& shell, const QString& csv) {
+    Imports imports;
+    for (int run = 0; run < Runs; ++run) {
+        const QString baseline = emptyFolder(work, QStringLiteral("shell"), cache);
+        imports.shell.push_back(
+            measured(shell, {baseline + QStringLiteral("/korvanel.mdb"),
+                             QStringLiteral(".import --csv --skip 1 %1 Audio").arg(csv)})
+                .us);
+        const QString folder = emptyFolder(work, QStringLiteral("tool"), cache);
+        const Run ours = measured(tool, {"--folder", folder, "import", csv});
+        imports.ours.push_back(ours.us);
+        imports.peakKiB = std::max(imports.peakKiB, ours.peakKiB);
+        const QString keeping = emptyFolder(work, QStringLiteral("keeping"), cache);
+        imports.keeping.push_back(
+            measured(tool, {"--folder", keeping, "import", "--keep-duplicates", csv}).us);
+        if (records(keeping + QStringLiteral("/korvanel.mdb")) !=
+            records(baseline + QStringLiteral("/korvanel.mdb")))
+            qFatal("the import and the shell's .import hold different numbers of records");
+    }
+    return imports;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    if (argc < 4)
+        return 2;
+    const QString cache = QString::fromLocal8Bit(argv[1]);
+    const QString tool = QString::fromLocal8Bit(argv[2]);
+    const QString shell = QString::fromLocal8Bit(argv[3]);
+    QDir().mkpath(QDir(cache).filePath(QStringLiteral("tool")));
+    QTemporaryDir work(QDir(cache).filePath(QStringLiteral("tool/run-XXXXXX")));
+    const QString large = QDir(cache).filePath(QStringLiteral("1M"));
+    const QString small = QDir(cache).filePath(QStringLiteral("10k"));
+    const QString largeCsv = csvOf(large + QStringLiteral("/korvanel.mdb"),
+                                   QDir(cache).filePath(QStringLiteral("tool/import-1M.csv")));
+    const QString smallCsv = csvOf(small + QStringLiteral("/korvanel.mdb"),
+                                   QDir(cache).filePath(QStringLiteral("tool/import-10k.csv")));
+
+    const Imports imports = importFigures(cache, work, tool, shell, largeCsv);
+    const double shellImport = BenchTable::median(imports.shell) / 1000.0;
+    BenchTable::row(QStringLiteral("1M: import CSV, duplicates skipped, vs sqlite3 .import"),
+                    BenchTable::median(imports.ours) / 1000.0, QStringLiteral("ms"), shellImport,
+                    1.5);
+    BenchTable::row(QStringLiteral("1M: import CSV --keep-duplicates vs sqlite3 .import"),
+                    BenchTable::median(imports.keeping) / 1000.0, QStringLiteral("ms"), shellImport,
+                    1.5);
+    const QString smallFolder = emptyFolder(work, QStringLiteral("small"), cache);
+    const long smallImportKiB =
+        measured(tool, {"--folder", smallFolder, "import", smallCsv}).peakKiB;
+    BenchTable::row(QStringLiteral("import peak memory, 1M rows vs 10k rows"),
+                    double(imports.peakKiB), QStringLiteral("KiB"), double(smallImportKiB), 1.5);
+
+    std::vector<double> ours;
+    std::vector<double> baseline;
+    long largeExportKiB = 0;
+    const QString out = work.filePath(QStringLiteral("export.csv"));
+    for (int run = 0; run < Runs; ++run) {
+        baseline.push_back(measured(shell,
+                                    {"-csv", "-header", large + QStringLiteral("/korvanel.mdb"),
+                                     QString::fromLatin1(ExportSelect)},
+                                    out)
+                               .us);
+        const Run export_ = measured(tool, {"--folder", large, "export", out});
+        ours.push_back(export_.us);
+        largeExportKiB = std::max(largeExportKiB, export_.peakKiB);
+    }
+    BenchTable::row(QStringLiteral("1M: export CSV vs sqlite3 -csv of the same SELECT"),
+                    BenchTable::median(ours) / 1000.0, QStringLiteral("ms"),
+                    BenchTable::median(baseline) / 1000.0, 1.5);
+    const long smallExportKiB = measured(tool, {"--folder", small, "export", out}).peakKiB;
+    BenchTable::row(QStringLiteral("export peak memory, 1M records vs 10k records"),
+                    double(largeExportKiB), QStringLiteral("KiB"), double(smallExportKiB), 1.5);
+    return 0;
+}

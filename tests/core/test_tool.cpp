@@ -1,0 +1,727 @@
+#include "CatalogueBackup.h"
+#include "DiscogsMapping.h"
+#include "PlainCsvMapping.h"
+#include "ToolCommands.h"
+#include "ToolFailure.h"
+#include "platform/database/Database.h"
+#include "platform/database/RecordSet.h"
+#include "records/CatalogueTable.h"
+#include "support/CatalogueRows.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <atomic>
+#include <sqlite3.h>
+#include <thread>
+
+namespace {
+
+constexpr auto AsWritten = CatalogueRows::Order::AsWritten;
+constexpr auto ByContent = CatalogueRows::Order::ByContent;
+const QString PlainHeader = QStringLiteral("Artist,Title,Category,CD,LP,Cassette\r\n");
+const QString MainWindowOrder =
+    QStringLiteral("SELECT * FROM Audio ORDER BY Audio.Artist, Audio.Title");
+
+QString deliveredSchema() {
+    QFile file(QStringLiteral(KORVANEL_DIST_DIR "/schema.sql"));
+    file.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(file.readAll());
+}
+
+// A program folder of the test's own: the delivered INI file and an empty catalogue.
+class Folder {
+public:
+    Folder() {
+        QFile::copy(QStringLiteral(KORVANEL_DIST_DIR "/KORVANEL.INI"), file("KORVANEL.INI"));
+        Database::createCatalogue(catalogue(), deliveredSchema());
+    }
+
+    QString path() const { return m_dir.path(); }
+    QString file(const char* name) const { return m_dir.filePath(QLatin1String(name)); }
+    QString catalogue() const { return file("korvanel.mdb"); }
+    QList<QStringList> rows() const { return CatalogueRows::read(catalogue(), AsWritten); }
+
+    QString write(const char* name, const QByteArray& bytes) const {
+        QFile out(file(name));
+        out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        out.write(bytes);
+        return out.fileName();
+    }
+
+    void execute(const QString& sql) const {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(catalogue()).constData(), &db, SQLITE_OPEN_READWRITE,
+                        nullptr);
+        char* message = nullptr;
+        const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message);
+        const QString failure = QString::fromUtf8(message);
+        sqlite3_free(message);
+        sqlite3_close(db);
+        if (rc != SQLITE_OK)
+            QTest::qFail(qPrintable(failure), __FILE__, __LINE__);
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+struct Outcome {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// Runs korvanel-tool's command line in the test, on the folder.
+Outcome tool(const Folder& folder, QStringList arguments) {
+    QBuffer out;
+    QBuffer err;
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    arguments.prepend(folder.path());
+    arguments.prepend(QStringLiteral("--folder"));
+    arguments.prepend(QStringLiteral("korvanel-tool"));
+    Outcome outcome;
+    outcome.status = ToolCommands(out, err).run(arguments);
+    outcome.out = QString::fromUtf8(out.data());
+    outcome.err = QString::fromUtf8(err.data());
+    return outcome;
+}
+
+QStringList row(const char* artist, const char* title, const char* category, bool cd, bool lp,
+                bool cassette) {
+    return {QString::fromUtf8(artist), QString::fromUtf8(title), QString::fromUtf8(category),
+            QString::number(int(cd)),  QString::number(int(lp)), QString::number(int(cassette))};
+}
+
+QByteArray plain(const QString& rows) {
+    return (PlainHeader + rows).toUtf8();
+}
+
+} // namespace
+
+class TestTool : public QObject {
+    Q_OBJECT
+
+private slots:
+    void yesNoValues_data() {
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<int>("value"); // -1 for refused
+        for (const char* yes : {"Yes", "yes", "TRUE", "true", "1", " Yes "})
+            QTest::newRow(yes) << QByteArray(yes) << 1;
+        for (const char* no : {"No", "no", "False", "FALSE", "0", ""})
+            QTest::newRow(*no ? no : "empty") << QByteArray(no) << 0;
+        for (const char* bad : {"Y", "N", "2", "maybe", "-1", "yes!"})
+            QTest::newRow(bad) << QByteArray(bad) << -1;
+    }
+
+    void yesNoValues() {
+        QFETCH(QByteArray, field);
+        QFETCH(int, value);
+        const std::optional<bool> parsed = PlainCsvMapping::yesNo(field);
+        QCOMPARE(parsed.has_value() ? int(*parsed) : -1, value);
+    }
+
+    void discogsArtistNumbers_data() {
+        QTest::addColumn<QString>("artist");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("number") << "Prince (2)"
+                                << "Prince";
+        QTest::newRow("long number") << "Nirvana (13)"
+                                     << "Nirvana";
+        QTest::newRow("none") << "ABBA"
+                              << "ABBA";
+        QTest::newRow("several artists") << "Low (3), Dirty Three"
+                                         << "Low, Dirty Three";
+        QTest::newRow("joined by &") << "Alice (4) & Bob (2)"
+                                     << "Alice & Bob";
+        QTest::newRow("words in brackets kept") << "The The (UK)"
+                                                << "The The (UK)";
+        QTest::newRow("number inside a name kept") << "Area (51) Crew"
+                                                   << "Area (51) Crew";
+        QTest::newRow("no blank before") << "Boney M.(2)"
+                                         << "Boney M.(2)";
+    }
+
+    void discogsArtistNumbers() {
+        QFETCH(QString, artist);
+        QFETCH(QString, expected);
+        QCOMPARE(DiscogsMapping::withoutNamesakeNumber(artist), expected);
+    }
+
+    void discogsFormats_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("media"); // C, L, K for CD, LP, cassette; empty for none
+        QTest::newRow("CD album") << "CD, Album"
+                                  << "C";
+        QTest::newRow("CDr") << "CDr, Album, Promo"
+                             << "C";
+        QTest::newRow("SACD") << "SACD, Album, Hybrid, Multichannel"
+                              << "C";
+        QTest::newRow("two CDs") << "2xCD, Album, Remastered"
+                                 << "C";
+        QTest::newRow("vinyl LP") << "Vinyl, LP, Album"
+                                  << "L";
+        QTest::newRow("two LPs") << "2×Vinyl, LP, Album"
+                                 << "L";
+        QTest::newRow("12 inch") << "12\", 33 ⅓ RPM, Single"
+                                 << "L";
+        QTest::newRow("10 inch shellac") << "Shellac, 10\""
+                                         << "L";
+        QTest::newRow("7 inch") << "Vinyl, 7\", 45 RPM"
+                                << "L";
+        QTest::newRow("cassette") << "Cass, Album, Dolby B"
+                                  << "K";
+        QTest::newRow("box of CD and vinyl") << "Box Set, CD, Album + Vinyl, LP"
+                                             << "CL";
+        QTest::newRow("all three") << "CD + 2xLP + Cass"
+                                   << "CLK";
+        QTest::newRow("letter case") << "cd, album"
+                                     << "C";
+        QTest::newRow("file") << "File, MP3, 320 kbps"
+                              << "";
+        QTest::newRow("DVD") << "DVD, DVD-Video, PAL"
+                             << "";
+        QTest::newRow("CD in a longer word") << "CDV, Single"
+                                             << "";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+
+    void discogsFormats() {
+        QFETCH(QString, format);
+        QFETCH(QString, media);
+        CatalogueRecord record;
+        QCOMPARE(DiscogsMapping::readFormat(format, record), !media.isEmpty());
+        QCOMPARE(record.cd, media.contains(u'C'));
+        QCOMPARE(record.lp, media.contains(u'L'));
+        QCOMPARE(record.cassette, media.contains(u'K'));
+    }
+
+    void importsPlainRows() {
+        Folder folder;
+        const QString csv =
+            folder.write("in.csv", "\xEF\xBB\xBF"
+                                   "cassette,TITLE,artist,Category,LP,cd,Notes,,\r\n"
+                                   "1,Arrival,ABBA,rock,0,Yes,first,,\r\n"
+                                   "False,\"Kind of Blue\",Miles Davis,Jazz,TRUE,,,,\r\n"
+                                   "no,Roots,Sepultura,Metal,1,0,not one of the ten,,\r\n"
+                                   "0,Untitled,Nobody,,0,0,,,\r\n");
+        const Outcome outcome = tool(folder, {"import", csv});
+        QCOMPARE(outcome.status, 0);
+        QCOMPARE(folder.rows(),
+                 (QList<QStringList>{row("ABBA", "Arrival", "Rock", true, false, true),
+                                     row("Miles Davis", "Kind of Blue", "Jazz", false, true, false),
+                                     row("Sepultura", "Roots", "Metal", false, true, false),
+                                     row("Nobody", "Untitled", "NULL", false, false, false)}));
+        QVERIFY(outcome.out.contains("Columns not imported: Notes\n"));
+        QVERIFY(outcome.out.contains("Rows added: 4\nSkipped as duplicates: 0\nRejected: 0\n"));
+        QVERIFY(outcome.out.contains("File > Refresh File"));
+        QCOMPARE(outcome.err, QString());
+    }
+
+    // Each reason names the line the row starts on; a file with any of them changes nothing.
+    void rejectsBadRowsAndChangesNothing_data() {
+        QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("missing Artist")
+            << QByteArray(",Arrival,Rock,1,0,0\r\n") << "line 3: rejected: no Artist\n";
+        QTest::newRow("blank Artist")
+            << QByteArray("  ,Arrival,Rock,1,0,0\r\n") << "line 3: rejected: no Artist\n";
+        QTest::newRow("missing Title")
+            << QByteArray("ABBA,,Rock,1,0,0\r\n") << "line 3: rejected: no Title\n";
+        QTest::newRow("bad Yes/No")
+            << QByteArray("ABBA,Arrival,Rock,1,Maybe,0\r\n")
+            << "line 3: rejected: the LP field holds \"Maybe\", not Yes/No, True/False, 1/0 or "
+               "empty\n";
+        QTest::newRow("stray quote")
+            << QByteArray("AB\"BA,Arrival,Rock,1,0,0\r\n") << "line 3: rejected: a broken quote";
+        QTest::newRow("unclosed quote")
+            << QByteArray("\"ABBA,Arrival,Rock,1,0,0\r\n") << "line 3: rejected: a broken quote";
+        QTest::newRow("short row") << QByteArray("ABBA,Arrival\r\n")
+                                   << "line 3: rejected: the row has 2 fields, the header line "
+                                      "has 6\n";
+        QTest::newRow("long row") << QByteArray("ABBA,Arrival,Rock,1,0,0,extra\r\n")
+                                  << "line 3: rejected: the row has 7 fields, the header line "
+                                     "has 6\n";
+    }
+
+    void rejectsBadRowsAndChangesNothing() {
+        QFETCH(QByteArray, rows);
+        QFETCH(QString, report);
+        Folder folder;
+        folder.execute("INSERT INTO Audio VALUES ('Kept', 'Record', 'Rock', 1, 0, 0)");
+        const QList<QStringList> before = folder.rows();
+        const QString csv = folder.write("in.csv", plain("Good,Row,Jazz,1,0,0\r\n") + rows);
+        const Outcome refused = tool(folder, {"import", csv});
+        QCOMPARE(refused.status, int(ToolFailure::Rejected));
+        QVERIFY2(refused.out.contains(report), qPrintable(refused.out));
+        QVERIFY(refused.out.contains("Rejected: 1\n"));
+        QVERIFY(refused.err.contains("Nothing was imported"));
+        QCOMPARE(folder.rows(), before);
+
+        const Outcome skipped = tool(folder, {"import", "--skip-bad-rows", csv});
+        QCOMPARE(skipped.status, 0);
+        QVERIFY(skipped.out.contains("Rows added: 1\n"));
+        QCOMPARE(folder.rows(), before + QList<QStringList>{row("Good", "Row", "Jazz", 1, 0, 0)});
+    }
+
+    void refusesFilesItCannotRead_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("Windows-1252")
+            << QByteArray("Artist,Title,Category,CD,LP,Cassette\r\nBj\xF6rk,Debut,Rock,1,0,0\r\n")
+            << "line 2: the file is not UTF-8 text";
+        QTest::newRow("UTF-16") << QByteArray("\xFF\xFE"
+                                              "A\0r\0",
+                                              6)
+                                << "line 1: the file is not UTF-8 text";
+        QTest::newRow("empty") << QByteArray() << "is empty: it has no header line";
+        QTest::newRow("header lacks a column")
+            << QByteArray("Artist,Title,Category,CD,LP\r\nABBA,Arrival,Rock,1,0\r\n")
+            << "the header line has no column Cassette";
+        QTest::newRow("header names a column twice, empty ones do not count")
+            << QByteArray("Artist,Title,Category,CD,LP,Cassette,,artist,\r\n")
+            << "names artist more than once";
+    }
+
+    void refusesFilesItCannotRead() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        Folder folder;
+        const QString csv = folder.write("in.csv", bytes);
+        const Outcome outcome = tool(folder, {"import", csv});
+        QCOMPARE(outcome.status, int(ToolFailure::Failed));
+        QVERIFY2(outcome.err.contains(message), qPrintable(outcome.err));
+        QVERIFY(outcome.err.contains("Nothing was imported"));
+        QCOMPARE(folder.rows(), QList<QStringList>{});
+    }
+
+    void headerOnlyAddsNothing() {
+        Folder folder;
+        const Outcome outcome = tool(folder, {"import", folder.write("in.csv", plain(""))});
+        QCOMPARE(outcome.status, 0);
+        QVERIFY(outcome.out.contains("Rows added: 0\n"));
+    }
+
+    // Compared as the catalogue compares text: letter case does not tell two records apart.
+    void skipsDuplicatesUnlessKept() {
+        Folder folder;
+        folder.execute("INSERT INTO Audio VALUES ('ABBA', 'Arrival', 'Rock', 1, 0, 0)");
+        const QString csv = folder.write("in.csv", plain("abba,ARRIVAL,Jazz,0,1,0\r\n"
+                                                         "Björk,Debut,Rock,1,0,0\r\n"
+                                                         "Björk,Debut,Rock,0,1,0\r\n"));
+        const Outcome dry = tool(folder, {"import", "--dry-run", csv});
+        QCOMPARE(dry.status, 0);
+        QVERIFY(dry.out.contains("Rows added: 1\nSkipped as duplicates: 2\n"));
+        QVERIFY(dry.out.contains("Dry run: nothing was changed.\n"));
+        QCOMPARE(folder.rows().size(), 1);
+
+        QCOMPARE(tool(folder, {"import", csv}).status, 0);
+        QCOMPARE(folder.rows(), (QList<QStringList>{row("ABBA", "Arrival", "Rock", 1, 0, 0),
+                                                    row("Björk", "Debut", "Rock", 1, 0, 0)}));
+        const Outcome kept = tool(folder, {"import", "--keep-duplicates", csv});
+        QVERIFY(kept.out.contains("Rows added: 3\nSkipped as duplicates: 0\n"));
+        QCOMPARE(folder.rows().size(), 5);
+    }
+
+    // A small file in the form of a Discogs collection export, with each Format form.
+    void importsDiscogsExport() {
+        Folder folder;
+        folder.execute("INSERT INTO Audio VALUES ('Prince', 'Purple Rain', 'Rock', 0, 1, 0)");
+        const QString csv = folder.write(
+            "discogs.csv",
+            "Catalog#,Artist,Title,Label,Format,Rating,Released,release_id,CollectionFolder,"
+            "Date Added,Collection Media Condition,Collection Sleeve Condition,Collection Notes\n"
+            "CK 64935,Miles Davis,Kind Of Blue,Columbia,\"CD, Album, RE, RM\",5,1997,123,jazz,"
+            "2023-01-02 10:00:00,Mint (M),Near Mint (NM or M-),\n"
+            "R-1,Prince (2),Purple Rain,Warner,\"Vinyl, LP, Album\",,1984,124,Rock,,,,\n"
+            "X,Low (3),\"Things We Lost, Vol. 2\",Kranky,\"2xVinyl, 12\"\", Album\",,2001,125,"
+            "Uncategorized,,,,\n"
+            "Y,Sepultura,Roots,RR,\"Cass, Album\",,1996,126,Metal & Noise,,,,\n"
+            "Z,DJ Shadow,Endtroducing,Mo Wax,\"CD, Album + 2xVinyl, LP\",,1996,127,hip-hop,,,,\n"
+            "W,Aphex Twin,Drukqs,Warp,\"File, FLAC\",,2001,128,Electronic,,,,\n"
+            "V,The Orb,Adventures,Big Life,\"CDr, Promo\",,1991,129,\"Electron&ic\",,,,\n");
+        const Outcome outcome = tool(folder, {"import", "--discogs", csv});
+        QCOMPARE(outcome.status, 0);
+        QCOMPARE(folder.rows(),
+                 (QList<QStringList>{row("Prince", "Purple Rain", "Rock", 0, 1, 0),
+                                     row("Miles Davis", "Kind Of Blue", "Jazz", 1, 0, 0),
+                                     row("Low", "Things We Lost, Vol. 2", "Other", 0, 1, 0),
+                                     row("Sepultura", "Roots", "Other", 0, 0, 1),
+                                     row("DJ Shadow", "Endtroducing", "Hip-Hop", 1, 1, 0),
+                                     row("Aphex Twin", "Drukqs", "Electronic", 0, 0, 0),
+                                     row("The Orb", "Adventures", "Electronic", 1, 0, 0)}));
+        QVERIFY(outcome.out.contains("line 7: added without a medium: the Format \"File, FLAC\""));
+        QVERIFY(outcome.out.contains("Rows added: 6\nSkipped as duplicates: 1\nRejected: 0\n"));
+        QVERIFY(!outcome.out.contains("Columns not imported"));
+    }
+
+    void discogsFileNeedsItsColumns() {
+        Folder folder;
+        const Outcome outcome =
+            tool(folder, {"import", "--discogs", folder.write("in.csv", plain(""))});
+        QCOMPARE(outcome.status, int(ToolFailure::Failed));
+        QVERIFY(outcome.err.contains("no column Format, CollectionFolder"));
+    }
+
+    // Export then import into an empty catalogue gives the same rows.
+    void exportThenImportGivesTheSameRows() {
+        Folder source;
+        source.execute(
+            "INSERT INTO Audio VALUES ('Sinéad O''Connor', 'I Do Not Want What I Haven''t Got', "
+            "'Rock', 1, 0, 1), ('\"Weird Al\" Yankovic', 'Dare to Be Stupid', 'Other', 0, 1, 0),"
+            "('Crosby, Stills & Nash', 'CSN', 'Folk', 1, 1, 1), ('Multi', 'line one' || "
+            "char(13, 10) || 'line two' || char(10) || 'three', 'Jazz', 0, 0, 0),"
+            "('坂本龍一', 'Ｂ-２ユニット', 'Reggae', 1, 0, 0), ('abba', 'arrival', NULL, 0, 0, 1),"
+            "('ABBA', 'Arrival', 'Rock', 1, 0, 0), (' padded ', ' blanks ', 'Blues', 0, 1, 0)");
+        const QString csv = source.file("out.csv");
+        const Outcome exported = tool(source, {"export", csv});
+        QCOMPARE(exported.status, 0);
+        QVERIFY(exported.out.contains("Exported 8 records"));
+        Folder target;
+        QCOMPARE(tool(target, {"import", "--keep-duplicates", csv}).status, 0);
+        QCOMPARE(CatalogueRows::read(target.catalogue(), ByContent),
+                 CatalogueRows::read(source.catalogue(), ByContent));
+    }
+
+    void exportsInTheMainWindowsOrder() {
+        Folder folder;
+        folder.execute("INSERT INTO Audio VALUES ('zz top', 'Eliminator', 'Rock', 1, 0, 0),"
+                       "('ABBA', 'Waterloo', 'Rock', 0, 1, 0), ('abba', 'Arrival', NULL, 0, 0, 1)");
+        const Outcome plainOut = tool(folder, {"export", "-"});
+        QCOMPARE(plainOut.status, 0);
+        QCOMPARE(plainOut.out, PlainHeader + "abba,Arrival,,No,No,Yes\r\n"
+                                             "ABBA,Waterloo,Rock,No,Yes,No\r\n"
+                                             "zz top,Eliminator,Rock,Yes,No,No\r\n");
+        const Outcome discogs = tool(folder, {"export", "--discogs", "-"});
+        QCOMPARE(discogs.out.section("\r\n", 0, 0), DiscogsMapping::Header.join(u','));
+        QCOMPARE(discogs.out.section("\r\n", 2, 2), ",ABBA,Waterloo,,Vinyl,,,,Rock,,,,");
+        QVERIFY(tool(folder, {"export", "--discogs", folder.file("d.csv")}).status == 0);
+        Folder again;
+        QCOMPARE(tool(again, {"import", "--discogs", folder.file("d.csv")}).status, 0);
+        QCOMPARE(again.rows(), (QList<QStringList>{row("abba", "Arrival", "Other", 0, 0, 1),
+                                                   row("ABBA", "Waterloo", "Rock", 0, 1, 0),
+                                                   row("zz top", "Eliminator", "Rock", 1, 0, 0)}));
+    }
+
+    void exportRefusesToOverwriteTheCatalogue() {
+        Folder folder;
+        const QByteArray before = [&] {
+            QFile file(folder.catalogue());
+            file.open(QIODevice::ReadOnly);
+            return file.readAll();
+        }();
+        const Outcome same = tool(folder, {"export", folder.catalogue()});
+        QCOMPARE(same.status, int(ToolFailure::Usage));
+        QVERIFY(same.err.contains("is the catalogue itself"));
+        QFile file(folder.catalogue());
+        file.open(QIODevice::ReadOnly);
+        QCOMPARE(file.readAll(), before);
+    }
+
+    // The main program keeps its record set open: an import goes ahead, and the record set
+    // shows the rows once reopened, as File > Refresh File does.
+    void importsWhileTheMainProgramHasTheFileOpen() {
+        Folder folder;
+        folder.execute("INSERT INTO Audio VALUES ('Kept', 'Record', 'Rock', 1, 0, 0)");
+        Database program(folder.catalogue(), CatalogueTable::shape());
+        auto shown = std::make_unique<RecordSet>(program, MainWindowOrder);
+        QCOMPARE(shown->FieldValue(CatalogueTable::Artist).toString(), QStringLiteral("Kept"));
+        const Outcome outcome =
+            tool(folder, {"import", folder.write("in.csv", plain("ABBA,Arrival,Rock,1,0,0\r\n"))});
+        QCOMPARE(outcome.status, 0);
+        shown = std::make_unique<RecordSet>(program, MainWindowOrder);
+        QCOMPARE(shown->FieldValue(CatalogueTable::Artist).toString(), QStringLiteral("ABBA"));
+    }
+
+    // While the main program is saving a record, an import waits a moment, then gives up
+    // with a clear message and changes nothing; once the save is done it goes through.
+    void importWaitsForAWriterThenGivesUp() {
+        Folder folder;
+        Database program(folder.catalogue(), CatalogueTable::shape());
+        program.BeginTransaction();
+        program.execute("INSERT INTO Audio VALUES ('Being', 'Saved', 'Rock', 1, 0, 0)", {});
+        const QString csv = folder.write("in.csv", plain("ABBA,Arrival,Rock,1,0,0\r\n"));
+        QElapsedTimer waited;
+        waited.start();
+        const Outcome busy = tool(folder, {"import", csv});
+        QCOMPARE(busy.status, int(ToolFailure::InUse));
+        QVERIFY(waited.elapsed() < 10000);
+        QVERIFY2(busy.err.contains("being changed by another program"), qPrintable(busy.err));
+        QVERIFY(busy.err.contains("Nothing was imported"));
+        program.CommitTransaction();
+        QCOMPARE(folder.rows(), (QList<QStringList>{row("Being", "Saved", "Rock", 1, 0, 0)}));
+        QCOMPARE(tool(folder, {"import", csv}).status, 0);
+        QCOMPARE(folder.rows().size(), 2);
+    }
+
+    void listsDuplicates() {
+        Folder folder;
+        QVERIFY(tool(folder, {"duplicates"}).out.contains("No two records"));
+        folder.execute("INSERT INTO Audio VALUES ('ABBA', 'Arrival', 'Rock', 1, 0, 0),"
+                       "('Björk', 'Debut', 'Rock', 1, 0, 0), ('abba', 'ARRIVAL', 'Pop', 0, 1, 1),"
+                       "('Björk', 'Post', 'Rock', 1, 0, 0), ('ABBA', 'arrival', NULL, 0, 0, 0),"
+                       "('Björk', 'Debut', 'Jazz', 0, 0, 1)");
+        const Outcome outcome = tool(folder, {"duplicates"});
+        QCOMPARE(outcome.status, 0);
+        QCOMPARE(outcome.out, QStringLiteral("ABBA - Arrival: 3 records\n"
+                                             "    Rock, CD\n"
+                                             "    Pop, LP + Cassette\n"
+                                             "    no category, no medium\n"
+                                             "Björk - Debut: 2 records\n"
+                                             "    Rock, CD\n"
+                                             "    Jazz, Cassette\n"
+                                             "2 groups, 5 records.\n"));
+    }
+
+    // Groups that run over a page boundary stay one group.
+    void listsDuplicatesAcrossPages() {
+        Folder folder;
+        folder.execute(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+            "9000) INSERT INTO Audio SELECT 'A' || (i / 3), 'T', 'Rock', 1, 0, 0 FROM n");
+        const Outcome outcome = tool(folder, {"duplicates"});
+        QVERIFY(outcome.out.endsWith("3000 groups, 8999 records.\n"));
+        QVERIFY(outcome.out.contains("A1365 - T: 3 records\n"));
+    }
+
+    void countsStats() {
+        Folder folder;
+        folder.execute("INSERT INTO Audio VALUES ('ABBA', 'Arrival', 'rock', 1, 0, 0),"
+                       "('abba', 'Waterloo', 'Rock', 1, 1, 0), ('Miles Davis', 'Kind', 'Jazz', 0, "
+                       "1, 0), ('X', 'Y', 'Metal', 1, 1, 1), ('Z', 'W', NULL, 0, 0, 0),"
+                       "('Q', 'R', 'Other', 0, 0, 1)");
+        const Outcome outcome = tool(folder, {"stats"});
+        QCOMPARE(outcome.status, 0);
+        for (const char* line :
+             {"Records: 6\n", "Artists: 5\n", "  Rock: 2\n", "  Jazz: 1\n", "  Electronic: 0\n",
+              "  Other: 3\n", "    of which shown as Other: \"Metal\": 1\n",
+              "    of which shown as Other: no category: 1\n", "  CD: 3\n", "  LP: 3\n",
+              "  Cassette: 2\n", "  CD + LP + Cassette: 1\n", "  CD + LP: 1\n", "  CD only: 1\n",
+              "  LP only: 1\n", "  Cassette only: 1\n", "  no medium: 1\n"})
+            QVERIFY2(outcome.out.contains(QString::fromUtf8(line)), line);
+    }
+
+    void needsTheIniFile() {
+        Folder folder;
+        QFile::remove(folder.file("KORVANEL.INI"));
+        const Outcome outcome = tool(folder, {"stats"});
+        QCOMPARE(outcome.status, int(ToolFailure::Failed));
+        QVERIFY(outcome.err.contains("The File KORVANEL.INI is missing or corrupted"));
+    }
+
+    // Another connection keeps committing while the backup runs: the copy is one consistent
+    // state, it opens as a catalogue and holds the records it reports.
+    void backsUpWhileAnotherConnectionWrites() {
+        Folder folder;
+        folder.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                       "20000) INSERT INTO Audio SELECT 'Artist ' || i, 'Title', 'Rock', 1, 0, 0 "
+                       "FROM n");
+        std::atomic<bool> stop = false;
+        std::atomic<int> written = 0;
+        std::thread writer([&] {
+            sqlite3* db = nullptr;
+            sqlite3_open_v2(QFile::encodeName(folder.catalogue()).constData(), &db,
+                            SQLITE_OPEN_READWRITE, nullptr);
+            sqlite3_busy_timeout(db, 5000);
+            while (!stop) {
+                if (sqlite3_exec(db, "INSERT INTO Audio VALUES ('W', 'T', 'Jazz', 0, 1, 0)",
+                                 nullptr, nullptr, nullptr) == SQLITE_OK)
+                    ++written;
+                // A save every millisecond, far more often than anyone types records.
+                QThread::msleep(1);
+            }
+            sqlite3_close(db);
+        });
+        while (written < 20)
+            QThread::msleep(1);
+        const QString target = folder.file("copy.mdb");
+        const Outcome outcome = tool(folder, {"backup", target});
+        stop = true;
+        writer.join();
+        QVERIFY2(outcome.status == 0, qPrintable(outcome.err));
+        const qint64 reported = outcome.out.section(u'(', 1).section(u' ', 0, 0).toLongLong();
+        QVERIFY2(reported > 20000, qPrintable(outcome.out));
+        Database copy(target, CatalogueTable::shape());
+        const QList<QStringList> rows = CatalogueRows::read(target, AsWritten);
+        QCOMPARE(rows.size(), reported);
+        QVERIFY(!QDir(folder.path()).entryList({"copy.mdb.part*"}).size());
+    }
+
+    // A write transaction still open in the main program is not in the copy, and does not
+    // keep the backup from being taken.
+    void backsUpWhileAWriteIsUncommitted() {
+        Folder folder;
+        folder.execute("INSERT INTO Audio VALUES ('Saved', 'One', 'Rock', 1, 0, 0)");
+        Database program(folder.catalogue(), CatalogueTable::shape());
+        program.BeginTransaction();
+        program.execute("INSERT INTO Audio VALUES ('Unsaved', 'Two', 'Rock', 1, 0, 0)", {});
+        const Outcome outcome = tool(folder, {"backup", folder.path()});
+        QCOMPARE(outcome.status, 0);
+        program.RollbackTransaction();
+        const QStringList copies = QDir(folder.path()).entryList({"korvanel-backup-*.mdb"});
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(CatalogueRows::read(folder.file(qPrintable(copies.first())), AsWritten),
+                 (QList<QStringList>{row("Saved", "One", "Rock", 1, 0, 0)}));
+        QVERIFY(outcome.out.contains("(1 records, checked"));
+    }
+
+    void backupNeverOverwrites() {
+        Folder folder;
+        const QString target = folder.write("taken.mdb", "precious");
+        const Outcome outcome = tool(folder, {"backup", target});
+        QCOMPARE(outcome.status, int(ToolFailure::Failed));
+        QVERIFY(outcome.err.contains("already exists"));
+        QFile file(target);
+        file.open(QIODevice::ReadOnly);
+        QCOMPARE(file.readAll(), QByteArray("precious"));
+    }
+
+    void restoresABackupAndKeepsTheCatalogueItReplaces() {
+        Folder folder;
+        folder.execute("INSERT INTO Audio VALUES ('Old', 'Record', 'Rock', 1, 0, 0)");
+        const QString backup = folder.file("b.mdb");
+        QCOMPARE(tool(folder, {"backup", backup}).status, 0);
+        folder.execute("DELETE FROM Audio; INSERT INTO Audio VALUES ('New', 'One', 'Jazz', 0, 1, "
+                       "0)");
+        const Outcome outcome = tool(folder, {"restore", backup});
+        QCOMPARE(outcome.status, 0);
+        QCOMPARE(folder.rows(), (QList<QStringList>{row("Old", "Record", "Rock", 1, 0, 0)}));
+        const QStringList kept = QDir(folder.path()).entryList({"korvanel-before-restore-*.mdb"});
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(CatalogueRows::read(folder.file(qPrintable(kept.first())), AsWritten),
+                 (QList<QStringList>{row("New", "One", "Jazz", 0, 1, 0)}));
+        QVERIFY(outcome.out.contains(kept.first()));
+    }
+
+    // The main program holds no lock while it only shows records, so the refusal comes from
+    // its open file, seen from another process.
+    void restoreRefusesWhileTheMainProgramHasTheFileOpen() {
+        Folder folder;
+        const QString backup = folder.file("b.mdb");
+        QCOMPARE(tool(folder, {"backup", backup}).status, 0);
+        folder.execute("INSERT INTO Audio VALUES ('Newer', 'Record', 'Rock', 1, 0, 0)");
+        QProcess holder;
+        holder.start(
+            QStringLiteral("sh"),
+            {QStringLiteral("-c"), QStringLiteral("exec 3<\"$0\"; read line"), folder.catalogue()});
+        QVERIFY(holder.waitForStarted());
+        QTRY_VERIFY(QFileInfo::exists(QStringLiteral("/proc/%1/fd/3").arg(holder.processId())));
+        const Outcome refused = tool(folder, {"restore", backup});
+        QCOMPARE(refused.status, int(ToolFailure::InUse));
+        QVERIFY2(refused.err.contains(QString::number(holder.processId())),
+                 qPrintable(refused.err));
+        QVERIFY(refused.err.contains("nothing was changed"));
+        QCOMPARE(folder.rows().size(), 1);
+        QVERIFY(QDir(folder.path()).entryList({"korvanel-before-restore-*"}).isEmpty());
+        holder.write("\n");
+        QVERIFY(holder.waitForFinished());
+        QCOMPARE(tool(folder, {"restore", backup}).status, 0);
+        QCOMPARE(folder.rows().size(), 0);
+    }
+
+    // A damaged catalogue cannot be kept in a copy, so it is not written over; once moved
+    // aside, the restore creates the catalogue afresh.
+    void restoreKeepsADamagedCatalogue() {
+        Folder folder;
+        folder.execute("INSERT INTO Audio VALUES ('Old', 'Record', 'Rock', 1, 0, 0)");
+        const QString backup = folder.file("b.mdb");
+        QCOMPARE(tool(folder, {"backup", backup}).status, 0);
+        QFile::remove(folder.catalogue());
+        folder.write("korvanel.mdb", "SQLite format 3");
+        const Outcome refused = tool(folder, {"restore", backup});
+        QCOMPARE(refused.status, int(ToolFailure::Failed));
+        QVERIFY2(refused.err.contains("move it out of the folder"), qPrintable(refused.err));
+        QFile catalogue(folder.catalogue());
+        QVERIFY(catalogue.open(QIODevice::ReadOnly));
+        QCOMPARE(catalogue.readAll(), QByteArray("SQLite format 3"));
+        QVERIFY(QFile::rename(folder.catalogue(), folder.file("damaged.mdb")));
+        QCOMPARE(tool(folder, {"restore", backup}).status, 0);
+        QCOMPARE(folder.rows(), (QList<QStringList>{row("Old", "Record", "Rock", 1, 0, 0)}));
+    }
+
+    void restoreRefusesAFileThatIsNoCatalogue() {
+        Folder folder;
+        folder.execute("INSERT INTO Audio VALUES ('Kept', 'Record', 'Rock', 1, 0, 0)");
+        const Outcome outcome = tool(folder, {"restore", folder.write("x.mdb", "not sqlite")});
+        QCOMPARE(outcome.status, int(ToolFailure::Failed));
+        QVERIFY(outcome.err.contains("not a Korvanel catalogue"));
+        QCOMPARE(folder.rows().size(), 1);
+    }
+
+    void commandLineMistakes_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no command") << QStringList{} << "No command given";
+        QTest::newRow("unknown command")
+            << QStringList{"imports"} << "\"imports\" is not a command";
+        QTest::newRow("unknown option")
+            << QStringList{"import", "--discog", "x.csv"} << "Unknown option 'discog'";
+        QTest::newRow("missing file") << QStringList{"import"} << "import takes FILE.csv";
+        QTest::newRow("two files") << QStringList{"export", "a", "b"} << "export takes";
+        QTest::newRow("stats takes nothing") << QStringList{"stats", "x"} << "stats takes";
+    }
+
+    void commandLineMistakes() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        Folder folder;
+        const Outcome outcome = tool(folder, arguments);
+        QCOMPARE(outcome.status, int(ToolFailure::Usage));
+        QVERIFY2(outcome.err.contains(message), qPrintable(outcome.err));
+        QCOMPARE(outcome.out, QString());
+    }
+
+    void everyCommandHasHelp_data() {
+        QTest::addColumn<QString>("command");
+        for (const char* command : {"import", "export", "duplicates", "stats", "backup", "restore"})
+            QTest::newRow(command) << QString::fromLatin1(command);
+    }
+
+    void everyCommandHasHelp() {
+        QFETCH(QString, command);
+        Folder folder;
+        const Outcome outcome = tool(folder, {command, "--help"});
+        QCOMPARE(outcome.status, 0);
+        QVERIFY2(outcome.out.contains("korvanel-tool [options] " + command),
+                 qPrintable(outcome.out));
+        QVERIFY(outcome.out.contains("--folder <DIR>"));
+    }
+
+    // The staged program: its version, its exit status and its standard output.
+    void runsAsAProgram() {
+        QProcess version;
+        version.start(QStringLiteral(KORVANEL_TOOL), {QStringLiteral("--version")});
+        QVERIFY(version.waitForFinished());
+        QCOMPARE(version.exitCode(), 0);
+        QCOMPARE(version.readAllStandardOutput(),
+                 QByteArray("korvanel-tool " KORVANEL_VERSION "\n"));
+
+        Folder folder;
+        folder.execute("INSERT INTO Audio VALUES ('ABBA', 'Arrival', 'Rock', 1, 0, 0)");
+        QProcess exporter;
+        exporter.start(QStringLiteral(KORVANEL_TOOL),
+                       {QStringLiteral("--folder"), folder.path(), QStringLiteral("export"),
+                        QStringLiteral("-")});
+        QVERIFY(exporter.waitForFinished());
+        QCOMPARE(exporter.exitCode(), 0);
+        QCOMPARE(exporter.readAllStandardOutput(),
+                 (PlainHeader + "ABBA,Arrival,Rock,Yes,No,No\r\n").toUtf8());
+
+        QProcess wrong;
+        wrong.start(QStringLiteral(KORVANEL_TOOL), {QStringLiteral("frobnicate")});
+        QVERIFY(wrong.waitForFinished());
+        QCOMPARE(wrong.exitCode(), int(ToolFailure::Usage));
+        QVERIFY(wrong.readAllStandardError().contains("is not a command"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTool)
+#include "test_tool.moc"

@@ -1,0 +1,200 @@
+#include "CatalogueBackup.h"
+
+#include "OpenFileScan.h"
+#include "ToolFailure.h"
+#include "platform/database/Database.h"
+#include "platform/database/DatabaseError.h"
+#include "platform/database/SqlStatement.h"
+#include "records/CatalogueTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <fcntl.h>
+#include <memory>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace {
+
+using Connection = std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)>;
+
+Connection open(const QString& path, int flags) {
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    Connection connection(db, &sqlite3_close_v2);
+    if (rc != SQLITE_OK)
+        throw DatabaseError::fromSqlite(rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc),
+                                        QStringLiteral("\"%1\" cannot be opened").arg(path));
+    sqlite3_extended_result_codes(db, 1);
+    return connection;
+}
+
+// A program that saves often keeps the file locked for a moment at each save; looking again
+// every millisecond finds the gaps between saves, where SQLite's own growing waits can miss
+// them for seconds. Gives up after about ten seconds.
+int pollEveryMillisecond(void*, int attempts) {
+    sqlite3_sleep(1);
+    return attempts < 10000 ? 1 : 0;
+}
+
+// Copies all of source into target; the result code of the last step.
+int copyAll(sqlite3* target, sqlite3* source) {
+    sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
+    if (!backup)
+        return sqlite3_extended_errcode(target);
+    const int stepped = sqlite3_backup_step(backup, -1);
+    const int finished = sqlite3_backup_finish(backup);
+    return stepped == SQLITE_DONE ? finished : stepped;
+}
+
+qint64 recordCount(Database& database) {
+    SqlStatement count(
+        database.handle(), QStringLiteral("SELECT count(*) FROM Audio"),
+        QStringLiteral("The records of %1 could not be counted").arg(database.path()));
+    count.step();
+    return count.int64(0);
+}
+
+// The copy must open as a catalogue, pass SQLite's quick check and hold the records counted.
+void check(const QString& path, qint64 expected) {
+    Database copy(path, CatalogueTable::shape());
+    SqlStatement quickCheck(copy.handle(), QStringLiteral("PRAGMA quick_check"),
+                            QStringLiteral("%1 could not be checked").arg(path));
+    const QString verdict = quickCheck.step() ? quickCheck.value(0).toString() : QString();
+    if (verdict != QLatin1String("ok"))
+        throw ToolFailure(ToolFailure::Failed,
+                          QStringLiteral("The copy %1 failed its check: %2.").arg(path, verdict));
+    const qint64 found = recordCount(copy);
+    if (found != expected)
+        throw ToolFailure(ToolFailure::Failed,
+                          QStringLiteral("The copy %1 holds %2 records instead of %3.")
+                              .arg(path)
+                              .arg(found)
+                              .arg(expected));
+}
+
+void sync(const QString& path, bool folder) {
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), folder ? O_RDONLY | O_DIRECTORY : O_RDONLY);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (!synced)
+        throw ToolFailure(ToolFailure::Failed,
+                          QStringLiteral("%1 could not be written to the disk.").arg(path));
+}
+
+// The copy is written under a name of its own beside the target and takes the target's name
+// only once it is checked and on the disk.
+CatalogueBackup::Copy writeCopy(Database& source, const QString& target) {
+    QTemporaryFile part(target + QStringLiteral(".part-XXXXXX"));
+    if (!part.open())
+        throw ToolFailure(
+            ToolFailure::Failed,
+            QStringLiteral("The backup %1 cannot be written: %2.").arg(target, part.errorString()));
+    part.close();
+    sqlite3_busy_handler(source.handle(), pollEveryMillisecond, nullptr);
+    // One read transaction around the count and the copy: no other connection can commit in
+    // between, so the copy holds exactly the records counted.
+    source.execute(QStringLiteral("BEGIN"), QStringLiteral("The catalogue could not be read"));
+    const qint64 records = recordCount(source);
+    {
+        const Connection copy = open(part.fileName(), SQLITE_OPEN_READWRITE);
+        const int rc = copyAll(copy.get(), source.handle());
+        if (rc != SQLITE_OK) {
+            source.execute(QStringLiteral("ROLLBACK"), QString());
+            throw DatabaseError::fromSqlite(
+                rc, sqlite3_errmsg(copy.get()),
+                QStringLiteral("The backup %1 could not be written").arg(target));
+        }
+    }
+    source.execute(QStringLiteral("COMMIT"), QStringLiteral("The catalogue could not be read"));
+    check(part.fileName(), records);
+    sync(part.fileName(), false);
+    if (QFileInfo::exists(target) || !QFile::rename(part.fileName(), target))
+        throw ToolFailure(ToolFailure::Failed,
+                          QStringLiteral("The backup cannot be named %1: the file exists or the "
+                                         "folder refuses it.")
+                              .arg(target));
+    part.setAutoRemove(false);
+    sync(QFileInfo(target).absolutePath(), true);
+    return {target, records};
+}
+
+// A catalogue too damaged to be copied is not written over: the user moves it aside first, so
+// that nothing of it is lost.
+CatalogueBackup::Copy keepAsItIs(const QString& catalogue, const QString& keptCopy) {
+    try {
+        return CatalogueBackup::backUp(catalogue, keptCopy);
+    } catch (const DatabaseError& error) {
+        throw ToolFailure(ToolFailure::Failed,
+                          QStringLiteral("%1 The catalogue as it stands cannot be kept in a "
+                                         "copy, so it is left as it is: move it out of the "
+                                         "folder and run restore again.")
+                              .arg(error.description()));
+    }
+}
+
+} // namespace
+
+QString CatalogueBackup::defaultName(const QDateTime& time) {
+    return QStringLiteral("korvanel-backup-%1.mdb")
+        .arg(time.toString(QStringLiteral("yyyy-MM-dd-HHmmss")));
+}
+
+QString CatalogueBackup::keptName(const QDateTime& time) {
+    return QStringLiteral("korvanel-before-restore-%1.mdb")
+        .arg(time.toString(QStringLiteral("yyyy-MM-dd-HHmmss")));
+}
+
+CatalogueBackup::Copy CatalogueBackup::backUp(const QString& catalogue, const QString& target) {
+    Database source(catalogue, CatalogueTable::shape());
+    if (QFileInfo::exists(target))
+        throw ToolFailure(
+            ToolFailure::Failed,
+            QStringLiteral("The backup %1 already exists; it is left as it is.").arg(target));
+    return writeCopy(source, target);
+}
+
+CatalogueBackup::Copy CatalogueBackup::restore(const QString& catalogue, const QString& backup,
+                                               const QString& keptCopy) {
+    if (QFileInfo::exists(catalogue) &&
+        QFileInfo(catalogue).canonicalFilePath() == QFileInfo(backup).canonicalFilePath())
+        throw ToolFailure(
+            ToolFailure::Usage,
+            QStringLiteral("%1 is the catalogue itself, not a backup of it.").arg(backup));
+    Database from(backup, CatalogueTable::shape());
+    const qint64 records = recordCount(from);
+    check(backup, records);
+    const QList<qint64> holders = OpenFileScan::otherProcessesHolding(catalogue);
+    if (!holders.isEmpty())
+        throw ToolFailure(ToolFailure::InUse,
+                          QStringLiteral("Another program (process %1) has the catalogue %2 "
+                                         "open. Close Korvanel and run restore again; nothing "
+                                         "was changed.")
+                              .arg(holders.first())
+                              .arg(catalogue));
+    Copy kept;
+    if (QFileInfo::exists(catalogue))
+        kept = keepAsItIs(catalogue, keptCopy);
+    {
+        // No wait: the write takes the catalogue's exclusive lock at once or not at all.
+        const Connection target = open(catalogue, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        sqlite3_busy_timeout(target.get(), 0);
+        const int rc = copyAll(target.get(), from.handle());
+        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+            throw ToolFailure(ToolFailure::InUse,
+                              QStringLiteral("Another program is using the catalogue %1. Close "
+                                             "Korvanel and run restore again; nothing was "
+                                             "changed.")
+                                  .arg(catalogue));
+        if (rc != SQLITE_OK)
+            throw DatabaseError::fromSqlite(
+                rc, sqlite3_errmsg(target.get()),
+                QStringLiteral("The catalogue %1 could not be restored").arg(catalogue));
+    }
+    check(catalogue, records);
+    return {kept.path, records};
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QtGlobal>
+
+class Database;
+class QIODevice;
+
+// Writes every record as CSV in the main window's order: the tool's own form (Yes/No media)
+// or a Discogs collection export with Artist, Title, Format and CollectionFolder filled in.
+class CatalogueExporter {
+public:
+    enum class Form { Plain, Discogs };
+
+    // The number of records written; raises DatabaseError when the catalogue cannot be read
+    // and ToolFailure when the output cannot be written.
+    static qint64 write(Database& database, Form form, QIODevice& output);
+};

@@ -1,0 +1,60 @@
+#include "CsvWriter.h"
+
+#include <QIODevice>
+
+namespace {
+
+constexpr qsizetype FlushSize = 1 << 16;
+
+bool needsQuotes(const QByteArray& field) {
+    for (const char c : field) {
+        if (c == ',' || c == '"' || c == '\n' || c == '\r')
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+CsvWriter::CsvWriter(QIODevice& device)
+    : m_device(device) {}
+
+void CsvWriter::append(const QByteArray& field) {
+    if (!needsQuotes(field)) {
+        m_pending += field;
+        return;
+    }
+    m_pending += '"';
+    for (const char c : field) {
+        if (c == '"')
+            m_pending += '"';
+        m_pending += c;
+    }
+    m_pending += '"';
+}
+
+void CsvWriter::writeRow(const QList<QByteArray>& fields) {
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            m_pending += ',';
+        append(fields.at(i));
+    }
+    m_pending += "\r\n";
+    if (m_pending.size() >= FlushSize)
+        flush();
+}
+
+void CsvWriter::writeRow(const QStringList& fields) {
+    QList<QByteArray> bytes;
+    bytes.reserve(fields.size());
+    for (const QString& field : fields)
+        bytes << field.toUtf8();
+    writeRow(bytes);
+}
+
+bool CsvWriter::flush() {
+    if (!m_pending.isEmpty() && m_device.write(m_pending) != m_pending.size())
+        m_failed = true;
+    m_pending.clear();
+    return !m_failed;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "CategoryMemo.h"
+#include "CsvHeader.h"
+#include "RowMapping.h"
+#include "records/CategoryField.h"
+
+#include <optional>
+
+// The tool's own CSV form: Artist, Title, Category, CD, LP, Cassette in any order. A category
+// that names one of the ten categories is stored in the INI file's spelling, any other as
+// given; an empty one is stored as no category.
+class PlainCsvMapping : public RowMapping {
+public:
+    static const QStringList Columns;
+
+    explicit PlainCsvMapping(const CategoryField::Names& names);
+
+    QString readHeader(const QList<QByteArray>& fields) override;
+    QStringList ignoredColumns() const override;
+    Result map(const QList<QByteArray>& fields, CatalogueRecord& record) const override;
+
+    // Yes/No, True/False, 1/0 in any letter case, empty for No; nothing for another text.
+    static std::optional<bool> yesNo(const QByteArray& field);
+
+private:
+    QString categoryToStore(const QString& text) const;
+
+    CategoryField::Names m_names;
+    CsvHeader m_header;
+    std::array<int, 6> m_columns{};
+    mutable CategoryMemo m_categories;
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "records/CategoryField.h"
+
+class ProgramFiles;
+
+// The ten category names of a program folder as the main window reads them: nine from the
+// folder's KORVANEL.INI without their ampersands, then "Other".
+namespace ProgramCategories {
+
+// Raises ToolFailure when the INI file is missing or lacks a category, as the main window
+// would refuse to start.
+CategoryField::Names read(const ProgramFiles& files);
+
+} // namespace ProgramCategories

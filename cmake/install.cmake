@@ -9,9 +9,6 @@ set(KORVANEL_INSTALL_FILES ${CMAKE_BINARY_DIR}/install-files)
 
 # The version the programs report.
 target_compile_definitions(korvanel PRIVATE KORVANEL_VERSION="${PROJECT_VERSION}")
-if(TARGET korvanel-tool)
-    target_compile_definitions(korvanel-tool PRIVATE KORVANEL_VERSION="${PROJECT_VERSION}")
-endif()
 
 # An empty catalogue of its own for installing: the staged one in build/app may already hold a
 # developer's records.

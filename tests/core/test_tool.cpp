@@ -721,6 +721,33 @@ private slots:
         QCOMPARE(wrong.exitCode(), int(ToolFailure::Usage));
         QVERIFY(wrong.readAllStandardError().contains("is not a command"));
     }
+
+    // Installed in a bin folder with no catalogue beside it, the tool works on the user's
+    // program folder that the launcher makes, and says so when there is none yet.
+    void installedToolFindsTheUsersFolder() {
+        QTemporaryDir bin;
+        const QString tool = bin.filePath(QStringLiteral("korvanel-tool"));
+        QVERIFY(QFile::copy(QStringLiteral(KORVANEL_TOOL), tool));
+        QTemporaryDir dataHome;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome.path());
+        auto stats = [&] {
+            QProcess process;
+            process.setProcessEnvironment(environment);
+            process.start(tool, {QStringLiteral("stats")});
+            process.waitForFinished();
+            return std::pair{process.exitCode(), process.readAllStandardError()};
+        };
+        const auto [missingCode, missingError] = stats();
+        QCOMPARE(missingCode, int(ToolFailure::Failed));
+        QVERIFY2(missingError.contains("start korvanel once"), missingError.constData());
+
+        Folder folder;
+        folder.execute("INSERT INTO Audio VALUES ('ABBA', 'Arrival', 'Rock', 1, 0, 0)");
+        QVERIFY(QFile::rename(folder.path(), dataHome.filePath(QStringLiteral("korvanel"))));
+        QCOMPARE(stats().first, 0);
+        QVERIFY(QFile::rename(dataHome.filePath(QStringLiteral("korvanel")), folder.path()));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTool)

@@ -28,7 +28,8 @@ const QString FolderName = QStringLiteral("folder");
 QCommandLineOption folderOption() {
     return {FolderName,
             QStringLiteral("Works on the catalogue and KORVANEL.INI of the program folder DIR "
-                           "(default: the folder korvanel-tool stands in)."),
+                           "(default: the folder korvanel-tool stands in when it holds a "
+                           "catalogue, otherwise the user's folder $XDG_DATA_HOME/korvanel)."),
             QStringLiteral("DIR")};
 }
 
@@ -177,9 +178,33 @@ bool ToolCommands::parse(QCommandLineParser& parser, const QStringList& argument
     return true;
 }
 
+// The user's program folder that the installed launcher makes, as the launcher names it: an
+// absolute XDG_DATA_HOME, else ~/.local/share.
+QString ToolCommands::userProgramFolder() {
+    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    if (dataHome.isEmpty() || QDir::isRelativePath(dataHome))
+        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
+    return dataHome + QStringLiteral("/korvanel");
+}
+
+// Beside the program folder's executable the tool finds its catalogue; installed in bin/ it
+// works on the user's folder, which the program makes at its first start.
+QString ToolCommands::defaultFolder() {
+    const QString own = QCoreApplication::applicationDirPath();
+    if (QFileInfo::exists(ProgramFiles(appDirFrom(own)).catalogue()))
+        return own;
+    const QString user = userProgramFolder();
+    if (!QFileInfo(user).isDir())
+        throw ToolFailure(ToolFailure::Failed,
+                          QStringLiteral("There is no catalogue beside korvanel-tool and no "
+                                         "program folder %1 yet: start korvanel once to make it, "
+                                         "or name a folder with --folder.")
+                              .arg(user));
+    return user;
+}
+
 ProgramFiles ToolCommands::programFiles(const QCommandLineParser& parser) {
-    const QString folder = parser.isSet(FolderName) ? parser.value(FolderName)
-                                                    : QCoreApplication::applicationDirPath();
+    const QString folder = parser.isSet(FolderName) ? parser.value(FolderName) : defaultFolder();
     if (!QFileInfo(folder).isDir())
         throw ToolFailure(ToolFailure::Failed,
                           QStringLiteral("The program folder %1 does not exist.").arg(folder));

@@ -39,6 +39,8 @@ private:
     bool parse(QCommandLineParser& parser, const QStringList& arguments, const Entry& entry,
                const QString& syntax, int least, int most, int* status);
     static ProgramFiles programFiles(const QCommandLineParser& parser);
+    static QString defaultFolder();
+    static QString userProgramFolder();
     static const Entry& entry(const char* name);
     static QString commandList();
     static QString helpText(const QCommandLineParser& parser);

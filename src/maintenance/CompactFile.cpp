@@ -2,6 +2,7 @@
 
 #include "maintenance/Form4.h"
 #include "platform/widgets/DataControl.h"
+#include "reporting/engine/ReportConnections.h"
 
 CompactFile::CompactFile(const MainWindowActions& mainWindow, ProgramState& state, Prompts& prompts,
                          QObject* parent)
@@ -14,6 +15,8 @@ CompactFile::~CompactFile() = default;
 
 void CompactFile::start(DataControl& data1) {
     data1.CloseRecordSet();
+    // An open report preview lets go of the file too, before it is replaced.
+    ReportConnections::closeAll();
     if (!m_form4)
         m_form4 = std::make_unique<Form4>(m_mainWindow.reopen, m_state, m_prompts);
     m_form4->showMaximized();

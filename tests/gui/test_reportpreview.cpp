@@ -64,6 +64,13 @@ class TestReportPreview : public QObject {
         return window;
     }
 
+    // A template that prints the number of pages shows "?" for it until the count is known,
+    // and then lays the page shown out again.
+    void waitForTheCount(ReportPreviewWindow& window) {
+        QTRY_VERIFY(window.pageCount() > 0);
+        QTRY_VERIFY(!textsOf(window.preview()->page()->page()).join(u'|').contains(u'?'));
+    }
+
     void verifyShows(ReportPreviewWindow& window, int page) {
         QCOMPARE(window.currentPage(), page);
         QCOMPARE(textsOf(window.preview()->page()->page()), m_pages.at(page - 1));
@@ -113,6 +120,18 @@ private slots:
         QCOMPARE(window->currentPage(), 1);
     }
 
+    void printedCountFollowsTheCountQuery() {
+        useTemplate(true);
+        const auto window = openWindow();
+        QCOMPARE(window->pageCount(), 0);
+        QVERIFY(textsOf(window->preview()->page()->page()).contains(QStringLiteral("Page 1 of ?")));
+        waitForTheCount(*window);
+        QCOMPARE(window->pageCount(), int(m_pages.size()));
+        verifyShows(*window, 1);
+        QCOMPARE(window->findChild<QLabel*>("pageTotal")->text(),
+                 QStringLiteral("of %1").arg(m_pages.size()));
+    }
+
     void navigationShowsTheRightPage_data() {
         QTest::addColumn<bool>("printsPageCount");
         QTest::addColumn<QStringList>("steps");
@@ -144,6 +163,8 @@ private slots:
         QFETCH(QList<int>, pages);
         useTemplate(printsPageCount);
         const auto window = openWindow();
+        if (printsPageCount)
+            waitForTheCount(*window);
         verifyShows(*window, 1);
         for (int i = 0; i < steps.size(); ++i) {
             if (steps[i].startsWith(QStringLiteral("box:")))

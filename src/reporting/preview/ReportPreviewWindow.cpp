@@ -42,6 +42,12 @@ ReportPreviewWindow::ReportPreviewWindow(std::shared_ptr<const ReportEngine> rep
     setCentralWidget(m_preview);
     createToolBar();
     connect(m_source, &ReportPageSource::pageCountKnown, this, &ReportPreviewWindow::showPageState);
+    // The page shown printed "?" for the total: it is laid out again, once the call that
+    // learnt the count has returned.
+    if (m_report->layout().usesPageCount())
+        connect(
+            m_source, &ReportPageSource::pageCountKnown, this, [this] { goToPage(currentPage()); },
+            Qt::QueuedConnection);
     connect(m_source, &ReportPageSource::failed, this, [this](const QString& description) {
         m_prompts.messageBox(description, QString(), Prompts::OkOnly);
     });

@@ -23,7 +23,7 @@ public:
 
 private:
     int count(Database& database);
-    QString groupQuery(Database& database, bool& groupLeadsSort) const;
+    QString countQuery(Database& database) const;
 
     const ReportEngine& m_report;
     std::mutex m_mutex;

@@ -26,6 +26,9 @@ public:
     bool next();
     // The row's values in the order of the fields: text, bool for Yes/No, invalid for NULL.
     const QVariantList& values() const { return m_values; }
+    // The statement and its values, for a look at how SQLite runs it.
+    const QString& sql() const { return m_query.sql; }
+    const QVariantList& boundValues() const { return m_query.values; }
     // True once next() has given a row, until it finds no more.
     bool onRow() const { return m_onRow; }
     // The row's sort values and rowid.

@@ -1,3 +1,4 @@
+#include "reporting/engine/ReportConnections.h"
 #include "reporting/engine/ReportEngine.h"
 #include "reporting/engine/ReportPageSource.h"
 #include "reporting/preview/ReportPageView.h"
@@ -7,7 +8,9 @@
 #include "support/ScriptedPrompts.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QSpinBox>
 #include <QTest>
@@ -23,6 +26,18 @@ QStringList textsOf(const ReportPage& page) {
     for (const ReportPage::Text& text : page.texts)
         texts << text.text;
     return texts;
+}
+
+// How many descriptors this program holds on the file.
+int descriptorsOn(const QString& path) {
+    const QString file = QFileInfo(path).canonicalFilePath();
+    int open = 0;
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString& name : descriptors.entryList(QDir::Files | QDir::System)) {
+        if (QFileInfo(descriptors.filePath(name)).symLinkTarget() == file)
+            ++open;
+    }
+    return open;
 }
 
 } // namespace
@@ -130,6 +145,28 @@ private slots:
         verifyShows(*window, 1);
         QCOMPARE(window->findChild<QLabel*>("pageTotal")->text(),
                  QStringLiteral("of %1").arg(m_pages.size()));
+    }
+
+    // The preview reads the catalogue only while it lays out a page or counts them: between
+    // pages it holds no descriptor on the file, and when told to let go (as before a
+    // compaction) it stops counting and counts again once pages are asked for.
+    void catalogueIsClosedBetweenPages() {
+        useTemplate(true);
+        const auto window = openWindow();
+        QCOMPARE(descriptorsOn(m_folder->catalogue()), 0);
+        QVERIFY(!window->pageSource().holdsCatalogue());
+        QTRY_VERIFY(window->pageSource().holdsCatalogue() || window->pageCount() > 0);
+        ReportConnections::closeAll();
+        QVERIFY(!window->pageSource().holdsCatalogue());
+        QCOMPARE(descriptorsOn(m_folder->catalogue()), 0);
+        window->findChild<QAction*>("go-next")->trigger();
+        QCOMPARE(window->currentPage(), 2);
+        QCOMPARE(descriptorsOn(m_folder->catalogue()), 0);
+        waitForTheCount(*window);
+        QCOMPARE(window->pageCount(), int(m_pages.size()));
+        verifyShows(*window, 2);
+        QVERIFY(!window->pageSource().holdsCatalogue());
+        QCOMPARE(descriptorsOn(m_folder->catalogue()), 0);
     }
 
     void navigationShowsTheRightPage_data() {

@@ -169,6 +169,29 @@ private slots:
         QCOMPARE(descriptorsOn(m_folder->catalogue()), 0);
     }
 
+    // When every record is a group of its own, a few hundred selected rows fill a dozen pages:
+    // the page wanted is kept however many follow it in the rows read at once.
+    void manyPagesFromFewRows() {
+        ProgramFolder folder;
+        folder.execute(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 999) "
+            "INSERT INTO Audio SELECT printf('Artist %04d', i), 'Title', 'Rock', 1, i % 2, 0 "
+            "FROM n"));
+        const auto report = std::make_shared<ReportEngine>(
+            folder.file("korvanel.rpt"), folder.catalogue(), QStringLiteral("{Audio.LP} = True"));
+        QList<QStringList> pages;
+        report->run([&](const ReportPage& page) { pages << textsOf(page); });
+        QVERIFY(pages.size() > 2 * ReportPageSource::CachedPages);
+        ReportPreviewWindow window(report, m_prompts);
+        window.setAttribute(Qt::WA_DeleteOnClose, false);
+        window.generate();
+        QCOMPARE(window.currentPage(), 1);
+        QTRY_COMPARE(window.pageCount(), int(pages.size()));
+        QTRY_COMPARE(textsOf(window.preview()->page()->page()), pages.first());
+        window.findChild<QSpinBox*>("pageNumber")->setValue(12);
+        QCOMPARE(textsOf(window.preview()->page()->page()), pages.at(11));
+    }
+
     void navigationShowsTheRightPage_data() {
         QTest::addColumn<bool>("printsPageCount");
         QTest::addColumn<QStringList>("steps");

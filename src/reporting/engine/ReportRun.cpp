@@ -11,7 +11,12 @@
 ReportRun::ReportRun(const ReportEngine& report, const QDateTime& printed,
                      ReportPaginator::Sink sink, int pageCount)
     : m_report(report)
-    , m_paginator(report.layout(), printed, pageCount, std::move(sink)) {}
+    , m_paginator(report.layout(), printed, pageCount,
+                  sink ? ReportPaginator::Sink([this, sink](const ReportPage& page) {
+                      ++m_pagesDone;
+                      sink(page);
+                  })
+                       : ReportPaginator::Sink()) {}
 
 ReportRun::~ReportRun() = default;
 
@@ -52,10 +57,12 @@ bool ReportRun::advance(int rows) {
     return false;
 }
 
-// True while rows remain.
+// True while rows remain. A slice of selected rows may fill many pages; stopping at the first
+// lets the caller keep the page it wants before later ones arrive.
 bool ReportRun::readRows(int rows) {
+    const int pagesBefore = m_pagesDone;
     try {
-        for (int row = 0; row < rows; ++row) {
+        for (int row = 0; row < rows && m_pagesDone == pagesBefore; ++row) {
             if (!m_rows->next())
                 return false;
             m_paginator.addRecord(m_rows->values());

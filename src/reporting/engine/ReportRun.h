@@ -22,8 +22,8 @@ public:
               int pageCount = 0);
     ~ReportRun();
 
-    // Reads up to rows catalogue rows, handing over the pages finished meanwhile; false once
-    // the report is complete, which also closes the catalogue.
+    // Reads up to rows selected rows, and no further than the end of the next page finished,
+    // which it hands over; false once the report is complete, which also closes the catalogue.
     bool advance(int rows);
     // Closes the catalogue until the next advance.
     void release();
@@ -41,6 +41,7 @@ private:
     const ReportEngine& m_report;
     bool m_complete = false;
     int m_pageCount = 0;
+    int m_pagesDone = 0;
     QVariantList m_lastKey;
     std::unique_ptr<Database> m_database;
     std::unique_ptr<ReportRows> m_rows;

@@ -28,7 +28,8 @@
 // CACHE/100k and CACHE/1M. For the current artist's report, the whole catalogue's and one
 // category's: the time from Action until the preview window has painted its first page,
 // against a bare window that fetches that page's rows with the equivalent SQL and paints them
-// with QPainter, and the same time at 1M against 10k. The PDF of the whole report at 100k
+// with QPainter, and the same time at 1M against 10k; at 1M, the time until the number of
+// pages is known, against SQLite counting the records alone. The PDF of the whole report at 100k
 // against a bare QPdfWriter writing the same pages from memory. The peak memory of a preview
 // paged to the last page at 1M against 10k.
 //
@@ -252,6 +253,52 @@ int memoryRun(const QString& folder, const QString& output, const QString& recor
     return 0;
 }
 
+// From Action until the preview window knows the number of pages, which the count query
+// learns while the first page is on screen.
+double pageCountKnown(const QString& folder, const QString& formula) {
+    QtPrompts prompts;
+    QtReportOutput output(prompts);
+    ReportControl report1(output);
+    report1.setReportFileName(templateIn(folder));
+    report1.setDataFiles(0, catalogueIn(folder));
+    report1.setSelectionFormula(formula);
+    const double us = BenchTable::microseconds([&] {
+        report1.setAction(ReportControl::RunReport);
+        while (previewWindow()->pageCount() == 0)
+            QApplication::processEvents();
+    });
+    delete previewWindow();
+    return us;
+}
+
+// What counting the same records costs SQLite alone.
+double bareCount(const QString& folder, const Report& report) {
+    return BenchTable::microseconds([&] {
+        Database database(catalogueIn(folder), CatalogueTable::shape());
+        SqlStatement count(database.handle(),
+                           QStringLiteral("SELECT count(*) FROM Audio%1").arg(report.where),
+                           "count");
+        count.bindAll(report.values);
+        count.step();
+    });
+}
+
+void pageCountRows(const QString& cache) {
+    const QString folder = QDir(cache).filePath(QStringLiteral("1M"));
+    for (const Report& report : reportsFor(folder)) {
+        std::vector<double> times, bare;
+        for (int run = 0; run < 3; ++run) {
+            times.push_back(pageCountKnown(folder, report.formula));
+            bare.push_back(bareCount(folder, report));
+        }
+        BenchTable::row(
+            QStringLiteral("%1 report at 1M: number of pages known (\"of ?\" until then)")
+                .arg(report.name),
+            BenchTable::median(times) / 1000.0, QStringLiteral("ms"),
+            BenchTable::median(bare) / 1000.0, 0);
+    }
+}
+
 void firstPageRows(const QString& cache) {
     std::map<QString, std::map<QString, double>> ours;
     for (const QString& size : Sizes) {
@@ -311,6 +358,7 @@ int main(int argc, char* argv[]) {
                          QString::fromLocal8Bit(argv[4]), QString::fromLocal8Bit(argv[5]));
 
     firstPageRows(cache);
+    pageCountRows(cache);
     pdfRow(cache);
     const QString all = QStringLiteral("all");
     const QString none = QStringLiteral("none");

@@ -73,6 +73,11 @@ QString ReportPageCount::countQuery(Database& database) const {
         return count;
     const QString& name = m_report.fields().at(layout.groupField()).name;
     QString group = SqlStatement::quotedName(name);
+    // With a selection, SQLite finds the rows first (by an index range or one pass through the
+    // table) and sorts the few groups after: walking the whole index in group order would look
+    // up every row of the table in turn, ten times slower at a million records.
+    if (!m_report.selection().sql.isEmpty())
+        group = u'+' + group;
     if (!database.isNotNull(CatalogueTable::Name, name))
         group = QStringLiteral("coalesce(%1, '')").arg(group);
     group = FormulaSql::collated(group);

@@ -15,8 +15,6 @@ CompactFile::~CompactFile() = default;
 
 void CompactFile::start(DataControl& data1) {
     data1.CloseRecordSet();
-    // An open report preview lets go of the file too, before it is replaced.
-    ReportConnections::closeAll();
     if (!m_form4)
         m_form4 = std::make_unique<Form4>(m_mainWindow.reopen, m_state, m_prompts);
     m_form4->showMaximized();
@@ -28,6 +26,8 @@ void CompactFile::start(DataControl& data1) {
         this,
         [this] {
             m_mainWindow.close();
+            // An open report preview lets go of the file too, and reads none while it is replaced.
+            const ReportConnections::Hold previews;
             m_form4->CompactDatabase();
         },
         Qt::QueuedConnection);

@@ -156,9 +156,13 @@ private slots:
         QCOMPARE(descriptorsOn(m_folder->catalogue()), 0);
         QVERIFY(!window->pageSource().holdsCatalogue());
         QTRY_VERIFY(window->pageSource().holdsCatalogue() || window->pageCount() > 0);
-        ReportConnections::closeAll();
-        QVERIFY(!window->pageSource().holdsCatalogue());
-        QCOMPARE(descriptorsOn(m_folder->catalogue()), 0);
+        {
+            const ReportConnections::Hold hold;
+            QVERIFY(!window->pageSource().holdsCatalogue());
+            QCOMPARE(descriptorsOn(m_folder->catalogue()), 0);
+            QTest::qWait(20);
+            QVERIFY(!window->pageSource().holdsCatalogue());
+        }
         window->findChild<QAction*>("go-next")->trigger();
         QCOMPARE(window->currentPage(), 2);
         QCOMPARE(descriptorsOn(m_folder->catalogue()), 0);

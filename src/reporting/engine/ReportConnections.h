@@ -3,15 +3,27 @@
 #include <functional>
 
 // The report readings that may hold the catalogue open between events: an open preview's page
-// count. Before a compaction replaces the catalogue file, closeAll() makes each of them let
-// go of it; a preview reopens the new file when it next needs a page. Used from the GUI thread.
+// count. While a Hold lives (a compaction replacing the catalogue file), each of them has let
+// go of the file and starts no reading of its own; a preview goes on when the Hold ends.
+// Used from the GUI thread.
 namespace ReportConnections {
 
-using Closer = std::function<void()>;
+struct Reader {
+    std::function<void()> close;
+    std::function<void()> resume;
+};
 
-// Registers the closer of owner, replacing an earlier one.
-void add(const void* owner, Closer closer);
+// Registers the reader of owner, replacing an earlier one.
+void add(const void* owner, Reader reader);
 void remove(const void* owner);
-void closeAll();
+bool held();
+
+class Hold {
+public:
+    Hold();
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+};
 
 } // namespace ReportConnections

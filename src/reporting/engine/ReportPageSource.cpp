@@ -20,7 +20,12 @@ constexpr int PagingSlice = 200;
 ReportPageSource::ReportPageSource(std::shared_ptr<const ReportEngine> report, QObject* parent)
     : QObject(parent)
     , m_report(std::move(report)) {
-    ReportConnections::add(this, [this] { closeCatalogue(); });
+    ReportConnections::add(this, {[this] { closeCatalogue(); },
+                                  [this] {
+                                      if (m_countWanted)
+                                          QTimer::singleShot(0, this,
+                                                             &ReportPageSource::startCounting);
+                                  }});
 }
 
 ReportPageSource::~ReportPageSource() {
@@ -120,7 +125,7 @@ void ReportPageSource::closeCatalogue() {
 // The count reads on a connection of its own, so that paging goes on while it runs; its
 // answer comes back through the event loop.
 void ReportPageSource::startCounting() {
-    if (!m_countWanted || m_count)
+    if (!m_countWanted || m_count || ReportConnections::held())
         return;
     m_count = std::make_unique<ReportPageCount>(*m_report);
     m_counter = std::thread([this, count = m_count.get()] {

@@ -41,7 +41,8 @@ public:
     // Whether anything of the page source has the catalogue open.
     bool holdsCatalogue() const;
 
-    // Lets go of the catalogue: stops the count and closes the pages' reading.
+    // Lets go of the catalogue: stops the count and closes the pages' reading. The count
+    // starts again when pages are asked for, or when a hold on the catalogue ends.
     void closeCatalogue();
 
 signals:

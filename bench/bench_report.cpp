@@ -1,5 +1,9 @@
 #include "BenchTable.h"
+#include "platform/database/Database.h"
+#include "platform/database/SqlStatement.h"
 #include "platform/desktop/QtPrompts.h"
+#include "records/CatalogueTable.h"
+#include "reporting/ReportFormula.h"
 #include "reporting/engine/ReportControl.h"
 #include "reporting/engine/ReportEngine.h"
 #include "reporting/preview/QtReportOutput.h"
@@ -12,37 +16,165 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QFont>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <cstdio>
 
-// bench_report CACHE: the delivered report template over the 100,000-record catalogue in
-// CACHE/100k. The time until the preview window has painted its first page, for the delivered
-// template (which prints the number of pages, so the catalogue is read once to count them
-// first) and for one that does not, against a bare QPdfWriter writing the first page's texts;
-// the PDF output against a bare QPdfWriter writing every page; and the peak memory of the PDF
-// and of the preview paged to the last page, against a report of no record and the PDF.
+// bench_report CACHE: the delivered report template over the catalogues in CACHE/10k,
+// CACHE/100k and CACHE/1M. For the current artist's report, the whole catalogue's and one
+// category's: the time from Action until the preview window has painted its first page,
+// against a bare window that fetches that page's rows with the equivalent SQL and paints them
+// with QPainter, and the same time at 1M against 10k; at 1M, the time until the number of
+// pages is known, against SQLite counting the records alone. The PDF of the whole report at 100k
+// against a bare QPdfWriter writing the same pages from memory. The peak memory of a preview
+// paged to the last page at 1M against 10k.
 //
-// bench_report CACHE --memory pdf|preview all|none produces that report and prints its peak
-// resident size in KiB; it runs as a process of its own so that each peak is its own.
+// bench_report CACHE --memory LABEL pdf|preview all|none produces that report over CACHE/LABEL
+// and prints its peak resident size in KiB; it runs as a process of its own so that each peak
+// is its own.
 namespace {
 
-constexpr int Runs = 3;
+constexpr int Runs = 5;
+// More rows than one page of the delivered template holds (about 43 detail rows on A4).
+constexpr int PageRows = 44;
 
+const QStringList Sizes = {QStringLiteral("10k"), QStringLiteral("100k"), QStringLiteral("1M")};
 const QString NoRecord = QStringLiteral("{Audio.Title} = 'no such title'");
+const QString OneCategory = QStringLiteral("Jazz");
 
-QString folderOf(const QString& cache) {
-    return QDir(cache).filePath(QStringLiteral("100k"));
+QString catalogueIn(const QString& folder) {
+    return QDir(folder).filePath(QStringLiteral("korvanel.mdb"));
 }
 
-std::unique_ptr<ReportEngine> engine(const QString& folder, const QString& formula = {}) {
-    return std::make_unique<ReportEngine>(QDir(folder).filePath(QStringLiteral("korvanel.rpt")),
-                                          QDir(folder).filePath(QStringLiteral("korvanel.mdb")),
-                                          formula);
+QString templateIn(const QString& folder) {
+    return QDir(folder).filePath(QStringLiteral("korvanel.rpt"));
+}
+
+// One of the reports measured: its formula and the bare SQL condition that selects the same.
+struct Report {
+    QString name;
+    QString formula;
+    QString where;
+    QVariantList values;
+};
+
+// The artist halfway through the catalogue's order, whose records lie mid-index.
+QString middleArtist(const QString& folder) {
+    Database database(catalogueIn(folder), CatalogueTable::shape());
+    SqlStatement count(database.handle(), QStringLiteral("SELECT count(*) FROM Audio"), "count");
+    count.step();
+    SqlStatement artist(database.handle(),
+                        QStringLiteral("SELECT Artist FROM Audio ORDER BY Artist LIMIT 1 OFFSET ?"),
+                        "artist");
+    artist.bindAll({count.int64(0) / 2});
+    artist.step();
+    return artist.value(0).toString();
+}
+
+QList<Report> reportsFor(const QString& folder) {
+    const QString artist = middleArtist(folder);
+    return {
+        {QStringLiteral("current-artist"),
+         ReportFormula::forCurrentArtist(artist),
+         QStringLiteral(" WHERE Artist >= ? AND Artist < ?"),
+         {artist, artist + u'Z'}},
+        {QStringLiteral("whole-catalogue"), QString(), QString(), {}},
+        {QStringLiteral("one-category"),
+         QStringLiteral("{Audio.Category} = 'Jazz'"),
+         QStringLiteral(" WHERE Category = ?"),
+         {OneCategory}},
+    };
+}
+
+ReportPreviewWindow* previewWindow() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* preview = qobject_cast<ReportPreviewWindow*>(window))
+            return preview;
+    }
+    return nullptr;
+}
+
+// From Action until the preview window has painted its first page; with toLast, the window
+// then goes to the last page and learns the number of pages, for the memory it needs.
+double firstPreviewPage(const QString& folder, const QString& formula, bool toLast = false) {
+    QtPrompts prompts;
+    QtReportOutput output(prompts);
+    ReportControl report1(output);
+    report1.setReportFileName(templateIn(folder));
+    report1.setDataFiles(0, catalogueIn(folder));
+    report1.setSelectionFormula(formula);
+    const double us = BenchTable::microseconds([&] {
+        report1.setAction(ReportControl::RunReport);
+        while (previewWindow()->preview()->page()->paintedPage() != 1)
+            QApplication::processEvents();
+    });
+    ReportPreviewWindow* window = previewWindow();
+    if (toLast) {
+        window->findChild<QAction*>(QStringLiteral("go-last"))->trigger();
+        window->repaint();
+        while (window->pageCount() == 0)
+            QApplication::processEvents();
+    }
+    delete window;
+    return us;
+}
+
+// A window that paints rows of texts in the delivered template's fonts, nothing more.
+class BarePage : public QWidget {
+public:
+    std::vector<QStringList> rows;
+    bool painted = false;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setPointSizeF(10);
+        painter.setFont(font);
+        double y = 40;
+        for (const QStringList& row : rows) {
+            double x = 20;
+            for (const QString& text : row) {
+                painter.drawText(QPointF(x, y), text);
+                x += 180;
+            }
+            y += 14;
+        }
+        painted = true;
+    }
+};
+
+// What the first page costs at the least: open the catalogue, fetch one page of rows with the
+// equivalent SQL, show a window and paint them.
+double bareFirstPage(const QString& folder, const Report& report) {
+    return BenchTable::microseconds([&] {
+        BarePage page;
+        {
+            Database database(catalogueIn(folder), CatalogueTable::shape());
+            SqlStatement rows(database.handle(),
+                              QStringLiteral("SELECT Artist, Title, Category, CD, LP, Cassette "
+                                             "FROM Audio%1 ORDER BY Artist, Title LIMIT %2")
+                                  .arg(report.where)
+                                  .arg(PageRows),
+                              "page");
+            rows.bindAll(report.values);
+            while (rows.step()) {
+                QStringList texts;
+                for (int i = 0; i < 6; ++i)
+                    texts << rows.value(i).toString();
+                page.rows.push_back(texts);
+            }
+        }
+        page.resize(800, 600);
+        page.show();
+        while (!page.painted)
+            QApplication::processEvents();
+    });
 }
 
 // The report's pages as texts and places, kept in memory for the bare writer only.
@@ -55,14 +187,14 @@ std::vector<ReportPage> capturedPages(const ReportEngine& report) {
 // What QPdfWriter alone costs for the same output: the same texts in the same fonts at the
 // same places, read from memory, with no catalogue, formula or layout behind them.
 double barePdfWriter(const ReportTemplate& layout, const std::vector<ReportPage>& pages,
-                     const QString& path, size_t pageCount) {
+                     const QString& path) {
     return BenchTable::microseconds([&] {
         QPdfWriter writer(path);
         writer.setResolution(1200);
         ReportPainter::setUpDevice(writer, layout);
         QPainter painter(&writer);
         const double dots = writer.logicalDpiX() / 25.4;
-        for (size_t i = 0; i < std::min(pageCount, pages.size()); ++i) {
+        for (size_t i = 0; i < pages.size(); ++i) {
             if (i > 0)
                 writer.newPage();
             for (const ReportPage::Text& text : pages[i].texts) {
@@ -80,55 +212,6 @@ double barePdfWriter(const ReportTemplate& layout, const std::vector<ReportPage>
     });
 }
 
-ReportPreviewWindow* previewWindow() {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (auto* preview = qobject_cast<ReportPreviewWindow*>(window))
-            return preview;
-    }
-    return nullptr;
-}
-
-// The delivered template without the number of pages in its page footer.
-QString templateWithoutPageCount(const QString& folder, const QTemporaryDir& work) {
-    QFile delivered(QDir(folder).filePath(QStringLiteral("korvanel.rpt")));
-    delivered.open(QIODevice::ReadOnly);
-    QString layout = QString::fromUtf8(delivered.readAll());
-    layout.replace(QStringLiteral("Page {PageNumber} of {PageCount}"),
-                   QStringLiteral("Page {PageNumber}"));
-    const QString path = work.filePath(QStringLiteral("no-page-count.rpt"));
-    QFile file(path);
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    file.write(layout.toUtf8());
-    return path;
-}
-
-// From Action until the preview window has painted its first page; with toLast, the window
-// then goes to the last page and learns the number of pages, for the memory it needs.
-double firstPreviewPage(const QString& folder, const QString& templateFile,
-                        const QString& formula = {}, bool toLast = false) {
-    QtPrompts prompts;
-    QtReportOutput output(prompts);
-    ReportControl report1(output);
-    report1.setReportFileName(templateFile);
-    report1.setDataFiles(0, QDir(folder).filePath(QStringLiteral("korvanel.mdb")));
-    report1.setSelectionFormula(formula);
-    // The window paints when the event loop gets to it, between the slices that count pages.
-    const double us = BenchTable::microseconds([&] {
-        report1.setAction(ReportControl::RunReport);
-        while (previewWindow()->preview()->page()->paintedPage() != 1)
-            QApplication::processEvents();
-    });
-    ReportPreviewWindow* window = previewWindow();
-    if (toLast) {
-        window->findChild<QAction*>(QStringLiteral("go-last"))->trigger();
-        window->repaint();
-        while (window->pageCount() == 0)
-            QApplication::processEvents();
-    }
-    delete window;
-    return us;
-}
-
 // The peak resident size of this program since it started; unlike getrusage's figure it is
 // not inherited from the process that started it.
 long peakKiB() {
@@ -141,12 +224,126 @@ long peakKiB() {
     return 0;
 }
 
-long measuredPeak(const QString& cache, const QString& output, const QString& records) {
+long measuredPeak(const QString& cache, const QString& label, const QString& output,
+                  const QString& records) {
     QProcess process;
     process.start(QCoreApplication::applicationFilePath(),
-                  {cache, QStringLiteral("--memory"), output, records});
+                  {cache, QStringLiteral("--memory"), label, output, records});
     process.waitForFinished(-1);
     return process.readAllStandardOutput().trimmed().toLong();
+}
+
+void memoryRow(const QString& metric, long measured, long baseline, const QString& baselineName) {
+    const double ratio = double(measured) / double(baseline);
+    std::printf("%s\t%ld KiB\t%ld KiB (%s)\t%.2fx\t<= 1.5x\t%s\n", qPrintable(metric), measured,
+                baseline, qPrintable(baselineName), ratio, ratio <= 1.5 ? "met" : "NOT MET");
+    std::fflush(stdout);
+}
+
+int memoryRun(const QString& folder, const QString& output, const QString& records) {
+    const QString formula = records == QStringLiteral("all") ? QString() : NoRecord;
+    if (output == QStringLiteral("preview")) {
+        firstPreviewPage(folder, formula, true);
+    } else {
+        QTemporaryDir work;
+        ReportPrinter::writePdf(ReportEngine(templateIn(folder), catalogueIn(folder), formula),
+                                work.filePath(QStringLiteral("report.pdf")));
+    }
+    std::printf("%ld\n", peakKiB());
+    return 0;
+}
+
+// From Action until the preview window knows the number of pages, which the count query
+// learns while the first page is on screen.
+double pageCountKnown(const QString& folder, const QString& formula) {
+    QtPrompts prompts;
+    QtReportOutput output(prompts);
+    ReportControl report1(output);
+    report1.setReportFileName(templateIn(folder));
+    report1.setDataFiles(0, catalogueIn(folder));
+    report1.setSelectionFormula(formula);
+    const double us = BenchTable::microseconds([&] {
+        report1.setAction(ReportControl::RunReport);
+        while (previewWindow()->pageCount() == 0)
+            QApplication::processEvents();
+    });
+    delete previewWindow();
+    return us;
+}
+
+// What counting the same records costs SQLite alone.
+double bareCount(const QString& folder, const Report& report) {
+    return BenchTable::microseconds([&] {
+        Database database(catalogueIn(folder), CatalogueTable::shape());
+        SqlStatement count(database.handle(),
+                           QStringLiteral("SELECT count(*) FROM Audio%1").arg(report.where),
+                           "count");
+        count.bindAll(report.values);
+        count.step();
+    });
+}
+
+void pageCountRows(const QString& cache) {
+    const QString folder = QDir(cache).filePath(QStringLiteral("1M"));
+    for (const Report& report : reportsFor(folder)) {
+        std::vector<double> times, bare;
+        for (int run = 0; run < 3; ++run) {
+            times.push_back(pageCountKnown(folder, report.formula));
+            bare.push_back(bareCount(folder, report));
+        }
+        BenchTable::row(
+            QStringLiteral("%1 report at 1M: number of pages known (\"of ?\" until then)")
+                .arg(report.name),
+            BenchTable::median(times) / 1000.0, QStringLiteral("ms"),
+            BenchTable::median(bare) / 1000.0, 0);
+    }
+}
+
+void firstPageRows(const QString& cache) {
+    std::map<QString, std::map<QString, double>> ours;
+    for (const QString& size : Sizes) {
+        const QString folder = QDir(cache).filePath(size);
+        for (const Report& report : reportsFor(folder)) {
+            std::vector<double> times, bare;
+            for (int run = 0; run < Runs; ++run) {
+                times.push_back(firstPreviewPage(folder, report.formula));
+                bare.push_back(bareFirstPage(folder, report));
+            }
+            const double ms = BenchTable::median(times) / 1000.0;
+            ours[report.name][size] = ms;
+            BenchTable::row(
+                QStringLiteral("%1 report at %2: first preview page").arg(report.name, size), ms,
+                QStringLiteral("ms"), BenchTable::median(bare) / 1000.0, 2.0);
+        }
+    }
+    for (const auto& [name, bySize] : ours)
+        BenchTable::row(QStringLiteral("%1 report: first preview page at 1M against 10k").arg(name),
+                        bySize.at(QStringLiteral("1M")), QStringLiteral("ms"),
+                        bySize.at(QStringLiteral("10k")), 1.5);
+}
+
+void pdfRow(const QString& cache) {
+    const QString folder = QDir(cache).filePath(QStringLiteral("100k"));
+    QTemporaryDir work;
+    const QString pdf = work.filePath(QStringLiteral("report.pdf"));
+    const ReportEngine report(templateIn(folder), catalogueIn(folder), QString());
+    const std::vector<ReportPage> pages = capturedPages(report);
+    std::vector<double> ours, bare;
+    int pageCount = 0;
+    for (int run = 0; run < 3; ++run) {
+        ours.push_back(
+            BenchTable::microseconds([&] { pageCount = ReportPrinter::writePdf(report, pdf); }));
+        bare.push_back(barePdfWriter(report.layout(), pages, pdf));
+    }
+    const double oursSeconds = BenchTable::median(ours) / 1e6;
+    const double bareSeconds = BenchTable::median(bare) / 1e6;
+    // At least half the bare writer's pages per second: at most twice its time.
+    BenchTable::row(QStringLiteral("100k report: PDF of %1 pages at %2 pages/s (bare QPdfWriter "
+                                   "%3 pages/s, >= 0.5x)")
+                        .arg(pageCount)
+                        .arg(pageCount / oursSeconds, 0, 'f', 0)
+                        .arg(pageCount / bareSeconds, 0, 'f', 0),
+                    oursSeconds * 1000.0, QStringLiteral("ms"), bareSeconds * 1000.0, 2.0);
 }
 
 } // namespace
@@ -156,61 +353,25 @@ int main(int argc, char* argv[]) {
     if (argc < 2)
         return 2;
     const QString cache = QString::fromLocal8Bit(argv[1]);
-    const QString folder = folderOf(cache);
-    QTemporaryDir work;
-    const QString pdf = work.filePath(QStringLiteral("report.pdf"));
+    if (argc == 6 && QByteArray(argv[2]) == "--memory")
+        return memoryRun(QDir(cache).filePath(QString::fromLocal8Bit(argv[3])),
+                         QString::fromLocal8Bit(argv[4]), QString::fromLocal8Bit(argv[5]));
 
-    if (argc == 5 && QByteArray(argv[2]) == "--memory") {
-        const QString formula = QByteArray(argv[4]) == "all" ? QString() : NoRecord;
-        if (QByteArray(argv[3]) == "preview")
-            firstPreviewPage(folder, QDir(folder).filePath(QStringLiteral("korvanel.rpt")), formula,
-                             true);
-        else
-            ReportPrinter::writePdf(*engine(folder, formula), pdf);
-        std::printf("%ld\n", peakKiB());
-        return 0;
-    }
-
-    const auto report = engine(folder);
-    const std::vector<ReportPage> pages = capturedPages(*report);
-    const QString delivered = QDir(folder).filePath(QStringLiteral("korvanel.rpt"));
-    const QString noPageCount = templateWithoutPageCount(folder, work);
-    std::vector<double> ours, bare, bareFirst, preview, previewNoCount;
-    int pageCount = 0;
-    for (int run = 0; run < Runs; ++run) {
-        ours.push_back(
-            BenchTable::microseconds([&] { pageCount = ReportPrinter::writePdf(*report, pdf); }));
-        bare.push_back(barePdfWriter(report->layout(), pages, pdf, pages.size()));
-        bareFirst.push_back(barePdfWriter(report->layout(), pages, pdf, 1));
-        preview.push_back(firstPreviewPage(folder, delivered));
-        previewNoCount.push_back(firstPreviewPage(folder, noPageCount));
-    }
-    const double oursSeconds = BenchTable::median(ours) / 1e6;
-    const double bareSeconds = BenchTable::median(bare) / 1e6;
-    const double bareFirstMs = BenchTable::median(bareFirst) / 1000.0;
-    BenchTable::row(
-        QStringLiteral("100k report: first preview page (of %1, counted first)").arg(pageCount),
-        BenchTable::median(preview) / 1000.0, QStringLiteral("ms"), bareFirstMs, 0);
-    BenchTable::row(QStringLiteral("100k report: first preview page, template without the count"),
-                    BenchTable::median(previewNoCount) / 1000.0, QStringLiteral("ms"), bareFirstMs,
-                    0);
-    BenchTable::row(QStringLiteral("100k report: PDF at %1 pages/s (bare QPdfWriter %2 pages/s)")
-                        .arg(pageCount / oursSeconds, 0, 'f', 0)
-                        .arg(pageCount / bareSeconds, 0, 'f', 0),
-                    oursSeconds * 1000.0, QStringLiteral("ms"), bareSeconds * 1000.0, 0);
-    const long pdfAll = measuredPeak(cache, QStringLiteral("pdf"), QStringLiteral("all"));
-    const long pdfNone = measuredPeak(cache, QStringLiteral("pdf"), QStringLiteral("none"));
-    const long previewAll = measuredPeak(cache, QStringLiteral("preview"), QStringLiteral("all"));
-    const long previewNone = measuredPeak(cache, QStringLiteral("preview"), QStringLiteral("none"));
-    const double pdfRatio = double(pdfAll) / double(pdfNone);
-    const double previewRatio = double(previewAll) / double(previewNone);
-    std::printf("100k report: peak memory, PDF\t%ld KiB\t%ld KiB (no record)\t%.2fx\t<= 1.5x\t%s\n",
-                pdfAll, pdfNone, pdfRatio, pdfRatio <= 1.5 ? "met" : "NOT MET");
-    std::printf("100k report: peak memory, preview paged to the last page\t%ld KiB\t%ld KiB (no "
-                "record)\t%.2fx\t<= 1.5x\t%s\n",
-                previewAll, previewNone, previewRatio, previewRatio <= 1.5 ? "met" : "NOT MET");
-    std::printf(
-        "100k report: peak memory, preview against the PDF\t%ld KiB\t%ld KiB (PDF)\t%.2fx\t-\t-\n",
-        previewAll, pdfAll, double(previewAll) / double(pdfAll));
+    firstPageRows(cache);
+    pageCountRows(cache);
+    pdfRow(cache);
+    const QString all = QStringLiteral("all");
+    const QString none = QStringLiteral("none");
+    const QString hundred = QStringLiteral("100k");
+    const long pdfAll = measuredPeak(cache, hundred, QStringLiteral("pdf"), all);
+    const long pdfNone = measuredPeak(cache, hundred, QStringLiteral("pdf"), none);
+    memoryRow(QStringLiteral("100k report: peak memory, PDF"), pdfAll, pdfNone,
+              QStringLiteral("no record"));
+    const long previewSmall =
+        measuredPeak(cache, QStringLiteral("10k"), QStringLiteral("preview"), all);
+    const long previewLarge =
+        measuredPeak(cache, QStringLiteral("1M"), QStringLiteral("preview"), all);
+    memoryRow(QStringLiteral("report: peak memory, preview paged to the last page at 1M"),
+              previewLarge, previewSmall, QStringLiteral("10k"));
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "maintenance/Form4.h"
 #include "platform/widgets/DataControl.h"
+#include "reporting/engine/ReportConnections.h"
 
 CompactFile::CompactFile(const MainWindowActions& mainWindow, ProgramState& state, Prompts& prompts,
                          QObject* parent)
@@ -25,6 +26,8 @@ void CompactFile::start(DataControl& data1) {
         this,
         [this] {
             m_mainWindow.close();
+            // An open report preview lets go of the file too, and reads none while it is replaced.
+            const ReportConnections::Hold previews;
             m_form4->CompactDatabase();
         },
         Qt::QueuedConnection);

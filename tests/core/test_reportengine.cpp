@@ -1,8 +1,14 @@
 #include "platform/database/Database.h"
+#include "platform/database/SqlStatement.h"
+#include "platform/system/Clock.h"
+#include "records/CatalogueTable.h"
+#include "reporting/engine/FormulaError.h"
 #include "reporting/engine/ReportControl.h"
 #include "reporting/engine/ReportEngine.h"
 #include "reporting/engine/ReportError.h"
 #include "reporting/engine/ReportOutput.h"
+#include "reporting/engine/ReportPageCount.h"
+#include "reporting/engine/ReportRun.h"
 #include "reporting/engine/ReportTemplate.h"
 
 #include <QFile>
@@ -94,6 +100,57 @@ private:
 const QString listingTemplate =
     QStringLiteral("[report]\nsort = Artist, Title\n[detail]\nrow height 5\n"
                    "text 0 : {Artist}|{Title}\n");
+
+// Small pages with every band, for many page breaks over few records; the report options are
+// the test's.
+QString bandedTemplate(const QString& options) {
+    const QString groupBands =
+        options.contains(QStringLiteral("group ="))
+            ? QStringLiteral("[group header]\nrow height 45\n  text 0 : {Artist} {Category} "
+                             "{Continued}\n[group footer]\nrow height 7\n  text 0 : "
+                             "{GroupCount}\n")
+            : QString();
+    return QStringLiteral("[report]\npaper = A5\n%1\n"
+                          "[page header]\nrow height 10\n  text 0 : Page {PageNumber}\n%2"
+                          "[detail]\nrow height 6\n  text 0 : {Artist}|{Title}|{Category}\n"
+                          "[report footer]\nrow height 20\n  text 0 : {RecordCount}\n"
+                          "[page footer]\nrow height 8\n  text 0 : end\n")
+        .arg(options, groupBands);
+}
+
+// Groups of many sizes, categories in several cases, empty and absent.
+void addVariedRecords(const Folder& folder) {
+    Database database(folder.catalogue(), CatalogueTable::shape());
+    database.BeginTransaction();
+    SqlStatement insert(database.handle(),
+                        QStringLiteral("INSERT INTO Audio VALUES (?, ?, ?, ?, ?, ?)"),
+                        QStringLiteral("seed"));
+    const QVariant categories[] = {"Rock", "rock", QVariant(), "", "Jazz", "ROCK"};
+    int n = 0;
+    for (int artist = 0; artist < 40; ++artist) {
+        for (int record = 0; record < (artist * 7) % 23 + 1; ++record, ++n) {
+            insert.bindAll({QStringLiteral("%1 %2")
+                                .arg(artist % 3 == 0 ? "artist" : "Artist")
+                                .arg(artist / 2, 2, 10, QChar(u'0')),
+                            QStringLiteral("Title %1").arg(n % 17), categories[n % 6], n % 2 == 1,
+                            n % 3 == 0, n % 5 == 0});
+            insert.step();
+            insert.reset();
+        }
+    }
+    database.CommitTransaction();
+}
+
+QList<QStringList> pageTexts(const std::vector<ReportPage>& pages) {
+    QList<QStringList> all;
+    for (const ReportPage& page : pages) {
+        QStringList texts;
+        for (const ReportPage::Text& text : page.texts)
+            texts << text.text;
+        all << texts;
+    }
+    return all;
+}
 
 QStringList detailTexts(const std::vector<ReportPage>& pages) {
     QStringList texts;
@@ -423,6 +480,102 @@ private slots:
         for (const ReportPage::Text& text : output.pages.back().texts)
             lastPage << text.text;
         QVERIFY(lastPage.contains(QStringLiteral("Records in this report: 400")));
+    }
+
+    void layouts_data() {
+        QTest::addColumn<QString>("options");
+        QTest::addColumn<QString>("formula");
+        const QStringList options = {
+            "sort = Artist, Title\ngroup = Artist\nrepeat group header = yes",
+            "sort = Artist descending, Title\ngroup = Artist",
+            "sort = Category descending, Title descending\ngroup = Category\n"
+            "repeat group header = yes",
+            "sort = Category, Artist\ngroup = Category",
+            "sort = Artist, Title",
+            "sort = CD descending, Category",
+        };
+        const QStringList formulas = {"",
+                                      "{Audio.Artist} >= 'artist 05' AND {Audio.Artist} < "
+                                      "'artist 05Z'",
+                                      "{Audio.Category} = 'rock' OR {Audio.LP} = True",
+                                      "{Audio.Title} = 'no such title'"};
+        for (qsizetype i = 0; i < options.size(); ++i) {
+            for (qsizetype j = 0; j < formulas.size(); ++j)
+                QTest::addRow("layout %d, formula %d", int(i), int(j))
+                    << options.at(i) << formulas.at(j);
+        }
+    }
+
+    // The count query lays out as many pages as the pages themselves take.
+    void countQueryMatchesThePages_data() { layouts_data(); }
+
+    void countQueryMatchesThePages() {
+        QFETCH(QString, options);
+        QFETCH(QString, formula);
+        Folder folder;
+        addVariedRecords(folder);
+        folder.writeTemplate(bandedTemplate(options));
+        const ReportEngine report(folder.file("korvanel.rpt"), folder.catalogue(), formula);
+        std::vector<ReportPage> pages;
+        const int laidOut = report.run([&](const ReportPage& page) { pages.push_back(page); });
+        QCOMPARE(laidOut, int(pages.size()));
+        QCOMPARE(ReportPageCount(report).run(), laidOut);
+    }
+
+    // A run that closes the catalogue after every few rows goes on where it stopped: the same
+    // pages as a run read at once, whatever the order and its ties.
+    void runGoesOnAfterRelease_data() {
+        QTest::addColumn<QString>("options");
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<int>("slice");
+        const QStringList options = {
+            "sort = Artist, Title\ngroup = Artist\nrepeat group header = yes",
+            "sort = Category descending, Title descending\ngroup = Category",
+            "sort = Category, CD descending",
+            "sort = Title",
+        };
+        for (qsizetype i = 0; i < options.size(); ++i) {
+            for (const int slice : {1, 7}) {
+                QTest::addRow("layout %d, every %d rows", int(i), slice)
+                    << options.at(i) << QString() << slice;
+                QTest::addRow("layout %d, selected, every %d rows", int(i), slice)
+                    << options.at(i) << "{Audio.Artist} >= 'Artist 05' AND {Audio.CD} = True"
+                    << slice;
+            }
+        }
+    }
+
+    void runGoesOnAfterRelease() {
+        QFETCH(QString, options);
+        QFETCH(QString, formula);
+        QFETCH(int, slice);
+        Folder folder;
+        addVariedRecords(folder);
+        folder.writeTemplate(bandedTemplate(options));
+        const ReportEngine report(folder.file("korvanel.rpt"), folder.catalogue(), formula);
+        std::vector<ReportPage> whole;
+        report.run([&](const ReportPage& page) { whole.push_back(page); });
+        std::vector<ReportPage> released;
+        ReportRun run(report, Clock::now(),
+                      [&](const ReportPage& page) { released.push_back(page); });
+        while (run.advance(slice)) {
+            QVERIFY(run.holdsCatalogue());
+            run.release();
+            QVERIFY(!run.holdsCatalogue());
+        }
+        QVERIFY(!run.holdsCatalogue());
+        QVERIFY(whole.size() > 1 || !formula.isEmpty());
+        QCOMPARE(pageTexts(released), pageTexts(whole));
+    }
+
+    // A formula the database cannot take is refused when the report is made, naming why.
+    void untranslatableFormulaIsRefused() {
+        Folder folder;
+        QString nested = QStringLiteral("{Audio.CD}");
+        for (int i = 0; i < 1200; ++i)
+            nested = QStringLiteral("NOT (%1)").arg(nested);
+        QVERIFY_THROWS_EXCEPTION(
+            FormulaError, ReportEngine(folder.file("korvanel.rpt"), folder.catalogue(), nested));
     }
 
     void emptyReportHasOnePage() {

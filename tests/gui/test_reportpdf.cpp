@@ -168,8 +168,8 @@ private slots:
         QCOMPARE(window->parentWidget(), nullptr);
         QCOMPARE(window->pos(), QPoint(15, 50));
         QCOMPARE(window->size(), QSize(600, 300));
-        const int pages = window->pageCount();
-        QCOMPARE(pages, 4);
+        // The number of pages comes from the count query, after the first page is shown.
+        QTRY_COMPARE(window->pageCount(), 4);
         QCOMPARE(window->findChild<QLabel*>("pageTotal")->text(), QStringLiteral("of 4"));
 
         auto* pageBox = window->findChild<QSpinBox*>("pageNumber");
@@ -195,7 +195,7 @@ private slots:
         // Saving reads the catalogue again and writes the same pages.
         const QString pdf = m_folder->file("saved.pdf");
         window->saveAsPdf(pdf);
-        QCOMPARE(pdfPages(pdf), pages);
+        QCOMPARE(pdfPages(pdf), window->pageCount());
         QVERIFY(pdfLines(pdf).contains(QStringLiteral("Korvanel Page 4 of 4")));
     }
 

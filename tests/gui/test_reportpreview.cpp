@@ -1,3 +1,4 @@
+#include "reporting/engine/ReportConnections.h"
 #include "reporting/engine/ReportEngine.h"
 #include "reporting/engine/ReportPageSource.h"
 #include "reporting/preview/ReportPageView.h"
@@ -7,7 +8,9 @@
 #include "support/ScriptedPrompts.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QSpinBox>
 #include <QTest>
@@ -23,6 +26,18 @@ QStringList textsOf(const ReportPage& page) {
     for (const ReportPage::Text& text : page.texts)
         texts << text.text;
     return texts;
+}
+
+// How many descriptors this program holds on the file.
+int descriptorsOn(const QString& path) {
+    const QString file = QFileInfo(path).canonicalFilePath();
+    int open = 0;
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString& name : descriptors.entryList(QDir::Files | QDir::System)) {
+        if (QFileInfo(descriptors.filePath(name)).symLinkTarget() == file)
+            ++open;
+    }
+    return open;
 }
 
 } // namespace
@@ -62,6 +77,13 @@ class TestReportPreview : public QObject {
         window->resize(600, 400);
         window->generate();
         return window;
+    }
+
+    // A template that prints the number of pages shows "?" for it until the count is known,
+    // and then lays the page shown out again.
+    void waitForTheCount(ReportPreviewWindow& window) {
+        QTRY_VERIFY(window.pageCount() > 0);
+        QTRY_VERIFY(!textsOf(window.preview()->page()->page()).join(u'|').contains(u'?'));
     }
 
     void verifyShows(ReportPreviewWindow& window, int page) {
@@ -113,6 +135,67 @@ private slots:
         QCOMPARE(window->currentPage(), 1);
     }
 
+    void printedCountFollowsTheCountQuery() {
+        useTemplate(true);
+        const auto window = openWindow();
+        QCOMPARE(window->pageCount(), 0);
+        QVERIFY(textsOf(window->preview()->page()->page()).contains(QStringLiteral("Page 1 of ?")));
+        waitForTheCount(*window);
+        QCOMPARE(window->pageCount(), int(m_pages.size()));
+        verifyShows(*window, 1);
+        QCOMPARE(window->findChild<QLabel*>("pageTotal")->text(),
+                 QStringLiteral("of %1").arg(m_pages.size()));
+    }
+
+    // The preview reads the catalogue only while it lays out a page or counts them: between
+    // pages it holds no descriptor on the file, and when told to let go (as before a
+    // compaction) it stops counting and counts again once pages are asked for.
+    void catalogueIsClosedBetweenPages() {
+        useTemplate(true);
+        const auto window = openWindow();
+        QCOMPARE(descriptorsOn(m_folder->catalogue()), 0);
+        QVERIFY(!window->pageSource().holdsCatalogue());
+        QTRY_VERIFY(window->pageSource().holdsCatalogue() || window->pageCount() > 0);
+        {
+            const ReportConnections::Hold hold;
+            QVERIFY(!window->pageSource().holdsCatalogue());
+            QCOMPARE(descriptorsOn(m_folder->catalogue()), 0);
+            QTest::qWait(20);
+            QVERIFY(!window->pageSource().holdsCatalogue());
+        }
+        window->findChild<QAction*>("go-next")->trigger();
+        QCOMPARE(window->currentPage(), 2);
+        QCOMPARE(descriptorsOn(m_folder->catalogue()), 0);
+        waitForTheCount(*window);
+        QCOMPARE(window->pageCount(), int(m_pages.size()));
+        verifyShows(*window, 2);
+        QVERIFY(!window->pageSource().holdsCatalogue());
+        QCOMPARE(descriptorsOn(m_folder->catalogue()), 0);
+    }
+
+    // When every record is a group of its own, a few hundred selected rows fill a dozen pages:
+    // the page wanted is kept however many follow it in the rows read at once.
+    void manyPagesFromFewRows() {
+        ProgramFolder folder;
+        folder.execute(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 999) "
+            "INSERT INTO Audio SELECT printf('Artist %04d', i), 'Title', 'Rock', 1, i % 2, 0 "
+            "FROM n"));
+        const auto report = std::make_shared<ReportEngine>(
+            folder.file("korvanel.rpt"), folder.catalogue(), QStringLiteral("{Audio.LP} = True"));
+        QList<QStringList> pages;
+        report->run([&](const ReportPage& page) { pages << textsOf(page); });
+        QVERIFY(pages.size() > 2 * ReportPageSource::CachedPages);
+        ReportPreviewWindow window(report, m_prompts);
+        window.setAttribute(Qt::WA_DeleteOnClose, false);
+        window.generate();
+        QCOMPARE(window.currentPage(), 1);
+        QTRY_COMPARE(window.pageCount(), int(pages.size()));
+        QTRY_COMPARE(textsOf(window.preview()->page()->page()), pages.first());
+        window.findChild<QSpinBox*>("pageNumber")->setValue(12);
+        QCOMPARE(textsOf(window.preview()->page()->page()), pages.at(11));
+    }
+
     void navigationShowsTheRightPage_data() {
         QTest::addColumn<bool>("printsPageCount");
         QTest::addColumn<QStringList>("steps");
@@ -144,6 +227,8 @@ private slots:
         QFETCH(QList<int>, pages);
         useTemplate(printsPageCount);
         const auto window = openWindow();
+        if (printsPageCount)
+            waitForTheCount(*window);
         verifyShows(*window, 1);
         for (int i = 0; i < steps.size(); ++i) {
             if (steps[i].startsWith(QStringLiteral("box:")))

@@ -9,8 +9,10 @@
 #include <memory>
 
 // A selection formula, parsed and checked against the fields of one table, that tells for a
-// record whether the report keeps it. Text compares as the catalogue's NOCASE collation does,
-// and an empty field (NULL) makes a comparison unknown, which keeps the record out, as in SQL.
+// record whether the report keeps it. The report runs it in the database (FormulaSql); this
+// evaluation is the reference the translation is held to. Text compares as the catalogue's NOCASE
+// collation does, and an empty field (NULL) makes a comparison unknown, which keeps the record out,
+// as in SQL.
 //
 // Raises FormulaError (with the position) for a formula it cannot use.
 class Formula {
@@ -27,6 +29,8 @@ public:
     QString text() const { return m_text; }
     // True for an empty formula, which keeps every record.
     bool selectsAll() const { return !m_root; }
+    // The parsed formula, null when it is empty.
+    const FormulaNode* root() const { return m_root.get(); }
 
     // The record's values in the order of the fields given at construction: text as QString,
     // Yes/No as bool, an empty field as an invalid QVariant.

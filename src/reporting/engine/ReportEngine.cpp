@@ -6,6 +6,7 @@
 #include "platform/system/FileNames.h"
 #include "records/CatalogueTable.h"
 #include "reporting/engine/ReportError.h"
+#include "reporting/engine/ReportPageCount.h"
 #include "reporting/engine/ReportRows.h"
 #include "reporting/engine/ReportRun.h"
 
@@ -29,10 +30,14 @@ ReportEngine::ReportEngine(const QString& templateFile, const QString& catalogue
     : m_catalogueFile(catalogueFile)
     , m_fields(catalogueFields(catalogueFile))
     , m_layout(ReportTemplate::load(templateFile, CatalogueTable::Name, m_fields))
-    , m_formula(selectionFormula, CatalogueTable::Name, m_fields) {}
+    , m_formula(selectionFormula, CatalogueTable::Name, m_fields)
+    , m_selection(FormulaSql::translate(m_formula.root(), m_fields))
+    , m_selectionAfterKey(
+          FormulaSql::translate(m_formula.root(), m_fields, FormulaSql::IndexUse::Avoided)) {}
 
 int ReportEngine::run(const std::function<void(const ReportPage&)>& sink) const {
-    ReportRun report(*this, Clock::now(), ReportRun::Output::Pages, sink);
+    const int pages = m_layout.usesPageCount() ? ReportPageCount(*this).run() : 0;
+    ReportRun report(*this, Clock::now(), sink, pages);
     while (report.advance(std::numeric_limits<int>::max())) {
     }
     return report.pageCount();

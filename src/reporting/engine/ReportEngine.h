@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reporting/engine/Formula.h"
+#include "reporting/engine/FormulaSql.h"
 #include "reporting/engine/ReportPage.h"
 #include "reporting/engine/ReportTemplate.h"
 
@@ -8,8 +9,9 @@
 #include <functional>
 
 // A report ready to run: its template read, its selection formula checked against the
-// catalogue's fields. Running it reads the catalogue record by record in the template's order
-// and hands over each finished page, so its memory does not grow with the catalogue.
+// catalogue's fields and translated into the SQL condition that selects its records. Running
+// it reads the selected records one by one in the template's order and hands over each
+// finished page, so its memory does not grow with the catalogue.
 // Every failure raises ReportError with a description for the user.
 class ReportEngine {
 public:
@@ -20,8 +22,13 @@ public:
     const QString& catalogueFile() const { return m_catalogueFile; }
     const QList<FormulaField>& fields() const { return m_fields; }
     const Formula& formula() const { return m_formula; }
+    // The formula as SQL, as it starts the reading and as it filters a reading that goes on
+    // from a key.
+    const FormulaSql::Condition& selection() const { return m_selection; }
+    const FormulaSql::Condition& selectionAfterKey() const { return m_selectionAfterKey; }
 
     // Produces the report, opening the catalogue for the time of the run; the number of pages.
+    // A template that prints the number of pages has it counted first (ReportPageCount).
     int run(const std::function<void(const ReportPage&)>& sink) const;
 
 private:
@@ -29,4 +36,6 @@ private:
     QList<FormulaField> m_fields;
     ReportTemplate m_layout;
     Formula m_formula;
+    FormulaSql::Condition m_selection;
+    FormulaSql::Condition m_selectionAfterKey;
 };

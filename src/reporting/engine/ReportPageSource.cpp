@@ -1,16 +1,17 @@
 #include "reporting/engine/ReportPageSource.h"
 
+#include "reporting/engine/ReportConnections.h"
 #include "reporting/engine/ReportEngine.h"
 #include "reporting/engine/ReportError.h"
+#include "reporting/engine/ReportPageCount.h"
 #include "reporting/engine/ReportRun.h"
 
+#include <QTimer>
 #include <algorithm>
 #include <limits>
 
 namespace {
 
-// Rows read in one go between events while counting: short enough to keep the window live.
-constexpr int CountingSlice = 1000;
 // Rows read in one go while a page is wanted.
 constexpr int PagingSlice = 200;
 
@@ -19,25 +20,28 @@ constexpr int PagingSlice = 200;
 ReportPageSource::ReportPageSource(std::shared_ptr<const ReportEngine> report, QObject* parent)
     : QObject(parent)
     , m_report(std::move(report)) {
-    m_countTimer.setInterval(0);
-    connect(&m_countTimer, &QTimer::timeout, this, &ReportPageSource::countOn);
+    ReportConnections::add(this, {[this] { closeCatalogue(); },
+                                  [this] {
+                                      if (m_countWanted)
+                                          QTimer::singleShot(0, this,
+                                                             &ReportPageSource::startCounting);
+                                  }});
 }
 
-ReportPageSource::~ReportPageSource() = default;
+ReportPageSource::~ReportPageSource() {
+    ReportConnections::remove(this);
+    stopCounting();
+}
 
 const ReportPage& ReportPageSource::start() {
-    m_countTimer.stop();
-    m_counter.reset();
+    stopCounting();
     m_cache.clear();
     m_pageCount = 0;
     m_pages.reset();
     const ReportPage& first = page(1);
-    if (m_pageCount == 0 && m_pages->pageCount() > 0)
-        learnCount(m_pages->pageCount());
-    if (m_pageCount == 0) {
-        m_counter = std::make_unique<ReportRun>(*m_report, m_printed, ReportRun::Output::CountOnly);
-        m_countTimer.start();
-    }
+    m_countWanted = m_pageCount == 0;
+    if (m_countWanted)
+        QTimer::singleShot(0, this, &ReportPageSource::startCounting);
     return first;
 }
 
@@ -45,6 +49,9 @@ const ReportPage& ReportPageSource::page(int number) {
     number = std::max(1, number);
     if (m_pageCount > 0)
         number = std::min(number, m_pageCount);
+    // A count stopped to free the catalogue starts again once pages are wanted again.
+    if (m_countWanted && !m_count)
+        QTimer::singleShot(0, this, &ReportPageSource::startCounting);
     if (const ReportPage* page = cached(number))
         return *page;
     return produce(number, number - CachedPages + 1);
@@ -61,14 +68,21 @@ const ReportPage& ReportPageSource::produce(int number, int keepFrom) {
     if (!m_pages || m_produced >= number || m_pages->isComplete())
         restart();
     m_keepFrom = keepFrom;
-    while (m_produced < number && m_pages->advance(PagingSlice)) {
+    try {
+        while (m_produced < number && m_pages->advance(PagingSlice)) {
+        }
+    } catch (const ReportError&) {
+        m_pages.reset();
+        throw;
     }
+    m_pages->release();
     if (m_pages->isComplete())
         learnCount(m_pages->pageCount());
     if (const ReportPage* page = cached(std::min(number, m_produced)))
         return *page;
-    // The report ended before the page wanted, and its last page was not kept on the way.
-    return page(m_pageCount);
+    // The report ended before the page wanted, and its last page was not kept on the way; or
+    // the pages kept were dropped as the run learnt the total they print.
+    return page(std::min(number, m_pageCount));
 }
 
 void ReportPageSource::restart() {
@@ -76,8 +90,7 @@ void ReportPageSource::restart() {
     m_produced = 0;
     ++m_runsStarted;
     m_pages = std::make_unique<ReportRun>(
-        *m_report, m_printed, ReportRun::Output::Pages,
-        [this](const ReportPage& page) { take(page); }, m_pageCount);
+        *m_report, m_printed, [this](const ReportPage& page) { take(page); }, m_pageCount);
 }
 
 void ReportPageSource::take(const ReportPage& page) {
@@ -99,23 +112,66 @@ const ReportPage* ReportPageSource::cached(int number) const {
     return found == m_cache.end() ? nullptr : &*found;
 }
 
-void ReportPageSource::countOn() {
-    try {
-        if (m_counter->advance(CountingSlice))
-            return;
-        learnCount(m_counter->pageCount());
-    } catch (const ReportError& error) {
-        m_countTimer.stop();
-        m_counter.reset();
-        emit failed(error.description());
-    }
+bool ReportPageSource::holdsCatalogue() const {
+    return m_count || (m_pages && m_pages->holdsCatalogue());
+}
+
+void ReportPageSource::closeCatalogue() {
+    stopCounting();
+    if (m_pages)
+        m_pages->release();
+}
+
+// The count reads on a connection of its own, so that paging goes on while it runs; its
+// answer comes back through the event loop.
+void ReportPageSource::startCounting() {
+    if (!m_countWanted || m_count || ReportConnections::held())
+        return;
+    m_count = std::make_unique<ReportPageCount>(*m_report);
+    m_counter = std::thread([this, count = m_count.get()] {
+        try {
+            const int pages = count->run();
+            QMetaObject::invokeMethod(
+                this, [this, pages] { countDone(pages); }, Qt::QueuedConnection);
+        } catch (const ReportError& error) {
+            if (!count->wasInterrupted())
+                QMetaObject::invokeMethod(
+                    this, [this, description = error.description()] { countFailed(description); },
+                    Qt::QueuedConnection);
+        }
+    });
+}
+
+void ReportPageSource::stopCounting() {
+    if (m_count)
+        m_count->interrupt();
+    if (m_counter.joinable())
+        m_counter.join();
+    m_count.reset();
+}
+
+void ReportPageSource::countDone(int pages) {
+    stopCounting();
+    m_countWanted = false;
+    learnCount(pages);
+}
+
+void ReportPageSource::countFailed(const QString& description) {
+    stopCounting();
+    m_countWanted = false;
+    emit failed(description);
 }
 
 void ReportPageSource::learnCount(int pages) {
-    m_countTimer.stop();
-    m_counter.reset();
+    m_countWanted = false;
     if (m_pageCount == pages)
         return;
     m_pageCount = pages;
+    if (m_report->layout().usesPageCount()) {
+        // The pages kept print "?" for the total.
+        m_cache.clear();
+        if (m_pages)
+            m_pages->setPageCount(pages);
+    }
     emit pageCountKnown(pages);
 }

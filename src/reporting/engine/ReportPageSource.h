@@ -5,17 +5,19 @@
 
 #include <QDateTime>
 #include <QObject>
-#include <QTimer>
 #include <deque>
 #include <memory>
+#include <thread>
 
 class ReportEngine;
+class ReportPageCount;
 class ReportRun;
 
 // The pages of a report for the screen, produced when they are asked for: going on from where
 // the run stands, or running the report again up to the page wanted when it lies behind. Only
-// the last few pages asked for are kept. The number of pages is learnt by a second run in
-// slices between events, which keeps no pages. Failures raise ReportError.
+// the last few pages asked for are kept, and the catalogue is closed between requests. The
+// number of pages comes from a count query on a thread of its own, started once the first page
+// is there; pages made before it is known print "?" for it. Failures raise ReportError.
 class ReportPageSource : public QObject {
     Q_OBJECT
 
@@ -26,7 +28,7 @@ public:
                               QObject* parent = nullptr);
     ~ReportPageSource() override;
 
-    // Runs the report up to its first page and starts learning the number of pages.
+    // Runs the report up to its first page; the count of pages starts from the event loop.
     const ReportPage& start();
     // The page with this number, or the last one when the report has fewer pages.
     const ReportPage& page(int number);
@@ -36,10 +38,18 @@ public:
     int pagesHeld() const { return static_cast<int>(m_cache.size()); }
     // How many times the report was run for its pages, counting runs of its own.
     int runsStarted() const { return m_runsStarted; }
+    // Whether anything of the page source has the catalogue open.
+    bool holdsCatalogue() const;
+
+    // Lets go of the catalogue: stops the count and closes the pages' reading. The count
+    // starts again when pages are asked for, or when a hold on the catalogue ends.
+    void closeCatalogue();
 
 signals:
+    // The number of pages is known; pages already shown that print it are laid out again when
+    // asked for.
     void pageCountKnown(int pages);
-    // The run that counts the pages failed between events.
+    // The count of pages failed on its thread.
     void failed(const QString& description);
 
 private:
@@ -48,7 +58,10 @@ private:
     void take(const ReportPage& page);
     void keep(const ReportPage& page);
     const ReportPage* cached(int number) const;
-    void countOn();
+    void startCounting();
+    void stopCounting();
+    void countDone(int pages);
+    void countFailed(const QString& description);
     void learnCount(int pages);
 
     std::shared_ptr<const ReportEngine> m_report;
@@ -57,8 +70,9 @@ private:
     std::unique_ptr<ReportRun> m_pages;
     int m_produced = 0;
     int m_keepFrom = 1;
-    std::unique_ptr<ReportRun> m_counter;
-    QTimer m_countTimer;
+    std::unique_ptr<ReportPageCount> m_count;
+    std::thread m_counter;
+    bool m_countWanted = false;
     std::deque<ReportPage> m_cache;
     int m_pageCount = 0;
     int m_runsStarted = 0;

@@ -33,14 +33,35 @@ void ReportPaginator::addRecord(const QVariantList& values) {
         const QByteArray key = values.at(group).toString().toUtf8();
         if (m_inGroup && NoCase::compareUtf8(key, m_groupKey) != 0)
             endGroup();
-        if (!m_inGroup) {
-            makeRoom(m_layout.height(Band::GroupHeader) + m_layout.height(Band::Detail), false);
-            m_inGroup = true;
-            m_groupKey = key;
-            m_groupRecords = 0;
-            place(Band::GroupHeader, values, false);
-        }
+        if (!m_inGroup)
+            openGroup(values, key);
     }
+    addDetail(values);
+}
+
+void ReportPaginator::addCountedGroup(qint64 records) {
+    if (records <= 0)
+        return;
+    if (!m_started)
+        start();
+    if (m_layout.groupField() >= 0) {
+        if (m_inGroup)
+            endGroup();
+        openGroup({}, {});
+    }
+    for (qint64 record = 0; record < records; ++record)
+        addDetail({});
+}
+
+void ReportPaginator::openGroup(const QVariantList& values, const QByteArray& key) {
+    makeRoom(m_layout.height(Band::GroupHeader) + m_layout.height(Band::Detail), false);
+    m_inGroup = true;
+    m_groupKey = key;
+    m_groupRecords = 0;
+    place(Band::GroupHeader, values, false);
+}
+
+void ReportPaginator::addDetail(const QVariantList& values) {
     makeRoom(m_layout.height(Band::Detail), true);
     ++m_records;
     ++m_groupRecords;
@@ -143,7 +164,7 @@ QString ReportPaginator::textOf(const ReportTemplate::Item& item, const QVariant
             text += QString::number(m_page.number);
             break;
         case Kind::PageCount:
-            text += QString::number(m_pageCount);
+            text += m_pageCount > 0 ? QString::number(m_pageCount) : QStringLiteral("?");
             break;
         case Kind::RecordCount:
             text += QString::number(m_records);

@@ -15,12 +15,17 @@ class ReportPaginator {
 public:
     using Sink = std::function<void(const ReportPage&)>;
 
-    // pageCount is the total for {PageCount}, known from an earlier pass; a null sink only
-    // counts the pages, which that pass needs.
+    // pageCount is the total for {PageCount}, 0 while it is not known, which prints "?"; a
+    // null sink only counts the pages.
     ReportPaginator(const ReportTemplate& layout, const QDateTime& printed, int pageCount,
                     Sink sink);
 
     void addRecord(const QVariantList& values);
+    // For counting pages: a run of records that the template groups together (all of them
+    // without grouping), of which only the number is known.
+    void addCountedGroup(qint64 records);
+    // The total for the pages still to come.
+    void setPageCount(int pageCount) { m_pageCount = pageCount; }
     // Ends the report; the number of pages.
     int finish();
 
@@ -39,6 +44,8 @@ private:
                    bool continued) const;
     QString valueText(const QVariant& value) const;
     QString mediaText(const QVariantList& values) const;
+    void openGroup(const QVariantList& values, const QByteArray& key);
+    void addDetail(const QVariantList& values);
     void endGroup();
     double bottom() const;
 

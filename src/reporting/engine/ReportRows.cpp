@@ -7,38 +7,137 @@
 
 namespace {
 
-// Only names read from the catalogue itself reach the SQL text; the template picks among them.
-QString selectAll(const QString& table, const QList<FormulaField>& fields,
-                  const QList<ReportTemplate::SortKey>& sort) {
-    QStringList columns;
-    for (const FormulaField& field : fields)
-        columns << SqlStatement::quotedName(field.name);
-    QStringList order;
-    for (const ReportTemplate::SortKey& key : sort)
-        order << SqlStatement::quotedName(fields.at(key.field).name) +
-                     (key.descending ? QStringLiteral(" DESC") : QString());
-    order << QStringLiteral("rowid");
-    return QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-        .arg(columns.join(QStringLiteral(", ")), SqlStatement::quotedName(table),
-             order.join(QStringLiteral(", ")));
+// Rows after the key in the order the columns give, NULL first where ascending and last where
+// descending: (c1 after k1) OR (c1 = k1 AND c2 after k2) ..., each term written so that a NULL
+// key value still compares.
+QString nullSafeAfter(const QStringList& columns, const QList<bool>& descending,
+                      const QVariantList& key, QVariantList& values) {
+    QStringList terms;
+    QStringList equalSoFar;
+    QVariantList equalValues;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const QString& column = columns.at(i);
+        const bool isNull = !key.at(i).isValid();
+        QString step;
+        if (!descending.at(i))
+            step = isNull ? column + QStringLiteral(" IS NOT NULL")
+                          : QStringLiteral("%1 > %2").arg(column, FormulaSql::collated("?"));
+        else if (!isNull)
+            step = QStringLiteral("(%1 < %2 OR %1 IS NULL)").arg(column, FormulaSql::collated("?"));
+        if (!step.isEmpty()) {
+            terms << u'(' + (QStringList(equalSoFar) << step).join(QStringLiteral(" AND ")) + u')';
+            values << equalValues;
+            if (!isNull)
+                values << key.at(i);
+        }
+        equalSoFar << (isNull ? column + QStringLiteral(" IS NULL")
+                              : QStringLiteral("%1 = %2").arg(column, FormulaSql::collated("?")));
+        if (!isNull)
+            equalValues << key.at(i);
+    }
+    return terms.isEmpty() ? QStringLiteral("0") : u'(' + terms.join(QStringLiteral(" OR ")) + u')';
 }
 
 } // namespace
 
 ReportRows::ReportRows(Database& database, const QString& table, const QList<FormulaField>& fields,
-                       const QList<ReportTemplate::SortKey>& sort)
-    : m_statement(database.handle(), selectAll(table, fields, sort),
+                       const QList<ReportTemplate::SortKey>& sort,
+                       const FormulaSql::Condition& selection,
+                       const FormulaSql::Condition& selectionAfterKey, const QVariantList& after)
+    : m_query(query(database, table, fields, sort, selection, selectionAfterKey, after))
+    , m_statement(database.handle(), m_query.sql,
                   QStringLiteral("The records for the report could not be read"))
     , m_columns(int(fields.size())) {
+    m_statement.bindAll(m_query.values);
+    for (const ReportTemplate::SortKey& key : sort)
+        m_sortFields << key.field;
     m_values.resize(m_columns);
 }
 
+// Only names read from the catalogue itself reach the SQL text; the template picks among them,
+// and every value of the formula and the key is bound.
+ReportRows::Query ReportRows::query(Database& database, const QString& table,
+                                    const QList<FormulaField>& fields,
+                                    const QList<ReportTemplate::SortKey>& sort,
+                                    const FormulaSql::Condition& selection,
+                                    const FormulaSql::Condition& selectionAfterKey,
+                                    const QVariantList& after) {
+    QStringList columns;
+    for (const FormulaField& field : fields)
+        columns << SqlStatement::quotedName(field.name);
+    columns << QStringLiteral("rowid");
+    Query result;
+    QStringList conditions;
+    // Going on from a key, the key bounds the index walk and the formula only filters.
+    const FormulaSql::Condition& formula = after.isEmpty() ? selection : selectionAfterKey;
+    if (!formula.sql.isEmpty()) {
+        conditions << formula.sql;
+        result.values << formula.values;
+    }
+    if (!after.isEmpty())
+        conditions << afterKey(database, table, fields, sort, after, result.values);
+    result.sql = QStringLiteral("SELECT %1 FROM %2")
+                     .arg(columns.join(QStringLiteral(", ")), SqlStatement::quotedName(table));
+    if (!conditions.isEmpty())
+        result.sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    result.sql += QStringLiteral(" ORDER BY ") + orderBy(fields, sort);
+    return result;
+}
+
+QString ReportRows::orderBy(const QList<FormulaField>& fields,
+                            const QList<ReportTemplate::SortKey>& sort) {
+    QStringList order;
+    for (const ReportTemplate::SortKey& key : sort)
+        order << FormulaSql::collated(SqlStatement::quotedName(fields.at(key.field).name)) +
+                     (key.descending ? QStringLiteral(" DESC") : QString());
+    order << QStringLiteral("rowid");
+    return order.join(QStringLiteral(", "));
+}
+
+// Ascending keys that cannot be NULL compare as one row value, which SQLite turns into a range
+// of the index; others are written out term by term.
+QString ReportRows::afterKey(Database& database, const QString& table,
+                             const QList<FormulaField>& fields,
+                             const QList<ReportTemplate::SortKey>& sort, const QVariantList& key,
+                             QVariantList& values) {
+    QStringList keyColumns;
+    QList<bool> descending;
+    bool rowValue = true;
+    for (const ReportTemplate::SortKey& sortKey : sort) {
+        const QString& name = fields.at(sortKey.field).name;
+        keyColumns << SqlStatement::quotedName(name);
+        descending << sortKey.descending;
+        rowValue = rowValue && !sortKey.descending && database.isNotNull(table, name);
+    }
+    keyColumns << QStringLiteral("rowid");
+    descending << false;
+    if (!rowValue)
+        return nullSafeAfter(keyColumns, descending, key, values);
+    QStringList marks;
+    for (qsizetype i = 0; i + 1 < keyColumns.size(); ++i)
+        marks << FormulaSql::collated(QStringLiteral("?"));
+    marks << QStringLiteral("?");
+    values << key;
+    return QStringLiteral("(%1) > (%2)")
+        .arg(keyColumns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+}
+
 bool ReportRows::next() {
-    if (!m_statement.step())
+    m_onRow = m_statement.step();
+    if (!m_onRow)
         return false;
     for (int i = 0; i < m_columns; ++i)
         m_values[i] = m_statement.value(i);
+    m_rowid = m_statement.int64(m_columns);
     return true;
+}
+
+QVariantList ReportRows::key() const {
+    QVariantList key;
+    for (const int field : m_sortFields)
+        key << m_values.at(field);
+    key << m_rowid;
+    return key;
 }
 
 QList<FormulaField> ReportRows::fieldsOf(Database& database, const QString& table) {

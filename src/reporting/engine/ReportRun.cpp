@@ -8,71 +8,68 @@
 #include "reporting/engine/ReportError.h"
 #include "reporting/engine/ReportRows.h"
 
-ReportRun::ReportRun(const ReportEngine& report, const QDateTime& printed, Output output,
-                     ReportPaginator::Sink sink, int knownPageCount)
+ReportRun::ReportRun(const ReportEngine& report, const QDateTime& printed,
+                     ReportPaginator::Sink sink, int pageCount)
     : m_report(report)
-    , m_printed(printed)
-    , m_sink(std::move(sink)) {
-    // {PageCount} needs the total before the first page is finished: a first pass lays the
-    // report out without producing pages.
-    const bool needsCount = m_report.layout().usesPageCount() && knownPageCount == 0;
-    m_counting = output == Output::CountOnly || needsCount;
-    if (output == Output::Pages && !needsCount)
-        m_pageCount = knownPageCount;
-    startPass(m_pageCount, m_counting ? nullptr : m_sink);
-    if (output == Output::CountOnly)
-        m_sink = nullptr;
-}
+    , m_paginator(report.layout(), printed, pageCount,
+                  sink ? ReportPaginator::Sink([this, sink](const ReportPage& page) {
+                      ++m_pagesDone;
+                      sink(page);
+                  })
+                       : ReportPaginator::Sink()) {}
 
 ReportRun::~ReportRun() = default;
 
-void ReportRun::startPass(int pageCount, ReportPaginator::Sink sink) {
-    m_paginator.reset();
-    m_rows.reset();
-    m_database.reset();
+void ReportRun::open() {
     try {
         m_database = std::make_unique<Database>(resolveFileName(m_report.catalogueFile()),
                                                 CatalogueTable::shape());
         m_rows = std::make_unique<ReportRows>(*m_database, CatalogueTable::Name, m_report.fields(),
-                                              m_report.layout().sort());
+                                              m_report.layout().sort(), m_report.selection(),
+                                              m_report.selectionAfterKey(), m_lastKey);
     } catch (const DatabaseError& error) {
+        release();
         throw ReportError(error.description());
     }
-    m_paginator =
-        std::make_unique<ReportPaginator>(m_report.layout(), m_printed, pageCount, std::move(sink));
+}
+
+void ReportRun::release() {
+    if (m_rows && m_rows->onRow())
+        m_lastKey = m_rows->key();
+    m_rows.reset();
+    m_database.reset();
+}
+
+void ReportRun::setPageCount(int pageCount) {
+    m_paginator.setPageCount(pageCount);
 }
 
 bool ReportRun::advance(int rows) {
     if (m_complete)
         return false;
-    if (advancePass(rows))
+    if (!m_rows)
+        open();
+    if (readRows(rows))
         return true;
-    const int pages = m_paginator->finish();
-    if (m_counting && m_sink) {
-        m_counting = false;
-        m_pageCount = pages;
-        startPass(pages, m_sink);
-        return true;
-    }
-    m_pageCount = pages;
+    release();
+    m_pageCount = m_paginator.finish();
     m_complete = true;
-    m_paginator.reset();
-    m_rows.reset();
-    m_database.reset();
     return false;
 }
 
-// True while rows remain in the pass.
-bool ReportRun::advancePass(int rows) {
+// True while rows remain. A slice of selected rows may fill many pages; stopping at the first
+// lets the caller keep the page it wants before later ones arrive.
+bool ReportRun::readRows(int rows) {
+    const int pagesBefore = m_pagesDone;
     try {
-        for (int row = 0; row < rows; ++row) {
+        for (int row = 0; row < rows && m_pagesDone == pagesBefore; ++row) {
             if (!m_rows->next())
                 return false;
-            if (m_report.formula().selects(m_rows->values()))
-                m_paginator->addRecord(m_rows->values());
+            m_paginator.addRecord(m_rows->values());
         }
         return true;
     } catch (const DatabaseError& error) {
+        release();
         throw ReportError(error.description());
     }
 }

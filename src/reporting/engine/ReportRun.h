@@ -3,6 +3,7 @@
 #include "reporting/engine/ReportPaginator.h"
 
 #include <QDateTime>
+#include <QVariantList>
 #include <memory>
 
 class Database;
@@ -10,37 +11,39 @@ class ReportEngine;
 class ReportRows;
 
 // One run of a report that its caller drives a slice at a time, so that a window can take
-// pages as they come and stop or go on when it likes. Each run opens the catalogue for itself.
+// pages as they come and stop or go on when it likes. The run opens the catalogue when it
+// reads and closes it on release(); it goes on afterwards from the last row it read, so that
+// nothing holds the catalogue between the pages a window asks for.
 // Every failure raises ReportError with a description for the user.
 class ReportRun {
 public:
-    enum class Output { Pages, CountOnly };
-
-    // The pages go to sink; CountOnly lays the report out without producing pages. A number
-    // of pages known from an earlier run spares the pass that counts them.
-    ReportRun(const ReportEngine& report, const QDateTime& printed, Output output,
-              ReportPaginator::Sink sink = {}, int knownPageCount = 0);
+    // The pages go to sink; pageCount is the total for {PageCount}, 0 while it is not known.
+    ReportRun(const ReportEngine& report, const QDateTime& printed, ReportPaginator::Sink sink,
+              int pageCount = 0);
     ~ReportRun();
 
-    // Reads up to rows catalogue rows, handing over the pages finished meanwhile; false once
-    // the report is complete.
+    // Reads up to rows selected rows, and no further than the end of the next page finished,
+    // which it hands over; false once the report is complete, which also closes the catalogue.
     bool advance(int rows);
+    // Closes the catalogue until the next advance.
+    void release();
     bool isComplete() const { return m_complete; }
-    // The report's number of pages once known (before the first page when the template
-    // prints it), 0 until then.
+    bool holdsCatalogue() const { return m_database != nullptr; }
+    // The report's number of pages once complete, 0 until then.
     int pageCount() const { return m_pageCount; }
+    // The total for the pages still to come.
+    void setPageCount(int pageCount);
 
 private:
-    void startPass(int pageCount, ReportPaginator::Sink sink);
-    bool advancePass(int rows);
+    void open();
+    bool readRows(int rows);
 
     const ReportEngine& m_report;
-    QDateTime m_printed;
-    ReportPaginator::Sink m_sink;
-    bool m_counting = false;
     bool m_complete = false;
     int m_pageCount = 0;
+    int m_pagesDone = 0;
+    QVariantList m_lastKey;
     std::unique_ptr<Database> m_database;
     std::unique_ptr<ReportRows> m_rows;
-    std::unique_ptr<ReportPaginator> m_paginator;
+    ReportPaginator m_paginator;
 };

@@ -2,6 +2,7 @@
 
 #include "reporting/preview/ReportPainter.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 ReportPageWidget::ReportPageWidget(const QSizeF& paperMillimetres, QWidget* parent)
@@ -26,13 +27,17 @@ void ReportPageWidget::setZoom(double zoom) {
     update();
 }
 
-void ReportPageWidget::paintEvent(QPaintEvent*) {
+void ReportPageWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
+    painter.fillRect(event->rect(), Qt::white);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     // The painter works in the widget's own dots; the zoom scales them.
     painter.scale(m_zoom, m_zoom);
-    ReportPainter(painter).paint(m_page);
+    // Scrolled into a small window, most of the page lies outside the area to paint; a few
+    // dots around it take in the glyphs that reach past their boxes.
+    const QRectF exposed(event->rect());
+    ReportPainter(painter).paint(
+        m_page, QRectF(exposed.topLeft() / m_zoom, exposed.size() / m_zoom).adjusted(-4, -4, 4, 4));
     m_paintedPage = m_page.number;
 }

@@ -50,6 +50,10 @@ const ReportPainter::CachedFont& ReportPainter::fontFor(const ReportFont& wanted
 }
 
 void ReportPainter::paint(const ReportPage& page) {
+    paint(page, QRectF());
+}
+
+void ReportPainter::paint(const ReportPage& page, const QRectF& area) {
     m_painter.setPen(QPen(Qt::black, toDevice(RuleWidth)));
     for (const QLineF& rule : page.rules)
         m_painter.drawLine(QLineF(toDevice(rule.x1()), toDevice(rule.y1()), toDevice(rule.x2()),
@@ -57,9 +61,12 @@ void ReportPainter::paint(const ReportPage& page) {
     for (const ReportPage::Text& text : page.texts) {
         if (text.text.isEmpty())
             continue;
-        const CachedFont& font = fontFor(text.font);
         const QRectF box(toDevice(text.box.x()), toDevice(text.box.y()), toDevice(text.box.width()),
                          toDevice(text.box.height()));
+        // Shaping a text is the dear part of painting: texts outside the area are skipped.
+        if (!area.isNull() && !area.intersects(box))
+            continue;
+        const CachedFont& font = fontFor(text.font);
         // Measuring is the dear part of a text; most texts fit and are measured once.
         QString shown = text.text;
         double width = font.metrics.horizontalAdvance(shown);

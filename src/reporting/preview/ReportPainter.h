@@ -19,6 +19,8 @@ public:
     explicit ReportPainter(QPainter& painter);
 
     void paint(const ReportPage& page);
+    // Paints only what meets the area, given in the painter's coordinates.
+    void paint(const ReportPage& page, const QRectF& area);
 
     // Gives the device the template's paper, with no margins of its own: the template places
     // everything from the paper's corner.

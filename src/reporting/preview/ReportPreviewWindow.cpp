@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QHash>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -24,10 +25,21 @@
 
 namespace {
 
-QIcon previewIcon(const QString& name) {
-    return QIcon::fromTheme(
-        name, QIcon(QStringLiteral(":/qt-project.org/dialogs/qprintpreviewdialog/images/%1-24.png")
-                        .arg(name)));
+// The theme's icon, or Qt's own print preview image (the style's for saving). Loaded once for
+// every preview window: reading the fallback images costs more than the rest of the window.
+QIcon previewIcon(const QString& name, const QStyle& style) {
+    static QHash<QString, QIcon> icons;
+    const auto found = icons.constFind(name);
+    if (found != icons.constEnd())
+        return *found;
+    const QIcon fallback =
+        name == QStringLiteral("document-save")
+            ? style.standardIcon(QStyle::SP_DialogSaveButton)
+            : QIcon(QStringLiteral(":/qt-project.org/dialogs/qprintpreviewdialog/images/%1-24.png")
+                        .arg(name));
+    const QIcon icon = QIcon::fromTheme(name, fallback);
+    icons.insert(name, icon);
+    return icon;
 }
 
 } // namespace
@@ -45,6 +57,12 @@ ReportPreviewWindow::ReportPreviewWindow(std::shared_ptr<const ReportEngine> rep
     // Escape closes the window, as it does a dialog.
     new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
     connect(m_source, &ReportPageSource::pageCountKnown, this, &ReportPreviewWindow::showPageState);
+    // The page shown printed "?" for the total: it is laid out again, once the call that
+    // learnt the count has returned.
+    if (m_report->layout().usesPageCount())
+        connect(
+            m_source, &ReportPageSource::pageCountKnown, this, [this] { goToPage(currentPage()); },
+            Qt::QueuedConnection);
     connect(m_source, &ReportPageSource::failed, this, [this](const QString& description) {
         m_prompts.messageBox(description, QString(), Prompts::OkOnly);
     });
@@ -54,7 +72,7 @@ ReportPreviewWindow::~ReportPreviewWindow() = default;
 
 QAction* ReportPreviewWindow::addTool(const QString& icon, const QString& text,
                                       const QKeySequence& shortcut) {
-    QAction* action = new QAction(previewIcon(icon), text, this);
+    QAction* action = new QAction(previewIcon(icon, *style()), text, this);
     action->setObjectName(icon);
     action->setShortcut(shortcut);
     action->setToolTip(shortcut.isEmpty() ? text
@@ -101,8 +119,6 @@ void ReportPreviewWindow::createToolBar() {
             &QAction::triggered, this, &ReportPreviewWindow::printReport);
     QAction* save =
         addTool(QStringLiteral("document-save"), tr("Save as PDF..."), QKeySequence::Save);
-    save->setIcon(QIcon::fromTheme(QStringLiteral("document-save"),
-                                   style()->standardIcon(QStyle::SP_DialogSaveButton)));
     connect(save, &QAction::triggered, this, &ReportPreviewWindow::saveReport);
 }
 

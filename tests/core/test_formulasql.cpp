@@ -1,0 +1,325 @@
+#include "platform/database/Database.h"
+#include "platform/database/SqlStatement.h"
+#include "records/CatalogueTable.h"
+#include "reporting/ReportFormula.h"
+#include "reporting/engine/Formula.h"
+#include "reporting/engine/FormulaError.h"
+#include "reporting/engine/FormulaSql.h"
+#include "reporting/engine/ReportRows.h"
+#include "selection/QueryBuilder.h"
+#include "state/ProgramState.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const char* const categoryNames[] = {"Rock", "Jazz",  "Rock 'n' Roll", "Blues",    "Folk",
+                                     "Soul", "World", "Pop",           "Classical"};
+
+// Texts that put the comparison's corners to the test: letter case, apostrophes, the empty
+// text, non-ASCII letters (which NOCASE does not fold), characters sorting after Z.
+const QStringList texts = {"",
+                           "ABBA",
+                           "abba",
+                           "ABBAZ",
+                           "abbaz",
+                           "Abbey",
+                           "Guns N' Roses",
+                           "guns n' roses",
+                           "Bands'",
+                           "Bands' Other",
+                           "M",
+                           "m",
+                           "Miles Davis",
+                           "O'Connor",
+                           "Rock",
+                           "rock",
+                           "Rock 'n' Roll",
+                           "Jazz",
+                           "JAZZ",
+                           "Pop",
+                           "Other",
+                           QString::fromUtf8("Ärzte"),
+                           QString::fromUtf8("ärzte"),
+                           "Zappa",
+                           "zappa",
+                           "Z",
+                           "_Underscore",
+                           "x' OR 'a' = 'a"};
+
+QString deliveredSchema() {
+    QFile file(QStringLiteral(KORVANEL_DIST_DIR "/schema.sql"));
+    file.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(file.readAll());
+}
+
+ProgramState dialogState() {
+    ProgramState state;
+    for (int i = 0; i < 9; ++i)
+        state.CategoryNames[size_t(i)] = QString::fromLatin1(categoryNames[i]);
+    state.CategoryNames[9] = QStringLiteral("Other");
+    return state;
+}
+
+using RowIds = QList<qint64>;
+
+} // namespace
+
+class TestFormulaSql : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<Database> m_database;
+    QList<FormulaField> m_fields;
+
+    void insert(const QString& artist, const QString& title, const QVariant& category, bool cd,
+                bool lp, bool cassette) {
+        SqlStatement add(m_database->handle(), "INSERT INTO Audio VALUES (?, ?, ?, ?, ?, ?)",
+                         "seed");
+        add.bindAll({artist, title, category, cd, lp, cassette});
+        add.step();
+    }
+
+    // The rows the SQL condition keeps.
+    RowIds bySql(const FormulaSql::Condition& condition) const {
+        SqlStatement query(
+            m_database->handle(),
+            QStringLiteral("SELECT rowid FROM Audio%1 ORDER BY rowid")
+                .arg(condition.sql.isEmpty() ? QString() : " WHERE " + condition.sql),
+            "by SQL");
+        query.bindAll(condition.values);
+        RowIds rows;
+        while (query.step())
+            rows << query.int64(0);
+        return rows;
+    }
+
+    // The rows the formula's own evaluation keeps, the reference.
+    RowIds byEvaluator(const Formula& formula) const {
+        SqlStatement query(m_database->handle(),
+                           "SELECT Artist, Title, Category, CD, LP, Cassette, rowid FROM Audio "
+                           "ORDER BY rowid",
+                           "by evaluator");
+        RowIds rows;
+        while (query.step()) {
+            QVariantList values;
+            for (int i = 0; i < 6; ++i)
+                values << query.value(i);
+            if (formula.selects(values))
+                rows << query.int64(6);
+        }
+        return rows;
+    }
+
+    // The rows the record list shows for the record source.
+    RowIds byRecordSource(QString source) const {
+        source.replace("SELECT * FROM Audio", "SELECT rowid FROM Audio");
+        source.replace(" ORDER BY Audio.Artist, Audio.Title", " ORDER BY rowid");
+        SqlStatement query(m_database->handle(), source, "by record source");
+        RowIds rows;
+        while (query.step())
+            rows << query.int64(0);
+        return rows;
+    }
+
+    void verifyAgrees(const QString& text) {
+        const Formula formula(text, CatalogueTable::Name, m_fields);
+        for (const auto use : {FormulaSql::IndexUse::Allowed, FormulaSql::IndexUse::Avoided}) {
+            const FormulaSql::Condition condition =
+                FormulaSql::translate(formula.root(), m_fields, use);
+            QVERIFY2(!condition.sql.contains(u'\''), qPrintable(condition.sql));
+            QCOMPARE(bySql(condition), byEvaluator(formula));
+        }
+    }
+
+    QString queryPlan(const QString& sql, const QVariantList& values) const {
+        SqlStatement plan(m_database->handle(), "EXPLAIN QUERY PLAN " + sql, "plan");
+        plan.bindAll(values);
+        QStringList steps;
+        while (plan.step())
+            steps << plan.value(3).toString();
+        return steps.join(u'\n');
+    }
+
+private slots:
+    void initTestCase() {
+        const QString path = m_dir.filePath("korvanel.mdb");
+        Database::createCatalogue(path, deliveredSchema());
+        m_database = std::make_unique<Database>(path, CatalogueTable::shape());
+        m_fields = ReportRows::fieldsOf(*m_database, CatalogueTable::Name);
+        m_database->BeginTransaction();
+        int n = 0;
+        for (const QString& artist : texts) {
+            for (const QVariant& category : {QVariant(texts.at(n % texts.size())), QVariant(),
+                                             QVariant(QString::fromLatin1(categoryNames[n % 9]))}) {
+                insert(artist, texts.at((n * 7) % texts.size()), category, n & 1, n & 2, n & 4);
+                ++n;
+            }
+        }
+        m_database->CommitTransaction();
+    }
+
+    void currentArtistAgrees_data() {
+        QTest::addColumn<QString>("artist");
+        for (const QString& artist : texts)
+            QTest::newRow(qPrintable("artist '" + artist + "'")) << artist;
+    }
+
+    void currentArtistAgrees() {
+        QFETCH(QString, artist);
+        const QString formula = ReportFormula::forCurrentArtist(artist);
+        verifyAgrees(formula);
+        const Formula parsed(formula, CatalogueTable::Name, m_fields);
+        QVERIFY(!bySql(FormulaSql::translate(parsed.root(), m_fields)).isEmpty());
+    }
+
+    // Every formula the print dialog builds from the criteria selects what the record list
+    // shows for the same criteria, and what the evaluation selects.
+    void selectionCriteriaAgree_data() {
+        QTest::addColumn<QString>("artist");
+        QTest::addColumn<int>("media");
+        QTest::addColumn<QString>("category");
+        for (const QString artist : {"", "M", "O'Connor", "abba", "Bands'"}) {
+            for (int media = 0; media < 8; ++media) {
+                for (const QString category : {"", "Jazz", "rock 'n' roll", "(other)"})
+                    QTest::addRow("artist '%s', media %d, category '%s'", qPrintable(artist), media,
+                                  qPrintable(category))
+                        << artist << media << category;
+            }
+        }
+    }
+
+    void selectionCriteriaAgree() {
+        QFETCH(QString, artist);
+        QFETCH(int, media);
+        QFETCH(QString, category);
+        ProgramState state = dialogState();
+        state.ArtistCriteria = artist;
+        const QueryBuilder::MediaTexts mediaTexts =
+            QueryBuilder::mediaTexts(media & 1, media & 2, media & 4);
+        state.MediaCriteria = mediaTexts.criteria;
+        state.MediaFormula = mediaTexts.formula;
+        if (category == "(other)") {
+            state.CategoryCriteria = QueryBuilder::exclusionList(state.CategoryNames);
+            state.CategoryCriteriaKind = ProgramState::CategoryKind::ExclusionList;
+        } else {
+            state.CategoryCriteria = category;
+        }
+        const QString text = ReportFormula::forSelectionCriteria(state);
+        verifyAgrees(text);
+        const Formula formula(text, CatalogueTable::Name, m_fields);
+        QCOMPARE(bySql(FormulaSql::translate(formula.root(), m_fields)),
+                 byRecordSource(QueryBuilder::recordSource(state)));
+    }
+
+    void randomFormulasAgree() {
+        QRandomGenerator random(13);
+        const QStringList textFields = {"{Audio.Artist}", "{Audio.Title}", "{Audio.Category}"};
+        const QStringList yesNoFields = {"{Audio.CD}", "{Audio.LP}", "{Audio.Cassette}"};
+        const QStringList comparisons = {"=", "<>", "<", "<=", ">", ">="};
+        const auto pick = [&](const QStringList& list) {
+            return list.at(random.bounded(int(list.size())));
+        };
+        const auto textOperand = [&] {
+            return random.bounded(3) == 0 ? pick(textFields) : Formula::textLiteral(pick(texts));
+        };
+        const auto yesNoOperand = [&] {
+            return random.bounded(3) == 0 ? pick({"True", "False"}) : pick(yesNoFields);
+        };
+        std::function<QString(int)> condition = [&](int depth) -> QString {
+            const int choice = random.bounded(depth > 3 ? 3 : 7);
+            switch (choice) {
+            case 0:
+                return textOperand() + u' ' + pick(comparisons) + u' ' + textOperand();
+            case 1:
+                return yesNoOperand() + u' ' + pick({"=", "<>"}) + u' ' + yesNoOperand();
+            case 2:
+                return yesNoOperand();
+            case 3:
+                return "NOT " + condition(depth + 1);
+            case 4:
+                return '(' + condition(depth + 1) + " AND " + condition(depth + 1) + ')';
+            case 5:
+                return '(' + condition(depth + 1) + " OR " + condition(depth + 1) + ')';
+            default:
+                return condition(depth + 1) + " AND " + condition(depth + 1) + " OR " +
+                       condition(depth + 1);
+            }
+        };
+        for (int i = 0; i < 400; ++i) {
+            const QString formula = condition(0);
+            verifyAgrees(formula);
+            if (QTest::currentTestFailed()) {
+                qWarning("formula: %s", qPrintable(formula));
+                return;
+            }
+        }
+    }
+
+    // A long run of one operator stays within the database's limit on nesting.
+    void longChainsRun() {
+        QStringList terms;
+        for (int i = 0; i < 3000; ++i)
+            terms << "{Audio.Category} <> " + Formula::textLiteral(QString::number(i));
+        verifyAgrees(terms.join(" AND "));
+        verifyAgrees(terms.join(" OR "));
+    }
+
+    void untranslatableFormulas_data() {
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QString>("named");
+        QString nested = "{Audio.CD}";
+        for (int i = 0; i < 1200; ++i)
+            nested = "NOT (" + nested + ")";
+        QTest::newRow("nested too deeply") << nested << "too deeply";
+        QStringList many;
+        for (int i = 0; i <= FormulaSql::MaxValues; ++i)
+            many << "{Audio.Artist} = 'a'";
+        QTest::newRow("too many texts") << many.join(" OR ") << "texts";
+    }
+
+    void untranslatableFormulas() {
+        QFETCH(QString, formula);
+        QFETCH(QString, named);
+        try {
+            const Formula parsed(formula, CatalogueTable::Name, m_fields);
+            FormulaSql::translate(parsed.root(), m_fields);
+            QFAIL("the formula was translated");
+        } catch (const FormulaError& error) {
+            // The parser may refuse a deep formula first; either way the reason is told.
+            QVERIFY(!error.reason().isEmpty());
+            if (error.reason().contains("database"))
+                QVERIFY2(error.reason().contains(named), qPrintable(error.reason()));
+        }
+    }
+
+    // The current artist's bounds are a range of the artist index, which also gives the
+    // report's order; going on from a key walks the same index from the key.
+    void currentArtistUsesTheIndex_data() {
+        QTest::addColumn<bool>("fromKey");
+        QTest::newRow("first rows") << false;
+        QTest::newRow("from a key") << true;
+    }
+
+    void currentArtistUsesTheIndex() {
+        QFETCH(bool, fromKey);
+        const Formula formula(ReportFormula::forCurrentArtist("ABBA"), CatalogueTable::Name,
+                              m_fields);
+        const QList<ReportTemplate::SortKey> sort = {{0, false}, {1, false}};
+        const QVariantList key =
+            fromKey ? QVariantList{"ABBA", "Title", qint64(5)} : QVariantList();
+        const ReportRows rows(
+            *m_database, CatalogueTable::Name, m_fields, sort,
+            FormulaSql::translate(formula.root(), m_fields),
+            FormulaSql::translate(formula.root(), m_fields, FormulaSql::IndexUse::Avoided), key);
+        const QString plan = queryPlan(rows.sql(), rows.boundValues());
+        QVERIFY2(plan.contains("SEARCH Audio USING INDEX AudioByArtistTitle"), qPrintable(plan));
+        QVERIFY2(!plan.contains("TEMP B-TREE"), qPrintable(plan));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFormulaSql)
+#include "test_formulasql.moc"

@@ -75,6 +75,12 @@ void Form2::createControls() {
     m_cmdCancel = Twips::placed(new QPushButton(QStringLiteral("Cancel"), this),
                                 QStringLiteral("CmdCancel"), {3015, 2790, 735, 375});
 
+    // As members of their frames a screen reader reads them as groups, on the same pixels.
+    for (SSOption* option : m_opt1)
+        m_frame3D2->addMember(option);
+    for (SSCheck* check : {m_chkCD, m_chkLP, m_chkCassette})
+        m_frame3D1->addMember(check);
+
     for (QWidget* control :
          std::initializer_list<QWidget*>{m_frame3D2, m_frame3D1, m_chkCD, m_chkLP, m_chkCassette})
         control->hide();

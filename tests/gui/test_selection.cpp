@@ -111,6 +111,11 @@ protected:
     }
 };
 
+// Where the control stands on the dialog, whichever frame holds it.
+QRect onDialog(const QWidget& dialog, const QWidget* control) {
+    return QRect(control->mapTo(&dialog, QPoint(0, 0)), control->size());
+}
+
 } // namespace
 
 class TestSelection : public QObject {
@@ -353,8 +358,8 @@ private slots:
             }
             QCOMPARE(dialog.Opt1(2)->caption(), QStringLiteral("Rock 'n' &Roll"));
             QCOMPARE(dialog.Opt1(9)->caption(), QStringLiteral("Oth&er"));
-            QCOMPARE(dialog.Opt1(4)->geometry(), Twips::rect(3240, 2055, 1215, 390));
-            QCOMPARE(dialog.Opt1(8)->geometry(), Twips::rect(4440, 1740, 1215, 330));
+            QCOMPARE(onDialog(dialog, dialog.Opt1(4)), Twips::rect(3240, 2055, 1215, 390));
+            QCOMPARE(onDialog(dialog, dialog.Opt1(8)), Twips::rect(4440, 1740, 1215, 330));
             for (QWidget* hidden : std::initializer_list<QWidget*>{
                      dialog.Frame3D1(), dialog.ChkCD(), dialog.ChkLP(), dialog.ChkCassette()})
                 QVERIFY2(!hidden->isVisible(), qPrintable(hidden->objectName()));
@@ -388,14 +393,14 @@ private slots:
                 QVERIFY(!check->isChecked());
                 QCOMPARE(check->caption(), caption);
             }
-            QCOMPARE(dialog.ChkCassette()->geometry(), Twips::rect(840, 1560, 1215, 255));
+            QCOMPARE(onDialog(dialog, dialog.ChkCassette()), Twips::rect(840, 1560, 1215, 255));
             QVERIFY(!dialog.Frame3D2()->isVisible());
             for (int i = 0; i < 10; ++i) {
                 QVERIFY(!dialog.Opt1(i)->isVisible());
                 QCOMPARE(dialog.Opt1(i)->caption(), QString());
             }
             // The frames lie beneath the controls they enclose.
-            QVERIFY(dialog.childAt(dialog.ChkLP()->geometry().center()) == dialog.ChkLP());
+            QVERIFY(dialog.childAt(onDialog(dialog, dialog.ChkLP()).center()) == dialog.ChkLP());
             dialog.CmdCancel()->click();
         });
         click("MnuByMedia");

@@ -40,3 +40,9 @@ build_fuzzers() {
         >/dev/null
     cmake --build "$dir" -j "$(nproc)" --target korvanel_fuzzers
 }
+
+# How many inputs each harness of a ctest log ran.
+fuzz_executions() {
+    awk '/^[0-9]+\/[0-9]+ Testing: fuzz_/ { name = $3 }
+         /stat::number_of_executed_units/ { print name ": " $2 " inputs" }' "$1"
+}

@@ -32,14 +32,27 @@ QString refusal(const QString& path, WriterLock::Kind kind) {
 WriterLock::WriterLock(const QString& path, Kind kind) {
     const QString folder = QFileInfo(path).absolutePath();
     m_folder = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A folder that may be entered but not listed cannot be locked; the catalogue in it still
+    // opens, and only a compaction, which must write there, is refused.
+    if (m_folder < 0 && kind == Kind::Shared)
+        return;
     if (m_folder < 0)
         throw DatabaseError(QStringLiteral("The folder %1 of the catalogue file cannot be "
                                            "opened: %2.")
                                 .arg(quoted(folder), QString::fromLocal8Bit(std::strerror(errno))));
     const int operation = (kind == Kind::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB;
     if (::flock(m_folder, operation) != 0) {
+        const int error = errno;
         ::close(m_folder);
-        throw DatabaseError(refusal(path, kind));
+        m_folder = -1;
+        if (error == EWOULDBLOCK)
+            throw DatabaseError(refusal(path, kind));
+        // A file system without locks: as above, only the compaction needs one.
+        if (kind == Kind::Shared)
+            return;
+        throw DatabaseError(QStringLiteral("The folder %1 of the catalogue file cannot be "
+                                           "locked: %2.")
+                                .arg(quoted(folder), QString::fromLocal8Bit(std::strerror(error))));
     }
     if (kind == Kind::Exclusive) {
         try {
@@ -56,7 +69,8 @@ WriterLock::~WriterLock() {
         sqlite3_exec(m_writes, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close_v2(m_writes);
     }
-    ::close(m_folder);
+    if (m_folder >= 0)
+        ::close(m_folder);
 }
 
 // An open write transaction that writes nothing: readers go on, every other writer waits.

@@ -409,6 +409,15 @@ private slots:
         QVERIFY(!QFileInfo::exists(catalogue()));
     }
 
+    // The candidate is opened through a URI, into which the folder's name must be encoded.
+    void recoveryReadsACopyInAFolderOfAnyName() {
+        const QString folder = file(QStringLiteral("a?b#c%25d \u00e9 [x]"));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::rename(catalogue(), folder + "/mdbcmpct.mdb"));
+        const QString advice = CatalogueRecovery::advice(folder + u'/');
+        QVERIFY2(advice.contains("holds the whole compacted catalogue"), qPrintable(advice));
+    }
+
     // The program dies before or after any one file step; the next start finishes or undoes
     // that step. No record is lost, the backup is never a second name of the catalogue, and
     // the next compaction works and leaves no copy or journal of it behind.

@@ -14,8 +14,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
+#include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -80,6 +82,52 @@ void placeStaleJournal(const QString& scratch, const QString& database) {
     QVERIFY(!journal.isEmpty());
     writeBytes(database + "-journal", journal);
 }
+
+// A second process with the catalogue open for writing, as another copy of the program has it,
+// until this object goes.
+class OtherProcess {
+public:
+    explicit OtherProcess(const QString& path) {
+        int toChild[2];
+        int fromChild[2];
+        if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(toChild[1]);
+            ::close(fromChild[0]);
+            try {
+                const Database held(path, CatalogueTable::shape());
+                // Ready once the catalogue is open; held until the test closes its end.
+                char signal = 'r';
+                if (::write(fromChild[1], &signal, 1) != 1 || ::read(toChild[0], &signal, 1) < 0)
+                    ::_exit(1);
+            } catch (const DatabaseError&) {
+                ::_exit(1);
+            }
+            ::_exit(0);
+        }
+        ::close(toChild[0]);
+        ::close(fromChild[1]);
+        m_release = toChild[1];
+        char signal = 0;
+        m_ready = m_pid > 0 && ::read(fromChild[0], &signal, 1) == 1;
+        ::close(fromChild[0]);
+    }
+
+    ~OtherProcess() {
+        ::close(m_release);
+        if (m_pid > 0)
+            ::waitpid(m_pid, nullptr, 0);
+    }
+
+    bool isReady() const { return m_ready; }
+
+private:
+    pid_t m_pid = -1;
+    int m_release = -1;
+    bool m_ready = false;
+};
 
 // Stands for the program dying at one moment of the compaction: nothing after it runs, and
 // the hold on the catalogue ends with the process.
@@ -472,11 +520,26 @@ private slots:
             QVERIFY2(!QFileInfo::exists(sidecar), qPrintable(sidecar));
     }
 
-    // Another copy of the program with the catalogue open for writing: nothing is touched.
+    // Another copy of the program with the catalogue open for writing: nothing is touched. The
+    // other copy is a second connection here, or a second process that keeps one open.
+    void refusedWhileAnotherCopyHasTheFileOpen_data() {
+        QTest::addColumn<bool>("otherProcess");
+        QTest::newRow("another connection") << false;
+        QTest::newRow("another process") << true;
+    }
+
     void refusedWhileAnotherCopyHasTheFileOpen() {
+        QFETCH(bool, otherProcess);
         leaveEarlierFiles();
         const QByteArray before = bytesOf(catalogue());
-        const Database otherCopy(catalogue(), CatalogueTable::shape());
+        std::optional<Database> otherConnection;
+        std::optional<OtherProcess> other;
+        if (otherProcess) {
+            other.emplace(catalogue());
+            QVERIFY(other->isReady());
+        } else {
+            otherConnection.emplace(catalogue(), CatalogueTable::shape());
+        }
         DiskFileOperations disk;
         const CompactionSequence::Result result = compactWith(disk);
         QVERIFY(!result.compacted);
@@ -487,6 +550,9 @@ private slots:
         QCOMPARE(bytesOf(catalogue()), before);
         QCOMPARE(bytesOf(copy()), QByteArray("half a copy from an interrupted run"));
         QCOMPARE(bytesOf(backup()), QByteArray("the backup of an earlier compaction"));
+        other.reset();
+        otherConnection.reset();
+        QVERIFY(compactWith(disk).compacted);
     }
 
     // From the hold until the copy has the catalogue's name, another copy of the program cannot

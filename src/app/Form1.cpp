@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 
 #include "app/StatusBarLayout.h"
+#include "platform/widgets/AccessibleTree.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/DiscPictures.h"
 #include "platform/widgets/Fonts.h"
@@ -19,33 +20,37 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <algorithm>
 
 namespace {
 
-struct OptionPlace {
-    int left, top, width, height;
-    bool tabStop;
-};
-
 // Two columns of five: 0 to 4 on the left, 5 to 9 on the right, "Oth&er" last.
-constexpr std::array<OptionPlace, 10> optionPlaces{{
-    {4890, 2760, 1215, 375, false},
-    {4890, 3120, 1215, 375, false},
-    {4890, 3480, 1215, 375, false},
-    {4890, 3840, 1215, 360, true},
-    {4890, 4170, 1215, 420, false},
-    {6120, 2760, 1215, 375, false},
-    {6105, 3120, 1215, 375, false},
-    {6120, 3480, 1215, 375, false},
-    {6120, 3825, 1215, 405, true},
-    {6120, 4140, 1215, 435, false},
+constexpr std::array<QRect, 10> optionPlaces{{
+    {4890, 2760, 1215, 375},
+    {4890, 3120, 1215, 375},
+    {4890, 3480, 1215, 375},
+    {4890, 3840, 1215, 360},
+    {4890, 4170, 1215, 420},
+    {6120, 2760, 1215, 375},
+    {6105, 3120, 1215, 375},
+    {6120, 3480, 1215, 375},
+    {6120, 3825, 1215, 405},
+    {6120, 4140, 1215, 435},
 }};
+// Of the options only these two start with a tab stop.
+constexpr std::array<size_t, 2> optionsWithTabStop{3, 8};
 
 constexpr int NormalLeft = 810;
 constexpr int NormalTop = 1755;
 constexpr int NormalWidth = 8070;
 constexpr int NormalHeight = 5340;
 constexpr int BarHeight = 495;
+// How long a window manager may take to report the frame that belongs to a resize.
+constexpr int FrameSettleMs = 250;
+// The lower edge of the lower frame, Frame3D1, which the status bar must leave uncovered.
+constexpr int FramesBottom = 2145 + 2715;
 
 } // namespace
 
@@ -70,7 +75,23 @@ Form1::Form1(Prompts& prompts, QWidget* parent)
     createStatusBar(client);
     createMenus();
     setTabOrder();
-    setGeometry(Twips::rect(NormalLeft, NormalTop, NormalWidth, NormalHeight));
+    m_frameSettles = new QTimer(this);
+    m_frameSettles->setSingleShot(true);
+    m_frameSettles->setInterval(FrameSettleMs);
+    connect(m_frameSettles, &QTimer::timeout, this, [this] { followFrame(true); });
+    move(Twips::toPixels(NormalLeft), Twips::toPixels(NormalTop));
+    resize(normalClientSize());
+}
+
+// The normal size is the window's outer size, title bar and borders included, as the status
+// panes' formula measures it; the window is made taller where that size would leave the status
+// bar over the frames.
+QSize Form1::normalClientSize() const {
+    const QSize frame = frameGeometry().size() - size();
+    const int clearOfFrames =
+        menuBar()->sizeHint().height() + Twips::toPixels(FramesBottom + BarHeight);
+    return {Twips::toPixels(NormalWidth) - frame.width(),
+            std::max(Twips::toPixels(NormalHeight) - frame.height(), clearOfFrames)};
 }
 
 Form1::~Form1() = default;
@@ -80,8 +101,8 @@ void Form1::createControls(QWidget* client) {
     auto* frame3D1 =
         Twips::placed(new SSFrame(client), QStringLiteral("Frame3D1"), {3120, 2145, 4455, 2715});
     frame3D1->setAccessibleName(tr("Media and category"));
-    Twips::placed(new SSFrame(QStringLiteral("Category"), client), QStringLiteral("Frame3D2"),
-                  {4785, 2400, 2655, 2310});
+    auto* frame3D2 = Twips::placed(new SSFrame(QStringLiteral("Category"), client),
+                                   QStringLiteral("Frame3D2"), {4785, 2400, 2655, 2310});
 
     auto* label1 = Twips::placed(new QLabel(QStringLiteral("Artist Name"), client),
                                  QStringLiteral("Label1"), {240, 360, 1215, 255});
@@ -102,6 +123,9 @@ void Form1::createControls(QWidget* client) {
     m_image2 = Twips::placed(new QLabel(client), QStringLiteral("Image2"), {4035, 1650, 480, 480});
     m_image2->setPixmap(DiscPictures::pictureB());
     m_image2->hide();
+    // The pictures only feed the minimised window's icon; a screen reader has nothing to read.
+    AccessibleTree::leaveOut(m_image1);
+    AccessibleTree::leaveOut(m_image2);
 
     m_chkCD = Twips::placed(new SSCheck(QStringLiteral("C&D"), client), QStringLiteral("ChkCD"),
                             {3360, 3120, 1215, 375});
@@ -113,6 +137,7 @@ void Form1::createControls(QWidget* client) {
         check->setTabStop(false);
 
     createCategoryOptions(client);
+    groupInFrames(frame3D1, frame3D2);
 
     m_data1 = Twips::placed(new DataControl(m_prompts, client), QStringLiteral("Data1"),
                             {480, 3480, 1740, 270});
@@ -132,22 +157,29 @@ void Form1::createControls(QWidget* client) {
 
 void Form1::createCategoryOptions(QWidget* client) {
     m_optGroup = new SSOptionGroup(this);
-    for (size_t i = 0; i < m_opt1.size(); ++i) {
-        const OptionPlace& at = optionPlaces.at(i);
-        auto* option = new SSOption(client);
-        option->setObjectName(QStringLiteral("Opt1_%1").arg(i));
-        Twips::place(option, at.left, at.top, at.width, at.height);
-        option->setTabStop(at.tabStop);
-        m_optGroup->addOption(option);
-        m_opt1.at(i) = option;
-    }
+    m_opt1 = m_optGroup->addOptionArray(client, QStringLiteral("Opt1"), optionPlaces);
+    for (SSOption* option : m_opt1)
+        option->setTabStop(false);
+    for (size_t index : optionsWithTabStop)
+        m_opt1.at(index)->setTabStop(true);
     m_opt1.at(9)->setCaption(QStringLiteral("Oth&er"));
+}
+
+// The controls are placed on the client area; as members of their frames a screen reader
+// reads the media check boxes and the category options as groups, on the same pixels.
+void Form1::groupInFrames(SSFrame* media, SSFrame* category) {
+    for (SSOption* option : m_opt1)
+        category->addMember(option);
+    for (SSCheck* check : {m_chkCD, m_chkLP, m_chkCassette})
+        media->addMember(check);
+    media->addMember(category);
 }
 
 void Form1::createStatusBar(QWidget* client) {
     m_pnlBar = new SSPanel(client);
     m_pnlBar->setObjectName(QStringLiteral("pnlBar"));
     m_pnlBar->setAccessibleName(tr("Status bar"));
+    m_pnlBar->setAccessibleRole(QAccessible::StatusBar);
     m_pnlBar->setBevel(SSPanel::Bevel::Raised);
     m_pnlBar->setAutoFillBackground(true);
 
@@ -163,6 +195,10 @@ void Form1::createStatusBar(QWidget* client) {
     m_pnlTime = pane(QStringLiteral("pnlTime"), {5790, 75, 840, 345}, 8.25, Qt::AlignCenter);
     m_pnlCaps = pane(QStringLiteral("pnlCaps"), {6735, 75, 540, 345}, 8.25, Qt::AlignCenter);
     m_pnlNum = pane(QStringLiteral("pnlNum"), {7410, 75, 510, 345}, 8.25, Qt::AlignCenter);
+    // A pane is read by what it shows; before it shows anything, by what it is.
+    m_pnlStatus->setAccessibleDescription(tr("Status line"));
+    m_pnlTime->setAccessibleDescription(tr("Time of day"));
+    m_pnlStatus->setLive(true);
 }
 
 void Form1::createMenus() {
@@ -218,9 +254,19 @@ void Form1::dockStatusBar() {
     m_pnlBar->setGeometry(0, client->height() - height, client->width(), height);
 }
 
+// A maximised window's frame fills the screen's work area. The frame Qt reports may still be
+// the normal window's after maximising: a window manager that draws no borders round a
+// maximised window may say so only after the resize, and Qt reads the frame again only at the
+// next one.
+int Form1::outerWidth() const {
+    if (isMaximized() && screen())
+        return screen()->availableGeometry().width();
+    return frameGeometry().width();
+}
+
 void Form1::placeStatusPanes() {
     const StatusBarLayout layout = StatusBarLayout::forWindowWidth(
-        Twips::fromPixels(frameGeometry().width()), Twips::fromPixels(m_pnlNum->width()),
+        Twips::fromPixels(outerWidth()), Twips::fromPixels(m_pnlNum->width()),
         Twips::fromPixels(m_pnlCaps->width()), Twips::fromPixels(m_pnlTime->width()));
     m_pnlNum->move(Twips::toPixels(layout.numLeft), m_pnlNum->y());
     m_pnlCaps->move(Twips::toPixels(layout.capsLeft), m_pnlCaps->y());
@@ -247,6 +293,31 @@ void Form1::resizeEvent(QResizeEvent* event) {
     if (!isMinimized())
         placeStatusPanes();
     AdjustStatusFont();
+    QTimer::singleShot(0, this, [this] { followFrame(false); });
+    m_frameSettles->start();
+}
+
+// A window manager that frames a maximised window differently (no borders) may report the new
+// frame after the resize it belongs to, even some time after; the outer width is read again
+// once the resize has been handled, and again once the window has stayed that size a moment.
+void Form1::followFrame(bool settled) {
+    if (!isMinimized())
+        placeStatusPanes();
+    if (m_normalSize == NormalSize::Pending && windowState() == Qt::WindowNoState)
+        fitNormalSize(settled);
+}
+
+// The frame is known only once the window system has framed the normal window, which may take
+// a few resizes after the restore; the size is fitted, a few times at most, until it holds.
+void Form1::fitNormalSize(bool settled) {
+    constexpr int MostFittings = 3;
+    const QSize wanted = normalClientSize();
+    if (size() != wanted && m_fittings < MostFittings) {
+        ++m_fittings;
+        resize(wanted);
+    } else if (settled) {
+        m_normalSize = NormalSize::Fitted;
+    }
 }
 
 void Form1::changeEvent(QEvent* event) {
@@ -256,4 +327,6 @@ void Form1::changeEvent(QEvent* event) {
     if (!isMinimized())
         placeStatusPanes();
     AdjustStatusFont();
+    if (windowState() == Qt::WindowNoState && m_normalSize == NormalSize::Unfitted)
+        m_normalSize = NormalSize::Pending;
 }

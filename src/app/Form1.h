@@ -10,7 +10,9 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QTimer;
 class SSCheck;
+class SSFrame;
 class SSOption;
 class SSOptionGroup;
 class SSPanel;
@@ -66,10 +68,15 @@ protected:
 private:
     void createControls(QWidget* client);
     void createCategoryOptions(QWidget* client);
+    void groupInFrames(SSFrame* media, SSFrame* category);
     void createStatusBar(QWidget* client);
     void createMenus();
     void setTabOrder();
     void dockStatusBar();
+    int outerWidth() const;
+    QSize normalClientSize() const;
+    void followFrame(bool settled);
+    void fitNormalSize(bool settled);
 
     Prompts& m_prompts;
 
@@ -91,4 +98,9 @@ private:
     SSPanel* m_pnlTime = nullptr;
     SSPanel* m_pnlCaps = nullptr;
     SSPanel* m_pnlNum = nullptr;
+    // The normal size is fitted to the window's frame once, after the first restore.
+    enum class NormalSize { Unfitted, Pending, Fitted };
+    NormalSize m_normalSize = NormalSize::Unfitted;
+    int m_fittings = 0;
+    QTimer* m_frameSettles = nullptr;
 };

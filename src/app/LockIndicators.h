@@ -7,7 +7,8 @@ class MhState;
 class SSPanel;
 
 // The Caps Lock and Num Lock indicators of the status bar: the key-state monitors kstCaps and
-// kstNum, and the panes pnlCaps and pnlNum that show "CAPS" and "NUM" while the locks are on.
+// kstNum, and the panes pnlCaps and pnlNum that show "CAPS" and "NUM" while the locks are on and
+// are named "Caps Lock on" or "Caps Lock off" (and so for Num Lock) for screen readers.
 class LockIndicators : public QObject {
     Q_OBJECT
 
@@ -16,5 +17,5 @@ public:
 
 private:
     static MhState* monitor(Qt::Key key, const QString& name, int left, Form1& form);
-    void watch(MhState* kst, SSPanel* pane, const QString& onText);
+    void watch(MhState* kst, SSPanel* pane, const QString& onText, const QString& lockName);
 };

@@ -1,8 +1,10 @@
 #include "app/MainWindowHost.h"
 
-#include "app/ApplicationShell.h"
+#include "app/AboutAndExit.h"
 #include "app/Form1.h"
+#include "app/LockIndicators.h"
 #include "app/StartUp.h"
+#include "app/StatusBarClock.h"
 #include "maintenance/CompactFile.h"
 #include "maintenance/MaintenanceMenu.h"
 #include "platform/widgets/DataControl.h"
@@ -30,7 +32,8 @@ RecordControls recordControls(Form1& form) {
     controls.CmdUpdate = form.CmdUpdate();
     controls.CmdDelete = form.CmdDelete();
     controls.pnlStatus = form.pnlStatus();
-    for (const char* name : {"MnuRefresh", "MnuExit", "MnuSetCriteria"})
+    // Reset Criteria reads the records again, which would drop a new record as Refresh would.
+    for (const char* name : {"MnuRefresh", "MnuExit", "MnuSetCriteria", "MnuResetCriteria"})
         controls.leavingItems << form.menuItem(QString::fromLatin1(name));
     controls.AdjustStatusFont = [&form] {
         form.AdjustStatusFont();
@@ -83,13 +86,15 @@ std::unique_ptr<Form1> MainWindowHost::buildMainWindow(ProgramState& state, Prom
     auto* entry = new RecordEntry(*form->Data1(), state, form.get());
     auto* display = new RecordDisplay(records, *entry, state, prompts, form.get());
     new RecordButtons(records, *display, *entry, prompts, form.get());
-    new ApplicationShell(*form, prompts);
+    new AboutAndExit(*form, prompts);
+    new StatusBarClock(*form, form.get());
+    new LockIndicators(*form, form.get());
     auto* criteria = new CriteriaMenu(selectionControls(*form), state, prompts, form.get());
     QObject::connect(form.get(), &Form1::activated, criteria,
                      &CriteriaMenu::ResynchroniseCheckMarks);
     new MaintenanceMenu(maintenanceControls(*form), compaction, prompts, form.get());
-    new PrintCommand(form->menuItem(QStringLiteral("mnuPrint")), form.get(), state, prompts,
-                     form.get());
+    new PrintCommand(form->menuItem(QStringLiteral("mnuPrint")), form.get(), form->pnlStatus(),
+                     state, prompts, form.get());
     return form;
 }
 

@@ -7,6 +7,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    QApplication::setApplicationVersion(QStringLiteral(KORVANEL_VERSION));
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setFont(Fonts::sansSerif(8.25, false));
     ProgramState state;

@@ -1,6 +1,7 @@
 #include "records/RecordButtons.h"
 
 #include "platform/database/DatabaseError.h"
+#include "platform/database/RecordSet.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/SSCheck.h"
 #include "platform/widgets/SSOption.h"
@@ -34,6 +35,7 @@ RecordButtons::RecordButtons(const RecordControls& controls, RecordDisplay& disp
     connect(controls.CmdAdd, &QPushButton::clicked, this, &RecordButtons::CmdAddClick);
     connect(controls.CmdUpdate, &QPushButton::clicked, this, &RecordButtons::CmdUpdateClick);
     connect(controls.CmdDelete, &QPushButton::clicked, this, &RecordButtons::CmdDeleteClick);
+    connect(controls.Data1, &DataControl::recordSetOpened, this, &RecordButtons::tellWhenReadOnly);
 }
 
 bool RecordButtons::AddingRecord() const {
@@ -48,6 +50,17 @@ void RecordButtons::press(Prompts::Style failureStyle, const std::function<void(
         showEntryControls();
         ErrorBox::show(m_prompts, error.description(), failureStyle);
     }
+}
+
+// The buttons do nothing on a catalogue that cannot be changed; the user is told why once per
+// opening, after the welcome line, not at every click or move.
+void RecordButtons::tellWhenReadOnly() {
+    const RecordSet* set = m_controls.Data1->recordSet();
+    if (!set || set->CanUpdate())
+        return;
+    const QString before = m_controls.pnlStatus->caption();
+    m_controls.pnlStatus->setCaption(
+        before.isEmpty() ? ReadOnlyLine : before + QStringLiteral(" ") + ReadOnlyLine);
 }
 
 void RecordButtons::CmdAddClick() {

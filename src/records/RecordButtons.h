@@ -27,10 +27,16 @@ public:
     // Marks every blank part of the entry and names it in the status line.
     void ValidateEntry();
 
+    // The status line once a catalogue that cannot be changed is opened.
+    static inline const QString ReadOnlyLine = QStringLiteral(
+        "The catalogue file is read-only: you can look through and print its records, but not "
+        "change them.");
+
 private:
     void CmdAddClick();
     void CmdUpdateClick();
     void CmdDeleteClick();
+    void tellWhenReadOnly();
 
     // Runs one button's step; a failure goes to the error box in this style. The controls
     // follow the entry whether the step succeeded or not.

@@ -1,6 +1,5 @@
 #include "records/RecordDisplay.h"
 
-#include "app/Form1.h"
 #include "platform/database/DatabaseError.h"
 #include "platform/database/RecordSet.h"
 #include "platform/widgets/DataControl.h"
@@ -16,6 +15,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 
 RecordDisplay::RecordDisplay(const RecordControls& controls, const RecordEntry& entry,
                              ProgramState& state, Prompts& prompts, QObject* parent)
@@ -69,6 +69,17 @@ void RecordDisplay::passFocusOnWhenFull(const QString& text) {
                                 new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, tab));
     QCoreApplication::postEvent(
         focused, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier, tab));
+    QMetaObject::invokeMethod(
+        this, [from = QPointer<QWidget>(focused)] { keepTextOfTheBoxReached(from); },
+        Qt::QueuedConnection);
+}
+
+// A box reached by Tab has its whole text selected, so the user's next keystroke, meant for
+// the box that filled up, would replace it. The cursor goes to the end of the text instead.
+void RecordDisplay::keepTextOfTheBoxReached(const QWidget* from) {
+    auto* reached = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (reached && reached != from)
+        reached->end(false);
 }
 
 void RecordDisplay::ShowCategoryAndMedia() {

@@ -7,6 +7,7 @@
 
 class Prompts;
 class QLineEdit;
+class QWidget;
 class RecordEntry;
 struct ProgramState;
 
@@ -44,6 +45,7 @@ private:
     void titleChanged();
     void showRecordOrReport();
     void passFocusOnWhenFull(const QString& text);
+    static void keepTextOfTheBoxReached(const QWidget* from);
 
     RecordControls m_controls;
     // While a new record is entered no option is forced on for it.

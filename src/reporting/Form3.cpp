@@ -1,6 +1,7 @@
 #include "reporting/Form3.h"
 
 #include "platform/system/Prompts.h"
+#include "platform/widgets/NamedComboBoxAccessible.h"
 #include "platform/widgets/Twips.h"
 #include "reporting/ReportFormula.h"
 #include "reporting/engine/ReportError.h"
@@ -8,6 +9,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace {
@@ -28,6 +30,8 @@ Form3::Form3(const ProgramState& state, Prompts& prompts, QWidget* parent)
     , m_prompts(prompts)
     , m_output(prompts)
     , m_report1(m_output) {
+    m_output.setPrintedHandler(
+        [this](const QString& printer, int job) { emit printed(printer, job); });
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Print Selection"));
     // Modal to the main window only, so that the report's own preview window stays usable.
@@ -36,7 +40,7 @@ Form3::Form3(const ProgramState& state, Prompts& prompts, QWidget* parent)
     createControls();
     setGeometry(Twips::rect(1125, 1485, 7245, 2400));
     setFixedSize(size());
-    Form_Load();
+    load();
 }
 
 void Form3::createControls() {
@@ -58,19 +62,24 @@ void Form3::createControls() {
     }
     m_label1->setBuddy(m_destination);
     m_label2->setBuddy(m_criteria);
-    m_destination->setAccessibleName(m_label1->text());
-    m_criteria->setAccessibleName(m_label2->text());
+    // Screen readers name each box and its text field by the label beside it.
+    NamedComboBoxAccessible::install();
+    for (auto [label, combo] :
+         {std::pair{m_label1, m_destination}, std::pair{m_label2, m_criteria}}) {
+        combo->setAccessibleName(label->text());
+        combo->lineEdit()->setAccessibleName(label->text());
+    }
     m_print->setAutoDefault(false);
     m_cancel->setAutoDefault(false);
     // Tab order: destination, records, Cancel, Print.
     setTabOrder(m_destination, m_criteria);
     setTabOrder(m_criteria, m_cancel);
     setTabOrder(m_cancel, m_print);
-    connect(m_print, &QPushButton::clicked, this, &Form3::cmdPrint_Click);
-    connect(m_cancel, &QPushButton::clicked, this, &Form3::cmdCancel_Click);
+    connect(m_print, &QPushButton::clicked, this, &Form3::cmdPrintClick);
+    connect(m_cancel, &QPushButton::clicked, this, &Form3::cmdCancelClick);
 }
 
-void Form3::Form_Load() {
+void Form3::load() {
     m_destination->addItems({ToWindow, ToPrinter});
     m_criteria->addItems({CurrentArtistRecords, SelectedRecords});
     m_destination->setCurrentText(ToWindow);
@@ -98,7 +107,7 @@ void Form3::setSelectionFormula() {
         m_report1.setSelectionFormula(ReportFormula::forSelectionCriteria(m_state));
 }
 
-void Form3::cmdPrint_Click() {
+void Form3::cmdPrintClick() {
     setDestination();
     setSelectionFormula();
     try {
@@ -111,7 +120,7 @@ void Form3::cmdPrint_Click() {
     m_print->hide();
 }
 
-void Form3::cmdCancel_Click() {
+void Form3::cmdCancelClick() {
     if (parentWidget())
         parentWidget()->setEnabled(true);
     reject();

@@ -35,11 +35,15 @@ public:
     QPushButton* cmdCancel() const { return m_cancel; }
     ReportControl& Report1() { return m_report1; }
 
+signals:
+    // The printer took the report as this job.
+    void printed(const QString& printer, int job);
+
 private:
     void createControls();
-    void Form_Load();
-    void cmdPrint_Click();
-    void cmdCancel_Click();
+    void load();
+    void cmdPrintClick();
+    void cmdCancelClick();
     void setDestination();
     void setSelectionFormula();
 

@@ -5,21 +5,26 @@
 class Prompts;
 class QAction;
 class QWidget;
+class SSPanel;
 struct ProgramState;
 
 // The File menu's Print command: the busy cursor, then the print dialog, modal to the main
-// window, created afresh for every opening and discarded when it closes.
+// window, created afresh for every opening and discarded when it closes. A report the printer
+// took is reported in the main window's status line, where a screen reader hears it too.
 class PrintCommand : public QObject {
     Q_OBJECT
 
 public:
-    PrintCommand(QAction* mnuPrint, QWidget* mainWindow, const ProgramState& state,
-                 Prompts& prompts, QObject* parent = nullptr);
+    PrintCommand(QAction* mnuPrint, QWidget* mainWindow, SSPanel* statusLine,
+                 const ProgramState& state, Prompts& prompts, QObject* parent = nullptr);
 
     void mnuPrintClick();
 
 private:
+    void reportJob(const QString& printer, int job);
+
     QWidget* m_mainWindow;
+    SSPanel* m_statusLine;
     const ProgramState& m_state;
     Prompts& m_prompts;
 };

@@ -72,6 +72,8 @@ void CriteriaMenu::openCriteriaDialog(const QString& mode) {
         captions.at(i) = m_controls.Opt1.at(i)->caption();
     Form2 dialog(m_state, captions, m_controls.window);
     dialog.exec();
+    // The window system may not activate the main window again once the dialog is gone.
+    ResynchroniseCheckMarks();
 }
 
 void CriteriaMenu::BuildRecordSource() {

@@ -18,7 +18,7 @@ public:
 
     // Builds the record source from the criteria, gives it to Data1 and reopens the records.
     void BuildRecordSource();
-    // Runs whenever the main window is activated, for instance when the criteria dialog closed.
+    // Runs whenever the main window is activated and when the criteria dialog has closed.
     void ResynchroniseCheckMarks();
 
 private:

@@ -59,11 +59,7 @@ void Form2::createControls() {
     m_frame3D2 = Twips::placed(new SSFrame(QStringLiteral("Limit Retrival to Category"), this),
                                QStringLiteral("Frame3D2"), {3120, 225, 2655, 2325});
     m_optGroup = new SSOptionGroup(this);
-    for (size_t i = 0; i < m_opt1.size(); ++i) {
-        m_opt1.at(i) =
-            Twips::placed(new SSOption(this), QStringLiteral("Opt1_%1").arg(i), optionPlaces.at(i));
-        m_optGroup->addOption(m_opt1.at(i));
-    }
+    m_opt1 = m_optGroup->addOptionArray(this, QStringLiteral("Opt1"), optionPlaces);
 
     m_frame3D1 = Twips::placed(new SSFrame(QStringLiteral("Retrieve Media Type"), this),
                                QStringLiteral("Frame3D1"), {480, 480, 2055, 1695});

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -355,6 +356,130 @@ private slots:
                  peer.rowids("SELECT count(*) FROM Audio"));
         QVERIFY_THROWS_EXCEPTION(
             DatabaseError, Database::CompactDatabaseFile(m_path, CatalogueTable::shape(), target));
+    }
+
+    // Two copies of the program on one file, each with a record set showing the same row: the
+    // later save writes only the fields it changed, so the earlier copy's change stays.
+    void savesOnlyWhatThisCopyChanged_data() {
+        QTest::addColumn<QString>("firstField");
+        QTest::addColumn<QVariant>("firstValue");
+        QTest::addColumn<QString>("secondField");
+        QTest::addColumn<QVariant>("secondValue");
+        QTest::addColumn<QStringList>("keptElsewhere");
+        QTest::newRow("artist, then title") << "Artist" << QVariant("Blur (UK)") << "Title"
+                                            << QVariant("Parklife!") << QStringList{"Artist"};
+        QTest::newRow("media, then category")
+            << "LP" << QVariant(true) << "Category" << QVariant("Britpop") << QStringList{"LP"};
+        QTest::newRow("the same value") << "Title" << QVariant("Parklife!") << "Title"
+                                        << QVariant("Parklife!") << QStringList{"Title"};
+    }
+
+    void savesOnlyWhatThisCopyChanged() {
+        QFETCH(QString, firstField);
+        QFETCH(QVariant, firstValue);
+        QFETCH(QString, secondField);
+        QFETCH(QVariant, secondValue);
+        QFETCH(QStringList, keptElsewhere);
+        Peer peer(m_path);
+        peer.exec("INSERT INTO Audio VALUES ('Blur', 'Parklife', 'Rock', 1, 0, 0)");
+        Database firstDb(m_path, CatalogueTable::shape());
+        Database secondDb(m_path, CatalogueTable::shape());
+        RecordSet first(firstDb, ordered);
+        RecordSet second(secondDb, ordered);
+
+        first.BeginEditRecord();
+        first.SetFieldValue(firstField, firstValue);
+        first.SaveRecord();
+        QVERIFY(first.changedElsewhere().isEmpty());
+
+        // The second copy writes back every field it shows, as a window does, changed or not.
+        second.BeginEditRecord();
+        for (const QString& field : CatalogueTable::shape().fields)
+            second.SetFieldValue(field, second.FieldValue(field));
+        second.SetFieldValue(secondField, secondValue);
+        second.SaveRecord();
+        QCOMPARE(second.changedElsewhere(), keptElsewhere);
+        QCOMPARE(second.FieldValue(firstField), firstValue);
+        QCOMPARE(second.FieldValue(secondField), secondValue);
+    }
+
+    // Both copies changed the same field: nothing is written and the description says what the
+    // other copy stored; saving again then writes this copy's value.
+    void refusesToWriteOverAnotherCopysChange() {
+        Peer peer(m_path);
+        peer.exec("INSERT INTO Audio VALUES ('Blur', 'Parklife', 'Rock', 1, 0, 0)");
+        Database db(m_path, CatalogueTable::shape());
+        RecordSet set(db, ordered);
+        peer.exec("UPDATE Audio SET Title = 'Parklife (Remastered)', LP = 1");
+        set.BeginEditRecord();
+        set.SetFieldValue("Title", "Parklife!");
+        set.SetFieldValue("CD", true);
+        try {
+            set.SaveRecord();
+            QFAIL("the save wrote over the other change");
+        } catch (const DatabaseError& error) {
+            QVERIFY2(error.description().contains("Title now reads \"Parklife (Remastered)\""),
+                     qPrintable(error.description()));
+        }
+        QCOMPARE(
+            peer.rowids("SELECT rowid FROM Audio WHERE Title = 'Parklife (Remastered)'").size(), 1);
+        set.BeginEditRecord();
+        set.SetFieldValue("Title", "Parklife!");
+        set.SaveRecord();
+        QCOMPARE(set.FieldValue("Title").toString(), QStringLiteral("Parklife!"));
+        QCOMPARE(set.FieldValue("LP").toBool(), true);
+    }
+
+    // The row was deleted by another copy: nothing is written and the user learns why and
+    // what to do.
+    void savingARowDeletedElsewhereSaysWhatToDo() {
+        Peer peer(m_path);
+        peer.exec("INSERT INTO Audio VALUES ('Blur', 'Parklife', 'Rock', 1, 0, 0)");
+        Database db(m_path, CatalogueTable::shape());
+        RecordSet set(db, ordered);
+        peer.exec("DELETE FROM Audio");
+        set.BeginEditRecord();
+        set.SetFieldValue("Title", "Parklife!");
+        try {
+            set.SaveRecord();
+            QFAIL("the save of a deleted row succeeded");
+        } catch (const DatabaseError& error) {
+            QVERIFY2(error.description().contains("File > Refresh File"),
+                     qPrintable(error.description()));
+        }
+        QCOMPARE(peer.rowids("SELECT rowid FROM Audio").size(), 0);
+    }
+
+    // An absent value reads as an empty text; writing that back leaves the stored NULL.
+    void writesNothingForFieldsLeftAsShown() {
+        Peer peer(m_path);
+        peer.exec("INSERT INTO Audio (Artist, Title) VALUES ('Blur', 'Parklife')");
+        Database db(m_path, CatalogueTable::shape());
+        RecordSet set(db, ordered);
+        set.BeginEditRecord();
+        set.SetFieldValue("Category", QString());
+        set.SetFieldValue("Artist", "Blur");
+        set.SaveRecord();
+        QCOMPARE(peer.rowids("SELECT rowid FROM Audio WHERE Category IS NULL").size(), 1);
+    }
+
+    // Without write permission the file opens read-only, also for root, who writes through the
+    // permission bits; the program decides from them.
+    void opensReadOnlyWithoutWritePermission_data() {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("file") << false;
+        QTest::newRow("folder") << true;
+    }
+
+    void opensReadOnlyWithoutWritePermission() {
+        QFETCH(bool, folder);
+        const QByteArray path = QFile::encodeName(folder ? m_dir.path() : m_path);
+        QCOMPARE(chmod(path.constData(), folder ? 0555 : 0444), 0);
+        Database db(m_path, CatalogueTable::shape());
+        chmod(path.constData(), folder ? 0755 : 0644);
+        QVERIFY(db.isReadOnly());
+        QVERIFY(!RecordSet(db, ordered).CanUpdate());
+        QVERIFY(!Database(m_path, CatalogueTable::shape()).isReadOnly());
     }
 };
 

@@ -1,4 +1,3 @@
-#include "platform/desktop/QtPrompts.h"
 #include "platform/widgets/DiscPictures.h"
 #include "platform/widgets/SSCheck.h"
 #include "platform/widgets/SSFrame.h"
@@ -6,20 +5,16 @@
 #include "platform/widgets/SSOptionGroup.h"
 #include "platform/widgets/SSPanel.h"
 #include "platform/widgets/Twips.h"
-#include "support/ScriptedPrompts.h"
 
 #include <QAccessible>
 #include <QApplication>
-#include <QInputDialog>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -55,21 +50,6 @@ void clickIndicator(QAbstractButton* button) {
     QTest::mouseClick(button, Qt::LeftButton, {}, rect.center());
 }
 
-// Runs the check on the modal box as soon as the program shows it.
-template <class Box, class Check> void whenShown(Check check) {
-    QTimer::singleShot(0, [check] {
-        QWidget* modal = QApplication::activeModalWidget();
-        auto* box = qobject_cast<Box*>(modal);
-        if (!box) {
-            // Closing whatever is shown keeps the failing test from waiting for a user.
-            if (modal)
-                modal->close();
-            QFAIL("no box of the expected kind is shown");
-        }
-        check(box);
-    });
-}
-
 } // namespace
 
 class TestControls3d : public QObject {
@@ -83,18 +63,16 @@ private slots:
     void tabStopDecidesWhetherTabVisits_data();
     void tabStopDecidesWhetherTabVisits();
     void frameAccessKeyFocusesNextControl();
+    void frameMembersKeepTheirPixels_data();
+    void frameMembersKeepTheirPixels();
+    void panelNameSaysWhatItShows_data();
+    void panelNameSaysWhatItShows();
     void panelCaptionIsReadLiterally();
     void panelBevelShading_data();
     void panelBevelShading();
     void twipsAt96Dpi_data();
     void twipsAt96Dpi();
     void discPicturesTurnAndKeepToPalette();
-    void scriptedPromptsAnswerAndLog();
-    void scriptedPromptsFailOnUnscriptedBox();
-    void qtPromptsMessageBox_data();
-    void qtPromptsMessageBox();
-    void qtPromptsInputBox_data();
-    void qtPromptsInputBox();
 };
 
 enum class OptionAction { ProgramSelect, ProgramDeselect, UserClick, ClearSelection };
@@ -234,6 +212,82 @@ void TestControls3d::frameAccessKeyFocusesNextControl() {
     QCOMPARE(QApplication::focusWidget(), check);
 }
 
+void TestControls3d::frameMembersKeepTheirPixels_data() {
+    QTest::addColumn<bool>("shownFirst");
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("before the window shows") << false << false;
+    QTest::newRow("in a shown window") << true << false;
+    QTest::newRow("a hidden control stays hidden") << true << true;
+}
+
+// A control handed to its frame stays on its pixels and keeps its visibility, and assistive
+// technology finds it in the frame's group.
+void TestControls3d::frameMembersKeepTheirPixels() {
+    QFETCH(bool, shownFirst);
+    QFETCH(bool, hidden);
+    QWidget window;
+    window.setPalette(greyPalette());
+    window.setAutoFillBackground(true);
+    auto* frame = new SSFrame(QStringLiteral("Media"), &window);
+    auto* check = new SSCheck(QStringLiteral("Compact disc"), &window);
+    Twips::place(&window, 0, 0, 3000, 2100);
+    Twips::place(frame, 135, 615, 2400, 1200);
+    Twips::place(check, 375, 975, 1800, 300);
+    frame->lower();
+    check->setHidden(hidden);
+    if (shownFirst) {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+    const QPoint placed = check->mapTo(&window, QPoint(0, 0));
+    const QImage before = window.grab().toImage();
+
+    frame->addMember(check);
+    QCOMPARE(check->parentWidget(), frame);
+    QCOMPARE(check->mapTo(&window, QPoint(0, 0)), placed);
+    QCOMPARE(check->isHidden(), hidden);
+    QCOMPARE(window.grab().toImage(), before);
+    QAccessibleInterface* group = QAccessible::queryAccessibleInterface(frame);
+    QCOMPARE(group->role(), QAccessible::Grouping);
+    QCOMPARE(group->text(QAccessible::Name), QStringLiteral("Media"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(check)->parent(), group);
+}
+
+void TestControls3d::panelNameSaysWhatItShows_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("read");
+    QTest::newRow("the name given") << "Caps Lock off"
+                                    << ""
+                                    << "Caps Lock"
+                                    << "Caps Lock off";
+    QTest::newRow("the caption") << ""
+                                 << "12:00:00"
+                                 << "Time of day"
+                                 << "12:00:00";
+    QTest::newRow("what it is while empty") << ""
+                                            << ""
+                                            << "Status line"
+                                            << "Status line";
+}
+
+void TestControls3d::panelNameSaysWhatItShows() {
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QString, description);
+    QFETCH(QString, read);
+    SSPanel panel(caption);
+    panel.setAccessibleName(name);
+    panel.setAccessibleDescription(description);
+    QAccessibleInterface* pane = QAccessible::queryAccessibleInterface(&panel);
+    QCOMPARE(pane->role(), QAccessible::StaticText);
+    QCOMPARE(pane->text(QAccessible::Name), read);
+    QCOMPARE(pane->textInterface()->text(0, -1), caption);
+    panel.setAccessibleRole(QAccessible::StatusBar);
+    QCOMPARE(pane->role(), QAccessible::StatusBar);
+}
+
 void TestControls3d::panelCaptionIsReadLiterally() {
     SSPanel panel(QStringLiteral("Rock & Roll"));
     panel.appendCaption(QStringLiteral(" & Blues"));
@@ -331,133 +385,6 @@ void TestControls3d::discPicturesTurnAndKeepToPalette() {
     QCOMPARE(qAlpha(a.pixel(0, 0)), 0);
     QCOMPARE(qAlpha(a.pixel(15, 15)), 0);
     QCOMPARE(qAlpha(a.pixel(15, 0)), 255);
-}
-
-void TestControls3d::scriptedPromptsAnswerAndLog() {
-    ScriptedPrompts prompts;
-    prompts.expectMessage(Prompts::No);
-    prompts.expectInput(QStringLiteral("Abba"));
-    QVERIFY(!prompts.allAnswersUsed());
-
-    QCOMPARE(prompts.messageBox(QStringLiteral("Delete?"), QString(), Prompts::YesNoQuestion),
-             Prompts::No);
-    QCOMPARE(
-        prompts.inputBox(QStringLiteral("Artist:"), QStringLiteral("Find"), QStringLiteral("A")),
-        QStringLiteral("Abba"));
-
-    QVERIFY(prompts.allAnswersUsed());
-    const QList<ScriptedPrompts::ShownBox>& shown = prompts.shown();
-    QCOMPARE(shown.size(), 2);
-    QCOMPARE(shown[0].kind, ScriptedPrompts::Kind::Message);
-    QCOMPARE(shown[0].text, QStringLiteral("Delete?"));
-    QCOMPARE(shown[0].title, Prompts::ApplicationTitle);
-    QCOMPARE(shown[0].style, int(Prompts::YesNoQuestion));
-    QCOMPARE(shown[1].kind, ScriptedPrompts::Kind::Input);
-    QCOMPARE(shown[1].text, QStringLiteral("Artist:"));
-    QCOMPARE(shown[1].title, QStringLiteral("Find"));
-    QCOMPARE(shown[1].defaultText, QStringLiteral("A"));
-
-    prompts.clear();
-    QVERIFY(prompts.shown().isEmpty());
-}
-
-void TestControls3d::scriptedPromptsFailOnUnscriptedBox() {
-    ScriptedPrompts prompts;
-    QEXPECT_FAIL("", "a box the test did not script fails the test", Continue);
-    QCOMPARE(prompts.messageBox(QStringLiteral("Unexpected"), QString(), Prompts::OkOnly),
-             Prompts::Ok);
-
-    prompts.expectMessage(Prompts::Yes);
-    QEXPECT_FAIL("", "an answer the box has no button for fails the test", Continue);
-    QCOMPARE(prompts.messageBox(QStringLiteral("Saved."), QString(), Prompts::OkInformation),
-             Prompts::Ok);
-    QCOMPARE(prompts.shown().size(), 2);
-}
-
-void TestControls3d::qtPromptsMessageBox_data() {
-    QTest::addColumn<int>("style");
-    QTest::addColumn<QMessageBox::Icon>("icon");
-    QTest::addColumn<QMessageBox::StandardButtons>("buttons");
-    QTest::addColumn<QMessageBox::StandardButton>("defaultButton");
-    QTest::addColumn<int>("escapeAnswer");
-
-    QTest::newRow("0") << 0 << QMessageBox::NoIcon << QMessageBox::StandardButtons(QMessageBox::Ok)
-                       << QMessageBox::Ok << int(Prompts::Ok);
-    QTest::newRow("16") << 16 << QMessageBox::Critical
-                        << QMessageBox::StandardButtons(QMessageBox::Ok) << QMessageBox::Ok
-                        << int(Prompts::Ok);
-    QTest::newRow("33") << 33 << QMessageBox::Question << (QMessageBox::Ok | QMessageBox::Cancel)
-                        << QMessageBox::Ok << int(Prompts::Cancel);
-    QTest::newRow("36") << 36 << QMessageBox::Question << (QMessageBox::Yes | QMessageBox::No)
-                        << QMessageBox::Yes << int(Prompts::No);
-    QTest::newRow("48") << 48 << QMessageBox::Warning
-                        << QMessageBox::StandardButtons(QMessageBox::Ok) << QMessageBox::Ok
-                        << int(Prompts::Ok);
-    QTest::newRow("64") << 64 << QMessageBox::Information
-                        << QMessageBox::StandardButtons(QMessageBox::Ok) << QMessageBox::Ok
-                        << int(Prompts::Ok);
-}
-
-void TestControls3d::qtPromptsMessageBox() {
-    QFETCH(int, style);
-    QFETCH(QMessageBox::Icon, icon);
-    QFETCH(QMessageBox::StandardButtons, buttons);
-    QFETCH(QMessageBox::StandardButton, defaultButton);
-    QFETCH(int, escapeAnswer);
-
-    auto seen = std::make_shared<QMessageBox::Icon>();
-    auto seenButtons = std::make_shared<QMessageBox::StandardButtons>();
-    auto seenDefault = std::make_shared<QMessageBox::StandardButton>();
-    auto seenTitle = std::make_shared<QString>();
-    auto seenText = std::make_shared<QString>();
-    whenShown<QMessageBox>([=](QMessageBox* box) {
-        *seen = box->icon();
-        *seenButtons = box->standardButtons();
-        *seenDefault = box->standardButton(box->defaultButton());
-        *seenTitle = box->windowTitle();
-        *seenText = box->text();
-        QTest::keyClick(box, Qt::Key_Escape);
-    });
-
-    QtPrompts prompts;
-    const Prompts::Answer answer =
-        prompts.messageBox(QStringLiteral("<b>Abba</b> & Queen"), QString(), Prompts::Style(style));
-
-    QCOMPARE(int(answer), escapeAnswer);
-    QCOMPARE(*seen, icon);
-    QCOMPARE(*seenButtons, buttons);
-    QCOMPARE(*seenDefault, defaultButton);
-    QCOMPARE(*seenTitle, Prompts::ApplicationTitle);
-    QCOMPARE(*seenText, QStringLiteral("<b>Abba</b> & Queen"));
-}
-
-void TestControls3d::qtPromptsInputBox_data() {
-    QTest::addColumn<bool>("accept");
-    QTest::addColumn<QString>("answer");
-
-    QTest::newRow("accepted") << true << QStringLiteral("Queen");
-    QTest::newRow("cancelled") << false << QString();
-}
-
-void TestControls3d::qtPromptsInputBox() {
-    QFETCH(bool, accept);
-    QFETCH(QString, answer);
-
-    auto seenDefault = std::make_shared<QString>();
-    auto seenTitle = std::make_shared<QString>();
-    whenShown<QInputDialog>([=](QInputDialog* box) {
-        *seenDefault = box->textValue();
-        *seenTitle = box->windowTitle();
-        box->setTextValue(QStringLiteral("Queen"));
-        accept ? box->accept() : box->reject();
-    });
-
-    QtPrompts prompts;
-    QCOMPARE(
-        prompts.inputBox(QStringLiteral("Artist:"), QStringLiteral("Find"), QStringLiteral("Abba")),
-        answer);
-    QCOMPARE(*seenDefault, QStringLiteral("Abba"));
-    QCOMPARE(*seenTitle, QStringLiteral("Find"));
 }
 
 QTEST_MAIN(TestControls3d)

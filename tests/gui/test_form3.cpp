@@ -3,10 +3,13 @@
 #include "reporting/Form3.h"
 #include "reporting/preview/ReportPreviewWindow.h"
 #include "state/ProgramState.h"
+#include "support/MenuItems.h"
 #include "support/ProgramFolder.h"
 #include "support/ProgramUnderTest.h"
 #include "support/ScriptedPrompts.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -51,12 +54,9 @@ class TestForm3 : public QObject {
     void expectFailure() { m_prompts.expectMessage(Prompts::Ok); }
 
     void checkFailureBox(int index, const QString& text) {
-        QVERIFY(m_prompts.shown().size() > index);
-        const ScriptedPrompts::ShownBox& box = m_prompts.shown().at(index);
-        QCOMPARE(box.kind, ScriptedPrompts::Kind::Message);
-        QCOMPARE(box.text, text);
-        QCOMPARE(box.title, QStringLiteral("KORVANEL"));
-        QCOMPARE(box.style, int(Prompts::OkOnly));
+        const QString mismatch =
+            m_prompts.messageMismatch(index, text, QStringLiteral("KORVANEL"), Prompts::OkOnly);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     }
 
 private slots:
@@ -257,6 +257,44 @@ private slots:
         QVERIFY(form->cmdPrint()->isHidden());
     }
 
+    // On Linux Qt would name a combo box by its text; each box and its text field are read by
+    // the label beside them, with the current text as the value.
+    void readsItsBoxesByTheirLabels() {
+        const auto form = dialog();
+        const std::pair<QComboBox*, QString> boxes[] = {
+            {form->cmddestination(), QStringLiteral("Print Destination")},
+            {form->cmdcriteria(), QStringLiteral("Records To Print")}};
+        for (const auto& [combo, label] : boxes) {
+            QAccessibleInterface* box = QAccessible::queryAccessibleInterface(combo);
+            QCOMPARE(box->role(), QAccessible::ComboBox);
+            QCOMPARE(box->text(QAccessible::Name), label);
+            QCOMPARE(box->text(QAccessible::Value), combo->currentText());
+            QCOMPARE(box->childCount(), 2);
+            QAccessibleInterface* field = box->child(1);
+            QCOMPARE(field->object(), combo->lineEdit());
+            QCOMPARE(field->text(QAccessible::Name), label);
+            QCOMPARE(box->indexOfChild(field), 1);
+            QCOMPARE(box->child(0)->object(), static_cast<QObject*>(combo->view()));
+            QCOMPARE(box->indexOfChild(box->child(0)), 0);
+        }
+        type(form->cmddestination(), QStringLiteral("Printer"));
+        QCOMPARE(
+            QAccessible::queryAccessibleInterface(form->cmddestination())->text(QAccessible::Value),
+            QStringLiteral("Printer"));
+    }
+
+    void escapeClosesThePreview() {
+        const auto form = dialog();
+        form->show();
+        press(*form);
+        QCOMPARE(previewWindows().size(), 1);
+        ReportPreviewWindow* preview = previewWindows().first();
+        QApplication::setActiveWindow(preview);
+        QVERIFY(QTest::qWaitForWindowActive(preview));
+        QTest::keyClick(preview, Qt::Key_Escape);
+        QVERIFY(previewWindows().isEmpty());
+    }
+
     void cancelClosesTheDialog() {
         QWidget owner;
         owner.show();
@@ -275,8 +313,6 @@ private slots:
         QVERIFY(program.start());
         Form1& mainWindow = *program.form;
         mainWindow.show();
-        QAction* print = mainWindow.menuItem(QStringLiteral("mnuPrint"));
-        QVERIFY(print && print->isEnabled());
 
         Form3* opened = nullptr;
         bool busyWhileOpening = false;
@@ -291,7 +327,7 @@ private slots:
                     QTest::mouseClick(opened->cmdCancel(), Qt::LeftButton);
             });
         });
-        print->trigger();
+        QCOMPARE(MenuItems::trigger(mainWindow, "mnuPrint"), QString());
         QVERIFY(opened);
         QVERIFY(busyWhileOpening);
         QVERIFY(cursorGivenBack);

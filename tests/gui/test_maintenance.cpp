@@ -8,6 +8,7 @@
 #include "records/CatalogueTable.h"
 #include "state/ProgramState.h"
 #include "support/CatalogueRows.h"
+#include "support/MenuItems.h"
 #include "support/ProgramFolder.h"
 #include "support/ScriptedPrompts.h"
 
@@ -93,7 +94,7 @@ class TestMaintenance : public QObject {
 
     // Chooses Compact File and waits until the main window is back and the compact window gone.
     void compact() {
-        mainWindow().menuItem(QStringLiteral("MnuCompact"))->trigger();
+        QCOMPARE(MenuItems::trigger(mainWindow(), "MnuCompact"), QString());
         QVERIFY(compactWindow());
         QTRY_VERIFY(m_host->mainWindow() && compactWindow()->isHidden());
     }
@@ -186,7 +187,7 @@ private slots:
     // asks again.
     void compactWindowIsKeptBetweenCompactions() {
         m_prompts->expectMessage(Prompts::No);
-        mainWindow().menuItem("MnuCompact")->trigger();
+        QCOMPARE(MenuItems::trigger(mainWindow(), "MnuCompact"), QString());
         QPointer<QWidget> window = compactWindow();
         QVERIFY(window);
         QVERIFY(window->isVisible());
@@ -326,7 +327,7 @@ private slots:
         m_folder->addRecord("Max Roach", "Deeds, Not Words", "Jazz", true, false, false);
         m_folder->addRecord("Björk", "Post", "Rock", true, false, false);
         m_folder->execute("DELETE FROM Audio WHERE Artist = 'Nina Simone'");
-        mainWindow().menuItem("MnuRefresh")->trigger();
+        QCOMPARE(MenuItems::trigger(mainWindow(), "MnuRefresh"), QString());
         QCOMPARE(m_prompts->shown().size(), 0);
         QCOMPARE(mainWindow().Text1()->text(), QStringLiteral("Max Roach"));
         QCOMPARE(artistsOf(*mainWindow().Data1()->recordSet()),
@@ -353,13 +354,13 @@ private slots:
         }
         QPointer<Form1> form = &mainWindow();
         m_prompts->expectMessage(Prompts::Ok);
-        form->menuItem("MnuRefresh")->trigger();
+        QCOMPARE(MenuItems::trigger(*form, "MnuRefresh"), QString());
         QCOMPARE(m_prompts->shown().size(), 1);
-        const ScriptedPrompts::ShownBox& box = m_prompts->shown().at(0);
-        QVERIFY2(box.text.startsWith("Error! \"") && box.text.contains(m_folder->path()),
-                 qPrintable(box.text));
-        QCOMPARE(box.title, QStringLiteral("Korvanel"));
-        QCOMPARE(box.style, int(Prompts::OkExclamation));
+        const QString text = m_prompts->shown().at(0).text;
+        QVERIFY2(text.startsWith("Error! \"") && text.contains(m_folder->path()), qPrintable(text));
+        const QString mismatch =
+            m_prompts->messageMismatch(0, text, QStringLiteral("Korvanel"), Prompts::OkExclamation);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
         QVERIFY(form && form->isVisible());
         QCOMPARE(m_host->mainWindow(), form.data());
 
@@ -368,7 +369,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(original);
         file.close();
-        form->menuItem("MnuRefresh")->trigger();
+        QCOMPARE(MenuItems::trigger(*form, "MnuRefresh"), QString());
         QCOMPARE(m_prompts->shown().size(), 1);
         QCOMPARE(form->Text1()->text(), QStringLiteral("Abba"));
     }

@@ -6,6 +6,7 @@
 #include "platform/database/RecordSet.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/SSCheck.h"
+#include "platform/widgets/SSFrame.h"
 #include "platform/widgets/SSOption.h"
 #include "platform/widgets/SSPanel.h"
 #include "platform/widgets/Twips.h"
@@ -14,9 +15,13 @@
 #include "support/ProgramUnderTest.h"
 #include "support/ScriptedPrompts.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QGroupBox>
+#include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -271,6 +276,35 @@ private slots:
         QCOMPARE(accessible(f.pnlStatus())->text(QAccessible::Name), f.pnlStatus()->caption());
     }
 
+    // The options and check boxes are members of their frames for screen readers; the frames as
+    // their parents change no font, colour, clipping or stacking: the window looks exactly as
+    // with every control straight on the client area.
+    void groupingKeepsEveryPixel() {
+        m_program->folder.addRecord("Abba", "Arrival", "Rock", true, false, false);
+        QVERIFY(start());
+        Form1& f = *m_program->form;
+        f.resize(Twips::toPixels(8070), Twips::toPixels(5340));
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QWidget* client = f.centralWidget();
+        const QImage grouped = client->grab().toImage();
+        auto* media = client->findChild<SSFrame*>(QStringLiteral("Frame3D1"));
+        auto* category = client->findChild<SSFrame*>(QStringLiteral("Frame3D2"));
+        QVERIFY(media && category && category->parentWidget() == media);
+        for (SSFrame* frame : {category, media}) {
+            for (QWidget* member : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                const QPoint onClient = member->mapTo(client, QPoint(0, 0));
+                member->setParent(client);
+                member->move(onClient);
+                member->show();
+            }
+        }
+        category->lower();
+        media->lower();
+        QCOMPARE(category->parentWidget(), client);
+        QCOMPARE(client->grab().toImage(), grouped);
+    }
+
     void savesTypedTextWhenTheUserMoves() {
         m_program->folder.addRecord("Abba", "Arrival", "Rock", true, false, false);
         m_program->folder.addRecord("Blur", "Parklife", "Rock", false, true, false);
@@ -306,6 +340,65 @@ private slots:
         Database check(m_program->folder.catalogue(), CatalogueTable::shape());
         RecordSet set(check, "Audio");
         QCOMPARE(set.FieldValue("Title").toString(), QStringLiteral("Parklife (Remastered)"));
+    }
+
+    // Each category caption of the delivered INI file gives its access key to its option alone:
+    // no menu, button (the Delete button with either caption), check box, frame, label or other
+    // option of the window uses it.
+    void deliveredCategoryCaptionsHaveAccessKeysOfTheirOwn() {
+        QVERIFY(start());
+        Form1& f = *m_program->form;
+        QStringList others;
+        for (QAction* action : f.menuBar()->actions())
+            others << action->text();
+        for (QAbstractButton* button : f.findChildren<QAbstractButton*>())
+            others << button->text();
+        others << QStringLiteral("&Cancel");
+        for (QGroupBox* frame : f.findChildren<QGroupBox*>())
+            others << frame->title();
+        for (QLabel* label : f.findChildren<QLabel*>())
+            others << label->text();
+        for (int i = 0; i < 9; ++i) {
+            const QString caption = f.Opt1(i)->caption();
+            const QKeySequence key = QKeySequence::mnemonic(caption);
+            QVERIFY2(!key.isEmpty(), qPrintable(caption));
+            int users = 0;
+            for (const QString& other : others) {
+                if (QKeySequence::mnemonic(other) == key)
+                    ++users;
+            }
+            QVERIFY2(users == 1,
+                     qPrintable(QStringLiteral("%1 shares its access key").arg(caption)));
+        }
+    }
+
+    // Restored, the window's outer size is its normal size: the status panes stand where the
+    // formula puts them for 8070 twips, and the status bar leaves both frames uncovered.
+    void restoresToItsNormalOuterSize() {
+        if (Twips::toPixels(1440) != 96)
+            QSKIP("the placements are checked at 96 DPI");
+        QVERIFY(start());
+        Form1& f = *m_program->form;
+        f.showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QTRY_VERIFY(f.isMaximized());
+        const QPoint maximisedNum = f.pnlNum()->pos();
+        f.showNormal();
+        QTRY_VERIFY(!f.isMaximized());
+        QTRY_COMPARE(f.frameGeometry().width(), Twips::toPixels(8070));
+        QVERIFY(f.frameGeometry().height() >= Twips::toPixels(5340));
+        QCOMPARE(f.frameGeometry().topLeft(), QPoint(0, 0));
+        QCOMPARE(f.pnlNum()->x(), Twips::toPixels(7260));
+        QCOMPARE(f.pnlCaps()->x(), Twips::toPixels(6670));
+        QCOMPARE(f.pnlTime()->x(), Twips::toPixels(5780));
+        QCOMPARE(f.pnlStatus()->width(), Twips::toPixels(5480));
+        QCOMPARE(f.pnlBar()->geometry().bottom(), f.centralWidget()->height() - 1);
+        for (SSFrame* frame : f.findChildren<SSFrame*>())
+            QVERIFY2(f.pnlBar()->y() > frame->geometry().bottom(), qPrintable(frame->objectName()));
+
+        f.showMaximized();
+        QTRY_VERIFY(f.isMaximized());
+        QTRY_COMPARE(f.pnlNum()->pos(), maximisedNum);
     }
 };
 

@@ -10,11 +10,14 @@
 #include "records/RecordDisplay.h"
 #include "state/ProgramState.h"
 #include "support/CatalogueRows.h"
+#include "support/MenuItems.h"
 #include "support/ProgramUnderTest.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -123,6 +126,54 @@ void deliverQueuedKeys() {
     QCoreApplication::processEvents();
 }
 
+// Types as a user does: each key goes to whichever control has the focus by then, and the
+// program handles what it queued before the next key arrives.
+void typeOnFocused(const QString& keys) {
+    for (QChar key : keys) {
+        QTest::keyClick(QApplication::focusWidget(), key.toLatin1());
+        deliverQueuedKeys();
+    }
+}
+
+void pressOnFocused(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    deliverQueuedKeys();
+}
+
+// The close the window manager sends for Alt+F4 or the title bar's close button.
+void closeAsTheWindowManagerDoes(Form1& form) {
+    QCloseEvent close;
+    QCoreApplication::sendEvent(form.windowHandle(), &close);
+}
+
+// Takes the write permission off a file or folder. Root writes through it, so the program
+// itself must read the permission bits to open the catalogue read-only.
+class WithoutWritePermission {
+public:
+    WithoutWritePermission(const QString& path, mode_t mode)
+        : m_path(QFile::encodeName(path)) {
+        struct stat status {};
+        stat(m_path.constData(), &status);
+        m_mode = status.st_mode & 07777;
+        chmod(m_path.constData(), mode);
+    }
+    ~WithoutWritePermission() { chmod(m_path.constData(), m_mode); }
+
+private:
+    QByteArray m_path;
+    mode_t m_mode = 0;
+};
+
+// What another copy of the program leaves behind when it compacts: the file opened here keeps
+// its old contents under the backup's name, and a new file stands under the catalogue's name.
+void compactAsAnotherCopyWould(const ProgramFolder& folder) {
+    const QString copy = folder.file(QStringLiteral("mdbcmpct.mdb"));
+    QFile::copy(folder.catalogue(), copy);
+    link(QFile::encodeName(folder.catalogue()).constData(),
+         QFile::encodeName(folder.file(QStringLiteral("korvanel.bak"))).constData());
+    rename(QFile::encodeName(copy).constData(), QFile::encodeName(folder.catalogue()).constData());
+}
+
 } // namespace
 
 class TestRecords : public QObject {
@@ -175,7 +226,7 @@ class TestRecords : public QObject {
         QVERIFY(!f().CmdAdd()->isHidden());
         QVERIFY(!f().Data1()->isHidden());
         QCOMPARE(f().CmdDelete()->text(), deleteCaption);
-        for (const char* name : {"MnuRefresh", "MnuExit", "MnuSetCriteria"})
+        for (const char* name : {"MnuRefresh", "MnuExit", "MnuSetCriteria", "MnuResetCriteria"})
             QVERIFY2(f().menuItem(name)->isEnabled(), name);
     }
 
@@ -185,9 +236,9 @@ class TestRecords : public QObject {
         QVERIFY(f().Data1()->isHidden());
         QVERIFY(f().CmdUpdate()->isVisible());
         QCOMPARE(f().CmdDelete()->text(), QStringLiteral("&Cancel"));
-        for (const char* name : {"MnuRefresh", "MnuExit", "MnuSetCriteria"})
+        for (const char* name : {"MnuRefresh", "MnuExit", "MnuSetCriteria", "MnuResetCriteria"})
             QVERIFY2(!f().menuItem(name)->isEnabled(), name);
-        for (const char* name : {"MnuCompact", "mnuPrint", "MnuResetCriteria", "MnuAbout"})
+        for (const char* name : {"MnuCompact", "mnuPrint", "MnuAbout"})
             QVERIFY2(f().menuItem(name)->isEnabled(), name);
     }
 
@@ -758,6 +809,207 @@ private slots:
         QVERIFY(f().pnlStatus()->caption().startsWith(QStringLiteral("Welcome to Korvanel! ")));
         f().Data1()->CloseRecordSet();
         QCOMPARE(m_program->folder.bytes("korvanel.mdb"), before);
+    }
+
+    // Typing on past 50 characters in Artist: the advance takes the focus to Title, and the
+    // keys that follow must not replace the title already there.
+    void keysAfterTheAdvanceKeepTheNextBoxsText() {
+        m_program->folder.addRecord("Blur", "Parklife", "Rock", true, false, false);
+        m_program->folder.addRecord("Pulp", "Different Class", "Rock", true, false, false);
+        QVERIFY(start());
+        f().Text1()->setFocus();
+        f().Text1()->selectAll();
+        typeOnFocused(QString(50, u'a') + QStringLiteral("xyz"));
+        QCOMPARE(QApplication::focusWidget(), f().Text2());
+        QVERIFY2(f().Text2()->text().startsWith(QStringLiteral("Parklife")),
+                 qPrintable(f().Text2()->text()));
+        moveNext();
+        QCOMPARE(m_program->prompts.shown().size(), 0);
+        QVERIFY2(rows().at(0).at(1).startsWith(QStringLiteral("Parklife")),
+                 qPrintable(rows().at(0).at(1)));
+    }
+
+    // The advance also runs when a record whose title holds 50 characters is shown.
+    void keysAfterAnAdvanceOnLoadingKeepTheTitle() {
+        const QString title(50, u't');
+        m_program->folder.addRecord("Blur", "Parklife", "Rock", true, false, false);
+        m_program->folder.addRecord("Pulp", title, "Rock", true, false, false);
+        QVERIFY(start());
+        f().Text1()->setFocus();
+        moveNext();
+        deliverQueuedKeys();
+        typeOnFocused(QStringLiteral("abc"));
+        QVERIFY2(f().Text2()->text().startsWith(title), qPrintable(f().Text2()->text()));
+        click(f().Data1()->findChild<QToolButton*>("Data1Previous"));
+        QVERIFY2(rows().at(1).at(1).startsWith(title), qPrintable(rows().at(1).at(1)));
+    }
+
+    // Closing through the window manager while a new record is entered would drop it; the
+    // close is refused as Exit is, with the reason.
+    void closeIsRefusedWhileANewRecordIsEntered() {
+        m_program->folder.addRecord("Blur", "Parklife", "Rock", true, false, false);
+        QVERIFY(start());
+        click(f().CmdAdd());
+        f().Text1()->setFocus();
+        typeOnFocused(QStringLiteral("Oasis"));
+        m_program->prompts.expectMessage(Prompts::Ok);
+        closeAsTheWindowManagerDoes(f());
+        QCOMPARE(m_program->prompts.shown().size(), 1);
+        QVERIFY(m_program->prompts.shown().at(0).text.contains(QStringLiteral("Cancel")));
+        QCOMPARE(m_program->prompts.shown().at(0).style, int(Prompts::OkExclamation));
+        QVERIFY(f().isVisible());
+        verifyEntering();
+        QCOMPARE(f().Text1()->text(), QStringLiteral("Oasis"));
+        QVERIFY(f().Data1()->database()->inTransaction());
+    }
+
+    void resetCriteriaCannotDropANewRecord() {
+        m_program->folder.addRecord("Blur", "Parklife", "Rock", true, false, false);
+        QVERIFY(start());
+        click(f().CmdAdd());
+        enter("Oasis", "Definitely Maybe", "CD", 0);
+        QVERIFY(!MenuItems::trigger(f(), QStringLiteral("MnuResetCriteria")).isEmpty());
+        click(f().CmdUpdate());
+        QCOMPARE(m_program->prompts.shown().size(), 0);
+        QCOMPARE(rows().size(), 2);
+        verifyBrowsing(QStringLiteral("Delete"));
+    }
+
+    // A catalogue the user may not change is browsed freely: keys that leave a box as it was
+    // change nothing, the boxes take no typing, and the status line says why once.
+    void readOnlyCatalogueIsBrowsedWithKeystrokes_data() {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("file without write permission") << false;
+        QTest::newRow("folder without write permission") << true;
+    }
+
+    void readOnlyCatalogueIsBrowsedWithKeystrokes() {
+        QFETCH(bool, folder);
+        m_program->folder.addRecord("Blur", "Parklife", "Rock", true, false, false);
+        m_program->folder.addRecord("Pulp", "Different Class", "Rock", true, false, false);
+        const QByteArray before = m_program->folder.bytes("korvanel.mdb");
+        const WithoutWritePermission readOnly(folder ? m_program->folder.path()
+                                                     : m_program->folder.catalogue(),
+                                              folder ? 0555 : 0444);
+        QVERIFY(start());
+        QVERIFY(!f().Data1()->recordSet()->CanUpdate());
+        QCOMPARE(f().pnlStatus()->caption(),
+                 QStringLiteral("Welcome to Korvanel! Your record collection, one release at a "
+                                "time. ") +
+                     RecordButtons::ReadOnlyLine);
+        f().Text2()->setFocus();
+        typeOnFocused(QStringLiteral("x"));
+        pressOnFocused(Qt::Key_Backspace);
+        QCOMPARE(f().Text2()->text(), QStringLiteral("Parklife"));
+        moveNext();
+        QCOMPARE(f().Text1()->text(), QStringLiteral("Pulp"));
+        QCOMPARE(f().pnlStatus()->caption(), QString());
+        f().Data1()->CloseRecordSet();
+        QCOMPARE(m_program->prompts.shown().size(), 0);
+        QCOMPARE(m_program->folder.bytes("korvanel.mdb"), before);
+    }
+
+    // The delivered category names give every control of the window its own access key, so
+    // Alt and the key of Cancel cancels the entry.
+    void accessKeyOfCancelCancels() {
+        m_program->folder.addRecord("Blur", "Parklife", "Rock", true, false, false);
+        QVERIFY(start());
+        click(f().CmdAdd());
+        f().Text1()->setFocus();
+        typeOnFocused(QStringLiteral("Oasis"));
+        pressOnFocused(Qt::Key_C, Qt::AltModifier);
+        // A button pressed by its access key shows itself pressed for a moment, then clicks.
+        QTRY_VERIFY(!buttons().AddingRecord());
+        verifyBrowsing(QStringLiteral("Delete"));
+        QCOMPARE(f().Text1()->text(), QStringLiteral("Blur"));
+        QCOMPARE(rows().size(), 1);
+    }
+
+    // Another copy changed the record meanwhile: saving writes only what was changed here, and
+    // the other copy's change stays.
+    void saveKeepsAnotherCopysChange_data() {
+        QTest::addColumn<QString>("elsewhere");
+        QTest::addColumn<bool>("clash");
+        QTest::addColumn<Row>("afterSave");
+        QTest::newRow("other field") << "UPDATE Audio SET Artist = 'Blur (UK)'" << false
+                                     << Row{"Blur (UK)", "Parklife!", "Rock", "1", "0", "0"};
+        QTest::newRow("media") << "UPDATE Audio SET LP = 1" << false
+                               << Row{"Blur", "Parklife!", "Rock", "1", "1", "0"};
+        QTest::newRow("same field") << "UPDATE Audio SET Title = 'Parklife (Remastered)'" << true
+                                    << Row{"Blur", "Parklife (Remastered)", "Rock", "1", "0", "0"};
+    }
+
+    void saveKeepsAnotherCopysChange() {
+        QFETCH(QString, elsewhere);
+        QFETCH(bool, clash);
+        QFETCH(Row, afterSave);
+        m_program->folder.addRecord("Blur", "Parklife", "Rock", true, false, false);
+        QVERIFY(start());
+        f().Text2()->setFocus();
+        f().Text2()->end(false);
+        typeOnFocused(QStringLiteral("!"));
+        m_program->folder.execute(elsewhere);
+        m_program->prompts.expectMessage(Prompts::Ok);
+        click(f().CmdUpdate());
+        QCOMPARE(m_program->prompts.shown().size(), 1);
+        const ScriptedPrompts::ShownBox& box = m_program->prompts.shown().at(0);
+        QVERIFY2(box.text.contains(QStringLiteral("Another copy of Korvanel changed")),
+                 qPrintable(box.text));
+        QCOMPARE(rows(), QList<Row>{afterSave});
+        if (!clash)
+            return;
+        // The user was told; the text typed here is still shown and saving again stores it.
+        QVERIFY2(box.text.contains(QStringLiteral("Parklife (Remastered)")), qPrintable(box.text));
+        QCOMPARE(f().Text2()->text(), QStringLiteral("Parklife!"));
+        click(f().CmdUpdate());
+        QCOMPARE(rows(), (QList<Row>{{"Blur", "Parklife!", "Rock", "1", "0", "0"}}));
+    }
+
+    void saveAfterAnotherCopyCompactedSaysWhatToDo() {
+        m_program->folder.addRecord("Blur", "Parklife", "Rock", true, false, false);
+        QVERIFY(start());
+        compactAsAnotherCopyWould(m_program->folder);
+        f().Text2()->setFocus();
+        typeOnFocused(QStringLiteral("!"));
+        m_program->prompts.expectMessage(Prompts::Ok);
+        click(f().CmdUpdate());
+        verifyErrorBox(0, QStringLiteral("another copy of Korvanel has probably compacted it"),
+                       Prompts::OkExclamation);
+        verifyErrorBox(0, QStringLiteral("File > Refresh File"), Prompts::OkExclamation);
+        QVERIFY(!m_program->prompts.shown().at(0).text.contains(QStringLiteral("read-only")));
+    }
+
+    // Texts longer than a text box's usual limit are shown whole and never cut, and a text the
+    // user did not edit is never written back.
+    void longTextsAreKeptWhole_data() {
+        QTest::addColumn<int>("length");
+        QTest::newRow("at the usual limit") << 32767;
+        QTest::newRow("past the usual limit") << 40000;
+        QTest::newRow("far past it") << 200000;
+    }
+
+    void longTextsAreKeptWhole() {
+        QFETCH(int, length);
+        const QString artist = QString(length - 1, u'a') + u'z';
+        m_program->folder.addRecord(artist, "Parklife", "Rock", true, false, false);
+        m_program->folder.addRecord("Pulp", "Different Class", "Rock", true, false, false);
+        QVERIFY(start());
+        QCOMPARE(f().Text1()->text().size(), length);
+        f().Text2()->setFocus();
+        f().Text2()->end(false);
+        typeOnFocused(QStringLiteral("!"));
+        moveNext();
+        QCOMPARE(m_program->prompts.shown().size(), 0);
+        QCOMPARE(rows().at(0).at(0), artist);
+        QCOMPARE(rows().at(0).at(1), QStringLiteral("Parklife!"));
+
+        // An edit of the long text itself is saved whole.
+        click(f().Data1()->findChild<QToolButton*>("Data1Previous"));
+        f().Text1()->setFocus();
+        f().Text1()->end(false);
+        typeOnFocused(QStringLiteral("!"));
+        moveNext();
+        QCOMPARE(rows().at(0).at(0), artist + u'!');
     }
 };
 

@@ -10,6 +10,7 @@
 #include "selection/Form2.h"
 #include "selection/QueryBuilder.h"
 #include "state/ProgramState.h"
+#include "support/MenuItems.h"
 #include "support/ProgramUnderTest.h"
 
 #include <QAction>
@@ -102,6 +103,14 @@ void whenCriteriaDialogOpens(const std::function<void(Form2&)>& drive) {
     });
 }
 
+// A desktop that never activates the main window again once a dialog has gone.
+class NoActivation : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        return event->type() == QEvent::WindowActivate;
+    }
+};
+
 } // namespace
 
 class TestSelection : public QObject {
@@ -114,9 +123,8 @@ class TestSelection : public QObject {
     }
 
     void click(const char* name) {
-        QAction* action = item(name);
-        QVERIFY2(action && action->isEnabled(), name);
-        action->trigger();
+        const QString refused = MenuItems::trigger(*m_program->form, QString::fromLatin1(name));
+        QVERIFY2(refused.isEmpty(), qPrintable(refused));
     }
 
     void chooseArtist(const QString& answer) {
@@ -624,6 +632,34 @@ private slots:
         QCOMPARE(m_program->state.ArtistCriteria, QString());
         QCOMPARE(m_program->state.CategoryCriteria, QString());
         QCOMPARE(m_program->state.RecordSourceSql, QueryBuilder::AllRecords);
+    }
+
+    // The marks follow the dialog as soon as it has closed, whether or not the window system
+    // activates the main window again.
+    void marksFollowTheDialogWithoutActivation_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("closing");
+        for (const char* command : {"MnuByCategory", "MnuByMedia"}) {
+            for (const char* closing : {"Cancel", "OK with nothing chosen", "Escape"})
+                QTest::addRow("%s, %s", command, closing) << command << closing;
+        }
+    }
+
+    void marksFollowTheDialogWithoutActivation() {
+        QFETCH(QString, command);
+        QFETCH(QString, closing);
+        NoActivation noActivation;
+        m_program->form->installEventFilter(&noActivation);
+        whenCriteriaDialogOpens([closing](Form2& dialog) {
+            if (closing == "Cancel")
+                dialog.CmdCancel()->click();
+            else if (closing == "Escape")
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+            else
+                dialog.CmdOK()->click();
+        });
+        click(qPrintable(command));
+        verifyTicks(false, false, false);
     }
 };
 

@@ -6,9 +6,11 @@
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/SSPanel.h"
 #include "state/ProgramState.h"
+#include "support/MenuItems.h"
 #include "support/ProgramUnderTest.h"
 #include "support/ScriptedPrompts.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -186,14 +188,17 @@ private slots:
         QTest::addColumn<QString>("pane");
         QTest::addColumn<QString>("other");
         QTest::addColumn<QString>("onText");
+        QTest::addColumn<QString>("lockName");
         QTest::newRow("Caps Lock") << int(Qt::Key_CapsLock) << "kstCaps"
                                    << "pnlCaps"
                                    << "pnlNum"
-                                   << "CAPS";
+                                   << "CAPS"
+                                   << "Caps Lock";
         QTest::newRow("Num Lock") << int(Qt::Key_NumLock) << "kstNum"
                                   << "pnlNum"
                                   << "pnlCaps"
-                                  << "NUM";
+                                  << "NUM"
+                                  << "Num Lock";
     }
 
     // Without an X server the monitors learn the state from the presses that reach the program.
@@ -203,6 +208,7 @@ private slots:
         QFETCH(QString, pane);
         QFETCH(QString, other);
         QFETCH(QString, onText);
+        QFETCH(QString, lockName);
         Form1& form = start();
         auto* kst = form.pnlBar()->findChild<MhState*>(monitor, Qt::FindDirectChildrenOnly);
         QVERIFY(kst);
@@ -215,12 +221,19 @@ private slots:
         QApplication::setActiveWindow(&form);
         QVERIFY(QTest::qWaitForWindowActive(&form));
 
+        // A screen reader hears the state either way, though the pane is empty while off.
+        auto read = [](SSPanel* pane) {
+            return QAccessible::queryAccessibleInterface(pane)->text(QAccessible::Name);
+        };
+        QCOMPARE(read(shown), lockName + QStringLiteral(" off"));
         QTest::keyClick(form.windowHandle(), Qt::Key(key));
         QCOMPARE(shown->caption(), onText);
+        QCOMPARE(read(shown), lockName + QStringLiteral(" on"));
         QTest::keyClick(form.windowHandle(), Qt::Key_A);
         QCOMPARE(shown->caption(), onText);
         QTest::keyClick(form.windowHandle(), Qt::Key(key));
         QCOMPARE(shown->caption(), QString());
+        QCOMPARE(read(shown), lockName + QStringLiteral(" off"));
         QCOMPARE(untouched->caption(), QString());
     }
 
@@ -228,16 +241,14 @@ private slots:
         Form1& form = start();
         const QString status = form.pnlStatus()->caption();
         m_program->prompts.expectMessage(Prompts::Ok);
-        QAction* about = form.menuItem("MnuAbout");
-        QVERIFY(about->isEnabled());
-        about->trigger();
+        QCOMPARE(MenuItems::trigger(form, "MnuAbout"), QString());
         QCOMPARE(m_program->prompts.shown().size(), 1);
-        const ScriptedPrompts::ShownBox box = m_program->prompts.shown().at(0);
-        QCOMPARE(box.title, QStringLiteral("About Korvanel"));
-        QCOMPARE(box.style, int(Prompts::OkOnly));
-        QCOMPARE(box.text, QStringLiteral("Korvanel\r\n\r\nA catalogue of your record collection, "
-                                          "made with Qt and SQLite by the Korvanel "
-                                          "developers.\r\n"));
+        const QString mismatch = m_program->prompts.messageMismatch(
+            0,
+            QStringLiteral("Korvanel\r\n\r\nA catalogue of your record collection, made with Qt "
+                           "and SQLite by the Korvanel developers.\r\n"),
+            QStringLiteral("About Korvanel"), Prompts::OkOnly);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
         QCOMPARE(form.pnlStatus()->caption(), status);
         QVERIFY(form.Data1()->recordSet());
     }
@@ -259,12 +270,10 @@ private slots:
             form.Data1()->BeginNewRecord();
             form.Text1()->setText(QStringLiteral("Half typed"));
         }
-        QAction* exitItem = form.menuItem("MnuExit");
-        QVERIFY(exitItem->isEnabled());
         QObject context;
         QTimer::singleShot(0, &context, [&] {
             if (how == "Exit")
-                exitItem->trigger();
+                QCOMPARE(MenuItems::trigger(form, "MnuExit"), QString());
             else
                 closeAsTheWindowManagerDoes(form);
         });

@@ -1,5 +1,6 @@
 #include "ScriptedPrompts.h"
 
+#include <QStringList>
 #include <QTest>
 
 namespace {
@@ -58,6 +59,23 @@ QString ScriptedPrompts::inputBox(const QString& prompt, const QString& title,
     m_shown.append({Kind::Input, prompt, shownTitle(title), NoStyle, defaultText});
     ScriptedAnswer taken;
     return takeAnswer(Kind::Input, prompt, taken) ? taken.text : QString();
+}
+
+QString ScriptedPrompts::messageMismatch(int index, const QString& text, const QString& title,
+                                         int style) const {
+    if (index >= m_shown.size())
+        return QStringLiteral("only %1 boxes were shown").arg(m_shown.size());
+    const ShownBox& box = m_shown.at(index);
+    QStringList differences;
+    if (box.kind != Kind::Message)
+        differences << QStringLiteral("it is an input box");
+    if (box.text != text)
+        differences << QStringLiteral("text \"%1\", expected \"%2\"").arg(box.text, text);
+    if (box.title != title)
+        differences << QStringLiteral("title \"%1\", expected \"%2\"").arg(box.title, title);
+    if (box.style != style)
+        differences << QStringLiteral("style %1, expected %2").arg(box.style).arg(style);
+    return differences.join(QStringLiteral("; "));
 }
 
 bool ScriptedPrompts::takeAnswer(Kind kind, const QString& boxText, ScriptedAnswer& taken) {

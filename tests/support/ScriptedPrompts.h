@@ -28,6 +28,9 @@ public:
     void expectInput(const QString& answer);
 
     const QList<ShownBox>& shown() const { return m_shown; }
+    // Empty when the index-th box shown was a message box with this text, title (as shown)
+    // and style; otherwise what differs, for the test's failure message.
+    QString messageMismatch(int index, const QString& text, const QString& title, int style) const;
     void clear();
     bool allAnswersUsed() const { return m_script.empty(); }
 

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -41,6 +43,21 @@ void checkFileHeader(const QString& path) {
                 .arg(quoted(path)));
 }
 
+// Whether the user may change the file: it and its folder (where the engine keeps its journal)
+// must be writable for them, and neither may have had every write permission taken away, which
+// root would otherwise write through.
+bool writableForUser(const QString& path) {
+    const QByteArray file = QFile::encodeName(path);
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    for (const QByteArray& name : {file, folder}) {
+        struct stat status {};
+        if (access(name.constData(), W_OK) != 0 || stat(name.constData(), &status) != 0 ||
+            (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+            return false;
+    }
+    return true;
+}
+
 // SQLite reads the immutable flag only from a URI; the path is percent-encoded into it.
 QByteArray openName(const QString& path, Database::Access access) {
     if (access != Database::Access::Immutable)
@@ -48,10 +65,10 @@ QByteArray openName(const QString& path, Database::Access access) {
     return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded() + "?immutable=1";
 }
 
-int openFlags(Database::Access access) {
+int openFlags(const QString& path, Database::Access access) {
     switch (access) {
     case Database::Access::ReadWrite:
-        return SQLITE_OPEN_READWRITE;
+        return writableForUser(path) ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
     case Database::Access::ReadOnly:
         return SQLITE_OPEN_READONLY;
     case Database::Access::Immutable:
@@ -90,9 +107,11 @@ void executeOn(sqlite3* db, const QString& sql, const QString& context) {
 Database::Database(const QString& path, const TableShape& required, Access access)
     : m_path(path) {
     checkFileHeader(path);
-    if (access == Access::ReadWrite)
+    const int flags = openFlags(path, access);
+    // Only a connection that may write keeps a compaction elsewhere waiting.
+    if (flags & SQLITE_OPEN_READWRITE)
         m_writerLock = std::make_unique<WriterLock>(path, WriterLock::Kind::Shared);
-    m_db = openConnection(path, openName(path, access), openFlags(access));
+    m_db = openConnection(path, openName(path, access), flags);
     try {
         checkCatalogue(required);
     } catch (...) {
@@ -145,6 +164,12 @@ bool Database::hasColumn(const QString& table, const QString& column) const {
 
 bool Database::isReadOnly() const {
     return sqlite3_db_readonly(m_db, "main") == 1;
+}
+
+bool Database::fileWasReplaced() const {
+    int moved = 0;
+    return sqlite3_file_control(m_db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK &&
+           moved != 0;
 }
 
 void Database::execute(const QString& sql, const QString& context) {

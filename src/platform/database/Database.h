@@ -13,7 +13,8 @@ class WriterLock;
 class Database {
 public:
     enum class Access {
-        // Reads and writes; refused while another copy of the program compacts the file.
+        // Reads and writes, read-only when the user may not change the file; refused while
+        // another copy of the program compacts the file.
         ReadWrite,
         // Never writes, and refuses a file whose unfinished transaction would need rolling back.
         ReadOnly,
@@ -33,6 +34,9 @@ public:
     QString path() const { return m_path; }
     sqlite3* handle() const { return m_db; }
     bool isReadOnly() const;
+    // True once the file opened is no longer the one under its name, as after another program
+    // renamed a compacted copy into its place; the engine then refuses every write.
+    bool fileWasReplaced() const;
 
     void execute(const QString& sql, const QString& context);
 

@@ -60,7 +60,7 @@ KeysetQueries::Query KeysetQueries::fromKey(const QVariantList& key, Direction d
     } else {
         keyCondition = nullSafeCondition(key, direction, query.values);
     }
-    // Walking forward, a criterion such as Artist >= 'M' would take the index's lower bound
+    // Walking forward, a criterion such as Name >= 'M' would take the index's lower bound
     // from the key, so it is kept out of the index choice. Walking backward, the criterion is
     // the lower bound and the key the upper one: SQLite uses both, and a walk from the first
     // row of the selection stops at once instead of scanning every row before it.

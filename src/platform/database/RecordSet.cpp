@@ -5,6 +5,7 @@
 #include "platform/database/SqlStatement.h"
 
 #include <algorithm>
+#include <functional>
 #include <sqlite3.h>
 
 namespace {
@@ -17,6 +18,34 @@ constexpr int Window = 16;
 
 const QString readContext = QStringLiteral("The records could not be read");
 const QString writeContext = QStringLiteral("The record could not be saved");
+
+const QString replacedFile = QStringLiteral(
+    "The catalogue file was replaced after this window opened it: another copy of Korvanel has "
+    "probably compacted it. Nothing was changed. Choose File > Refresh File to open the catalogue "
+    "as it is now, then make the change again.");
+
+// An absent value reads as an empty text or No in the boxes, so writing one of those back is
+// no change.
+bool sameValue(const QVariant& a, const QVariant& b) {
+    if (a.isNull() || b.isNull()) {
+        const QVariant& other = a.isNull() ? b : a;
+        return other.isNull() ||
+               (other.typeId() == QMetaType::QString && other.toString().isEmpty()) ||
+               (other.typeId() == QMetaType::Bool && !other.toBool());
+    }
+    if (a.typeId() == QMetaType::Bool || b.typeId() == QMetaType::Bool)
+        return a.toBool() == b.toBool();
+    if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
+        return a.toString() == b.toString();
+    return a == b;
+}
+
+// A long text quoted in a message, cut where the reader would stop anyway.
+QString shortened(const QVariant& value) {
+    constexpr int Shown = 60;
+    const QString text = value.toString();
+    return text.size() <= Shown ? text : text.left(Shown) + QStringLiteral("...");
+}
 
 bool orderKeysNotNull(const Database& database, const RecordSource& source) {
     return std::all_of(
@@ -46,7 +75,10 @@ SqlStatement& RecordSet::statement(const QString& sql) {
 }
 
 std::vector<RecordSet::Row> RecordSet::fetch(const KeysetQueries::Query& query) {
-    SqlStatement& select = statement(query.sql);
+    return fetchWith(statement(query.sql), query.values);
+}
+
+std::vector<RecordSet::Row> RecordSet::fetchWith(SqlStatement& select, const QVariantList& values) {
     std::vector<Row> rows;
     const int fields = select.columnCount() - 1 - m_queries.keyLength();
     if (m_fieldNames.isEmpty()) {
@@ -54,7 +86,7 @@ std::vector<RecordSet::Row> RecordSet::fetch(const KeysetQueries::Query& query) 
             m_fieldNames << select.columnName(1 + i);
     }
     try {
-        select.bindAll(query.values);
+        select.bindAll(values);
         while (select.step()) {
             Row row{select.int64(0), {}, {}};
             row.values.reserve(fields);
@@ -149,12 +181,25 @@ void RecordSet::CancelUpdate() {
 }
 
 void RecordSet::SaveRecord() {
+    m_changedElsewhere.clear();
     if (m_mode == Mode::Adding)
-        writeInsert();
+        writing([this] { writeInsert(); });
     else if (m_mode == Mode::Editing)
-        writeUpdate();
+        writing([this] { writeUpdate(); });
     else
         throw DatabaseError(QStringLiteral("There is no new or changed record to save."));
+}
+
+// The engine calls a replaced file read-only, which tells the user neither what happened nor
+// what to do.
+void RecordSet::writing(const std::function<void()>& write) {
+    try {
+        write();
+    } catch (const DatabaseError&) {
+        if (m_database.fileWasReplaced())
+            throw DatabaseError(replacedFile);
+        throw;
+    }
 }
 
 void RecordSet::writeInsert() {
@@ -181,10 +226,11 @@ void RecordSet::writeInsert() {
 
 void RecordSet::writeUpdate() {
     const qint64 rowid = currentRow().rowid;
-    if (!m_buffer.isEmpty()) {
+    const QHash<int, QVariant> changes = changesToWrite();
+    if (!changes.isEmpty()) {
         QStringList assignments;
         QVariantList values;
-        for (auto it = m_buffer.cbegin(); it != m_buffer.cend(); ++it) {
+        for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
             assignments << SqlStatement::quotedName(m_fieldNames.at(it.key())) +
                                QStringLiteral(" = ?");
             values << it.value();
@@ -203,6 +249,47 @@ void RecordSet::writeUpdate() {
     showSingleRow(rowid);
 }
 
+// Only the fields this window changed from the row it showed are written, so that a change
+// another program made meanwhile to any other field stays. Where both changed the same field,
+// nothing is written and the user is told; saving again then replaces the other change.
+QHash<int, QVariant> RecordSet::changesToWrite() {
+    Row& shown = m_window.at(m_index);
+    QHash<int, QVariant> changes;
+    for (auto it = m_buffer.cbegin(); it != m_buffer.cend(); ++it) {
+        if (!sameValue(it.value(), shown.values.at(it.key())))
+            changes.insert(it.key(), it.value());
+    }
+    // Reading the stored row is the first step of saving it, and fails as saving does.
+    const KeysetQueries::Query query = m_queries.row(shown.rowid);
+    SqlStatement read(m_database.handle(), query.sql, writeContext);
+    const std::vector<Row> stored = fetchWith(read, query.values);
+    if (stored.empty())
+        throw DatabaseError(QStringLiteral(
+            "The record is no longer in the catalogue: another copy of Korvanel has probably "
+            "deleted it. Nothing was saved. Choose File > Refresh File to read the records "
+            "again."));
+    QStringList clashes;
+    for (int i = 0; i < m_fieldNames.size(); ++i) {
+        const QVariant& now = stored.front().values.at(i);
+        if (sameValue(now, shown.values.at(i)))
+            continue;
+        m_changedElsewhere << m_fieldNames.at(i);
+        if (changes.contains(i) && !sameValue(changes.value(i), now)) {
+            clashes
+                << QStringLiteral("%1 now reads \"%2\"").arg(m_fieldNames.at(i), shortened(now));
+            shown.values[i] = now;
+        }
+    }
+    if (!clashes.isEmpty())
+        throw DatabaseError(
+            QStringLiteral("Another copy of Korvanel changed this record after it was shown here: "
+                           "%1. Nothing was saved, so that change is kept. Your text is still on "
+                           "the window and replaces it when you save again or move on; to keep "
+                           "the other change, type it in instead.")
+                .arg(clashes.join(QStringLiteral("; "))));
+    return changes;
+}
+
 void RecordSet::DeleteRecord() {
     const Row row = currentRow();
     SqlStatement remove(m_database.handle(),
@@ -210,7 +297,7 @@ void RecordSet::DeleteRecord() {
                             .arg(SqlStatement::quotedName(m_source.table())),
                         QStringLiteral("The record could not be deleted"));
     remove.bindAll({row.rowid});
-    remove.step();
+    writing([&remove] { remove.step(); });
     m_database.noteChange();
     CancelUpdate();
     m_window.clear();
@@ -235,27 +322,27 @@ bool RecordSet::windowIsStale() const {
     return m_seenChanges != m_database.changeCount();
 }
 
-void RecordSet::MoveToFirst() {
-    CancelUpdate();
-    std::vector<Row> rows = fetch(m_queries.first(FirstWindow));
+// Shows the rows a move fetched, nearest first; with none the position is past an end.
+void RecordSet::showFetched(std::vector<Row> rows, Direction direction, Position whenNone) {
     if (rows.empty()) {
         m_window.clear();
-        m_position = Position::AfterLast;
+        m_position = whenNone;
         return;
     }
-    showWindow(std::move(rows), false);
+    if (direction == Direction::Backward)
+        std::reverse(rows.begin(), rows.end());
+    showWindow(std::move(rows), direction == Direction::Backward);
 }
 
+void RecordSet::MoveToFirst() {
+    CancelUpdate();
+    showFetched(fetch(m_queries.first(FirstWindow)), Direction::Forward, Position::AfterLast);
+}
+
+// An empty set stands after its last row, whichever end was asked for.
 void RecordSet::MoveToLast() {
     CancelUpdate();
-    std::vector<Row> rows = fetch(m_queries.last(FirstWindow));
-    if (rows.empty()) {
-        m_window.clear();
-        m_position = Position::AfterLast;
-        return;
-    }
-    std::reverse(rows.begin(), rows.end());
-    showWindow(std::move(rows), true);
+    showFetched(fetch(m_queries.last(FirstWindow)), Direction::Backward, Position::AfterLast);
 }
 
 void RecordSet::MoveToNext() {
@@ -269,13 +356,7 @@ void RecordSet::MoveToNext() {
         return;
     }
     const QVariantList key = m_position == Position::Row ? currentRow().key : m_edgeKey;
-    std::vector<Row> rows = fetch(m_queries.after(key, Window));
-    if (rows.empty()) {
-        m_window.clear();
-        m_position = Position::AfterLast;
-        return;
-    }
-    showWindow(std::move(rows), false);
+    showFetched(fetch(m_queries.after(key, Window)), Direction::Forward, Position::AfterLast);
 }
 
 void RecordSet::MoveToPrevious() {
@@ -289,12 +370,5 @@ void RecordSet::MoveToPrevious() {
         return;
     }
     const QVariantList key = m_position == Position::Row ? currentRow().key : m_edgeKey;
-    std::vector<Row> rows = fetch(m_queries.before(key, Window));
-    if (rows.empty()) {
-        m_window.clear();
-        m_position = Position::BeforeFirst;
-        return;
-    }
-    std::reverse(rows.begin(), rows.end());
-    showWindow(std::move(rows), true);
+    showFetched(fetch(m_queries.before(key, Window)), Direction::Backward, Position::BeforeFirst);
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -43,8 +44,13 @@ public:
     // Starts a new row holding the database's defaults; the position underneath stays.
     void BeginNewRecord();
     void BeginEditRecord();
-    // Writes the new or edited row, which becomes the current row.
+    // Writes the new or edited row, which becomes the current row. An edited row gets only the
+    // fields that differ from the row as it was shown; when another program changed one of
+    // those meanwhile, nothing is written.
     void SaveRecord();
+    // The fields another program had changed in the row that the latest SaveRecord wrote; the
+    // save kept those changes.
+    const QStringList& changedElsewhere() const { return m_changedElsewhere; }
     // Drops a new or edited row that was not saved.
     void CancelUpdate();
     // Deletes the current row; moving next or previous goes on from where it stood.
@@ -58,6 +64,7 @@ public:
 private:
     enum class Position { Row, BeforeFirst, AfterLast, Deleted };
     enum class Mode { None, Adding, Editing };
+    enum class Direction { Forward, Backward };
     struct Row {
         qint64 rowid;
         QVariantList values;
@@ -65,15 +72,19 @@ private:
     };
 
     std::vector<Row> fetch(const KeysetQueries::Query& query);
+    std::vector<Row> fetchWith(SqlStatement& select, const QVariantList& values);
     SqlStatement& statement(const QString& sql);
     int fieldIndex(const QString& field) const;
     const Row& currentRow() const;
     void requireCurrentRow() const;
     void showWindow(std::vector<Row> rows, bool atLastRow);
+    void showFetched(std::vector<Row> rows, Direction direction, Position whenNone);
     void showSingleRow(qint64 rowid);
     bool windowIsStale() const;
+    void writing(const std::function<void()>& write);
     void writeInsert();
     void writeUpdate();
+    QHash<int, QVariant> changesToWrite();
 
     Database& m_database;
     RecordSource m_source;
@@ -89,4 +100,5 @@ private:
 
     Mode m_mode = Mode::None;
     QHash<int, QVariant> m_buffer; // field index -> value written
+    QStringList m_changedElsewhere;
 };

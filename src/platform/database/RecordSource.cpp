@@ -165,7 +165,7 @@ QString markOrderColumns(const QString& text, const QList<Token>& all, qsizetype
         if (t.start < begin || t.start >= end)
             continue;
         if (isName(t) && !afterDot) {
-            qsizetype last = i; // the last name of a chain such as Audio.Artist
+            qsizetype last = i; // the last name of a chain such as Table.Field
             while (last + 2 < all.size() && isSymbol(all.at(last + 1), u'.') &&
                    isName(all.at(last + 2)))
                 last += 2;

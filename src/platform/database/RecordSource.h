@@ -18,7 +18,7 @@ public:
 
     // The condition with each order column written as +column. SQLite then keeps the condition
     // out of its index choice and walks the index from the paging key instead: a criterion such
-    // as Artist >= 'M' would otherwise make every forward page scan from 'M' up to the key.
+    // as Name >= 'M' would otherwise make every forward page scan from 'M' up to the key.
     QString whereWithoutIndexUse() const { return m_whereWithoutIndexUse; }
 
 private:

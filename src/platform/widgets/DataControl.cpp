@@ -7,10 +7,13 @@
 #include "platform/widgets/Twips.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QToolButton>
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -39,17 +42,20 @@ DataControl::DataControl(Prompts& prompts, QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto* first =
-        addButton(QStringLiteral("Data1First"), tr("First record"), arrowIcon(false, true));
-    auto* previous =
-        addButton(QStringLiteral("Data1Previous"), tr("Previous record"), arrowIcon(false, false));
+    auto* first = addButton(QStringLiteral("Data1First"), tr("First record"),
+                            arrowIcon(false, true), FirstKey);
+    auto* previous = addButton(QStringLiteral("Data1Previous"), tr("Previous record"),
+                               arrowIcon(false, false), PreviousKey);
     m_caption->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_caption->setAlignment(Qt::AlignCenter);
     m_caption->setAutoFillBackground(true);
     m_caption->setBackgroundRole(QPalette::Base);
     layout->addWidget(m_caption, 1);
-    auto* next = addButton(QStringLiteral("Data1Next"), tr("Next record"), arrowIcon(true, false));
-    auto* last = addButton(QStringLiteral("Data1Last"), tr("Last record"), arrowIcon(true, true));
+    auto* next =
+        addButton(QStringLiteral("Data1Next"), tr("Next record"), arrowIcon(true, false), NextKey);
+    auto* last =
+        addButton(QStringLiteral("Data1Last"), tr("Last record"), arrowIcon(true, true), LastKey);
+    m_buttons = {first, previous, next, last};
     layout->insertWidget(0, first);
     layout->insertWidget(1, previous);
     layout->addWidget(next);
@@ -67,13 +73,18 @@ DataControl::DataControl(Prompts& prompts, QWidget* parent)
 DataControl::~DataControl() = default;
 
 QToolButton* DataControl::addButton(const QString& objectName, const QString& accessibleName,
-                                    const QIcon& icon) {
+                                    const QIcon& icon, const QKeySequence& key) {
     auto* button = new QToolButton(this);
     button->setObjectName(objectName);
     button->setAccessibleName(accessibleName);
-    button->setToolTip(accessibleName);
+    button->setToolTip(
+        QStringLiteral("%1 (%2)").arg(accessibleName, key.toString(QKeySequence::NativeText)));
     button->setIcon(icon);
     button->setFocusPolicy(Qt::NoFocus);
+    // The button's own shortcut is what screen readers report as its key binding, and it is
+    // live only while the button is shown, as a click is.
+    button->setShortcut(key);
+    button->installEventFilter(this);
     button->setFixedWidth(Twips::toPixels(240));
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     return button;
@@ -88,8 +99,34 @@ void DataControl::setCaption(const QString& caption) {
     setAccessibleName(caption);
 }
 
+// A bound box holds the whole field: the text box's usual limit of 32,767 characters would cut
+// a longer stored text as soon as the record is shown.
 void DataControl::bind(QLineEdit* box, const QString& field) {
-    m_bindings.push_back({box, field});
+    box->setMaxLength(std::numeric_limits<int>::max());
+    m_bindings.push_back({box, field, box->text()});
+    box->installEventFilter(this);
+}
+
+bool DataControl::isNavigationKey(const QKeyEvent& key) const {
+    const QKeySequence pressed(key.keyCombination());
+    return std::any_of(m_buttons.cbegin(), m_buttons.cend(),
+                       [&](const QToolButton* button) { return button->shortcut() == pressed; });
+}
+
+bool DataControl::eventFilter(QObject* watched, QEvent* event) {
+    // A text box claims Ctrl+Home and Ctrl+End as document keys, though on one line it does
+    // nothing with them; while the buttons are shown the keys go to them instead.
+    if (event->type() == QEvent::ShortcutOverride && qobject_cast<QLineEdit*>(watched))
+        return isNavigationKey(*static_cast<QKeyEvent*>(event));
+    // A button's shortcut would press it and click 100 ms later; the move happens at once, so
+    // that it is done before the next key is handled, exactly as a click.
+    if (event->type() == QEvent::Shortcut) {
+        if (auto* button = qobject_cast<QToolButton*>(watched)) {
+            button->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 RecordSet& DataControl::openSet() const {
@@ -103,6 +140,7 @@ void DataControl::ReopenRecordSet() {
     m_database = std::make_unique<Database>(m_databasePath, m_requiredTable);
     m_recordSet = std::make_unique<RecordSet>(*m_database, m_recordSource);
     ReloadBoundFields();
+    emit recordSetOpened();
 }
 
 void DataControl::CloseRecordSet() {
@@ -121,14 +159,17 @@ void DataControl::CloseRecordSet() {
     m_database.reset();
 }
 
+// A catalogue that cannot be changed takes no typing, so nothing typed can be lost.
 void DataControl::ReloadBoundFields() {
     const RecordSet* set = m_recordSet.get();
     const bool hasRecord = set && (!set->AtEnd() || set->isAdding());
-    for (const Binding& binding : m_bindings) {
+    for (Binding& binding : m_bindings) {
         const QString text = hasRecord ? set->FieldValue(binding.field).toString() : QString();
         const QSignalBlocker quiet(binding.box);
         binding.box->setText(text);
         binding.box->setModified(false);
+        binding.box->setReadOnly(set && !set->CanUpdate());
+        binding.shown = binding.box->text();
     }
     // One notification per fill, raised when every box already holds the new record, so the
     // window sees a consistent record whichever box it reads.
@@ -138,10 +179,14 @@ void DataControl::ReloadBoundFields() {
     }
 }
 
+// A new record takes every box; an existing one only the boxes whose text the user changed, so
+// that a field nobody edited is never written back.
 void DataControl::writeBoundFields() {
     RecordSet& set = openSet();
-    for (const Binding& binding : m_bindings)
-        set.SetFieldValue(binding.field, binding.box->text());
+    for (const Binding& binding : m_bindings) {
+        if (set.isAdding() || binding.edited())
+            set.SetFieldValue(binding.field, binding.box->text());
+    }
 }
 
 void DataControl::BeginNewRecord() {
@@ -154,6 +199,7 @@ void DataControl::SaveRecord() {
     emit aboutToLeaveRecord();
     writeBoundFields();
     set.SaveRecord();
+    tellOfChangesKept(set);
     ReloadBoundFields();
 }
 
@@ -194,18 +240,25 @@ void DataControl::moveAfterLeaving(const std::function<void(RecordSet&)>& move) 
 }
 
 bool DataControl::boundTextWasTyped() const {
-    for (const Binding& binding : m_bindings) {
-        if (binding.box->isModified())
-            return true;
-    }
-    return false;
+    return std::any_of(m_bindings.cbegin(), m_bindings.cend(),
+                       [](const Binding& binding) { return binding.edited(); });
+}
+
+void DataControl::tellOfChangesKept(const RecordSet& set) {
+    if (set.changedElsewhere().isEmpty())
+        return;
+    m_prompts.messageBox(
+        tr("Another copy of Korvanel changed %1 of this record after it was shown here. Your "
+           "change was saved beside it; the other change was kept.")
+            .arg(set.changedElsewhere().join(QStringLiteral(", "))),
+        QString(), Prompts::OkInformation);
 }
 
 // Text typed into a bound box belongs to the current record: it is written there before the
 // user moves on, as a data-bound form does, so that no edit is lost silently.
 void DataControl::SaveTypedText() {
     RecordSet& set = openSet();
-    if (set.AtEnd() || set.isAdding() || !boundTextWasTyped())
+    if (set.AtEnd() || set.isAdding() || !set.CanUpdate() || !boundTextWasTyped())
         return;
     set.BeginEditRecord();
     try {
@@ -215,8 +268,11 @@ void DataControl::SaveTypedText() {
         set.CancelUpdate(); // the typed text stays in the boxes
         throw;
     }
-    for (const Binding& binding : m_bindings)
+    for (Binding& binding : m_bindings) {
         binding.box->setModified(false);
+        binding.shown = binding.box->text();
+    }
+    tellOfChangesKept(set);
 }
 
 // The buttons never move past either end: a move that finds no record there stays at the
@@ -232,4 +288,8 @@ void DataControl::userMove(void (RecordSet::*move)(), void (RecordSet::*stay)())
     } catch (const DatabaseError& error) {
         m_prompts.messageBox(error.description(), QString(), Prompts::OkExclamation);
     }
+}
+
+bool DataControl::Binding::edited() const {
+    return box->text() != shown;
 }

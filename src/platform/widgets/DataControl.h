@@ -3,14 +3,17 @@
 #include "platform/database/BoundRecords.h"
 #include "platform/database/TableShape.h"
 
+#include <QKeySequence>
 #include <QString>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
 
 class Database;
 class Prompts;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -21,10 +24,21 @@ class RecordSet;
 // the current record, writes them into the record when it is saved, and tells the window
 // before it leaves the current record. Operations that fail raise DatabaseError; failures of
 // the user's own moves are shown through the prompts.
+//
+// The buttons take no focus; each has a key instead, which works from anywhere in the window,
+// the bound text boxes included, while the control is shown, and which screen readers report as
+// the button's key binding.
 class DataControl : public QWidget, public BoundRecords {
     Q_OBJECT
 
 public:
+    // As in documents and in the report preview: the ends with Ctrl+Home and Ctrl+End, one step
+    // with Ctrl+Page Up and Ctrl+Page Down, which plain text boxes leave unused.
+    static inline const QKeySequence FirstKey{Qt::CTRL | Qt::Key_Home};
+    static inline const QKeySequence PreviousKey{Qt::CTRL | Qt::Key_PageUp};
+    static inline const QKeySequence NextKey{Qt::CTRL | Qt::Key_PageDown};
+    static inline const QKeySequence LastKey{Qt::CTRL | Qt::Key_End};
+
     explicit DataControl(Prompts& prompts, QWidget* parent = nullptr);
     ~DataControl() override;
 
@@ -67,23 +81,34 @@ public:
 signals:
     // Raised before the current record is left: a move, a save, a delete or closing the set.
     void aboutToLeaveRecord();
+    // The record set was opened and its first record shown.
+    void recordSetOpened();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Binding {
         QLineEdit* box;
         QString field;
+        // The text as the box showed it once filled; keys that leave it so change nothing.
+        QString shown;
+        bool edited() const;
     };
 
     QToolButton* addButton(const QString& objectName, const QString& accessibleName,
-                           const QIcon& icon);
+                           const QIcon& icon, const QKeySequence& key);
+    bool isNavigationKey(const QKeyEvent& key) const;
     RecordSet& openSet() const;
     bool boundTextWasTyped() const;
+    void tellOfChangesKept(const RecordSet& set);
     void writeBoundFields();
     void moveAfterLeaving(const std::function<void(RecordSet&)>& move);
     void userMove(void (RecordSet::*move)(), void (RecordSet::*stay)());
 
     Prompts& m_prompts;
     QLabel* m_caption;
+    std::array<QToolButton*, 4> m_buttons{};
     QString m_databasePath;
     TableShape m_requiredTable;
     QString m_recordSource;

@@ -13,12 +13,21 @@ SSFrame::SSFrame(const QString& caption, QWidget* parent)
 
 bool SSFrame::event(QEvent* event) {
     // The only shortcut a group box grabs is its caption's access key. QGroupBox would hand
-    // the focus to a child, but the frame's controls are its siblings.
+    // the focus to its first child; the frame keeps to the tab order instead.
     if (event->type() == QEvent::Shortcut) {
         focusNextControl();
         return true;
     }
     return QGroupBox::event(event);
+}
+
+void SSFrame::addMember(QWidget* control) {
+    const QPoint onParent = control->pos();
+    const bool hidden =
+        control->isHidden() && control->testAttribute(Qt::WA_WState_ExplicitShowHide);
+    control->setParent(this);
+    control->move(onParent - pos());
+    control->setHidden(hidden);
 }
 
 void SSFrame::focusNextControl() {

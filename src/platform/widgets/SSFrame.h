@@ -2,10 +2,11 @@
 
 #include <QGroupBox>
 
-// A captioned 3-D border. It stands behind the controls it surrounds rather than holding
-// them: the window places those controls as its siblings and lowers the frame beneath them.
-// An "&" in the caption marks the access key, which moves the focus to the control that
-// follows the frame in the tab order.
+// A captioned 3-D border. The window places the controls it surrounds beside it, in the
+// window's own coordinates, and may then hand them to the frame as its members, so that
+// assistive technology reads them as one group named by the caption. An "&" in the caption
+// marks the access key, which moves the focus to the control that follows the frame in the tab
+// order.
 class SSFrame : public QGroupBox {
     Q_OBJECT
 
@@ -15,6 +16,10 @@ public:
 
     QString caption() const { return title(); }
     void setCaption(const QString& caption) { setTitle(caption); }
+
+    // Makes a control placed beside the frame one of its children, where it stays on the same
+    // pixels. The frame must lie behind it and surround it.
+    void addMember(QWidget* control);
 
 protected:
     bool event(QEvent* event) override;

@@ -33,6 +33,8 @@ QAccessible::State SSOptionAccessible::state() const {
 QString SSOptionAccessible::text(QAccessible::Text t) const {
     if (t == QAccessible::Name && option()->accessibleName().isEmpty())
         return QString(option()->text()).remove(u'&');
+    if (t == QAccessible::Accelerator)
+        return option()->shortcut().toString();
     return QAccessibleWidget::text(t);
 }
 
@@ -43,6 +45,12 @@ QStringList SSOptionAccessible::actionNames() const {
 void SSOptionAccessible::doAction(const QString& actionName) {
     if (actionName == pressAction())
         option()->click();
+}
+
+QStringList SSOptionAccessible::keyBindingsForAction(const QString& actionName) const {
+    if (actionName != pressAction() || option()->shortcut().isEmpty())
+        return {};
+    return {option()->shortcut().toString()};
 }
 
 void SSOptionAccessible::install() {

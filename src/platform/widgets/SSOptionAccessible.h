@@ -16,6 +16,8 @@ public:
     QString text(QAccessible::Text t) const override;
     QStringList actionNames() const override;
     void doAction(const QString& actionName) override;
+    // The access key of the caption, as Qt reports it for the other buttons.
+    QStringList keyBindingsForAction(const QString& actionName) const override;
 
     // Makes Qt use this interface for every option button.
     static void install();

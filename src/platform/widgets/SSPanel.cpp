@@ -1,10 +1,13 @@
 #include "platform/widgets/SSPanel.h"
 
+#include "platform/widgets/SSPanelAccessible.h"
+
 SSPanel::SSPanel(QWidget* parent)
     : SSPanel(QString(), parent) {}
 
 SSPanel::SSPanel(const QString& caption, QWidget* parent)
     : QLabel(parent) {
+    SSPanelAccessible::install();
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignCenter);
     // One pixel of light and shadow, drawn from the palette, is the bevel of a status-bar pane.
@@ -25,5 +28,23 @@ void SSPanel::setBevel(Bevel bevel) {
     case Bevel::Inset:
         setFrameStyle(QFrame::Panel | QFrame::Sunken);
         break;
+    }
+}
+
+void SSPanel::setCaption(const QString& caption) {
+    const QString before = text();
+    setText(caption);
+    if (m_live && caption != before) {
+        QAccessibleTextUpdateEvent event(this, 0, before, caption);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void SSPanel::appendCaption(const QString& more) {
+    const auto at = static_cast<int>(text().size());
+    setText(text() + more);
+    if (m_live && !more.isEmpty()) {
+        QAccessibleTextInsertEvent event(this, at, more);
+        QAccessible::updateAccessibility(&event);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessible>
 #include <QLabel>
 
 // A bevelled 3-D panel showing a caption, such as a pane of a status bar. The caption is
@@ -19,9 +20,21 @@ public:
     void setBevel(Bevel bevel);
 
     QString caption() const { return text(); }
-    void setCaption(const QString& caption) { setText(caption); }
-    void appendCaption(const QString& more) { setText(text() + more); }
+    void setCaption(const QString& caption);
+    void appendCaption(const QString& more);
+
+    // What the panel is to assistive technology: static text unless told otherwise, such as
+    // the status bar that holds the panes.
+    QAccessible::Role accessibleRole() const { return m_accessibleRole; }
+    void setAccessibleRole(QAccessible::Role role) { m_accessibleRole = role; }
+
+    // A live panel tells assistive technology of every new caption as inserted text, so that a
+    // screen reader speaks a message written into it without the user going there.
+    bool isLive() const { return m_live; }
+    void setLive(bool live) { m_live = live; }
 
 private:
     Bevel m_bevel = Bevel::Raised;
+    QAccessible::Role m_accessibleRole = QAccessible::StaticText;
+    bool m_live = false;
 };

@@ -1,5 +1,6 @@
 #include "reporting/preview/QtReportOutput.h"
 
+#include "reporting/preview/CupsPrintJob.h"
 #include "reporting/preview/ReportPreviewWindow.h"
 #include "reporting/preview/ReportPrinter.h"
 
@@ -27,5 +28,9 @@ void QtReportOutput::preview(std::shared_ptr<const ReportEngine> report, const Q
 void QtReportOutput::print(const ReportEngine& report, int copies) {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-    ReportPrinter::print(report, QString(), copies);
+    // The default printer by name, so that the user can be told where the job went.
+    const QString printer = CupsPrintJob::defaultPrinter();
+    const int job = ReportPrinter::print(report, printer, copies);
+    if (m_printed)
+        m_printed(printer, job);
 }

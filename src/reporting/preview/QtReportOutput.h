@@ -2,6 +2,8 @@
 
 #include "reporting/engine/ReportOutput.h"
 
+#include <functional>
+
 class Prompts;
 
 // The report on the screen and on paper: a preview window of the engine's own, or the default
@@ -15,6 +17,12 @@ public:
                  const QRect& placement) override;
     void print(const ReportEngine& report, int copies) override;
 
+    // Told of every job the printer took: the printer's name and the job's number.
+    void setPrintedHandler(std::function<void(const QString& printer, int job)> handler) {
+        m_printed = std::move(handler);
+    }
+
 private:
     Prompts& m_prompts;
+    std::function<void(const QString& printer, int job)> m_printed;
 };

@@ -1,8 +1,6 @@
-#include "app/ApplicationShell.h"
+#include "app/AboutAndExit.h"
 
 #include "app/Form1.h"
-#include "app/LockIndicators.h"
-#include "app/StatusBarClock.h"
 #include "platform/system/Prompts.h"
 #include "platform/widgets/DataControl.h"
 
@@ -13,25 +11,27 @@
 
 namespace {
 
+const QString EntryOpenOnClose = QStringLiteral(
+    "A new record is being entered. Save it with Update or drop it with Cancel before closing "
+    "Korvanel.");
+
 const QString MakersNotice = QStringLiteral(
     "A catalogue of your record collection, made with Qt and SQLite by the Korvanel developers.");
 
 } // namespace
 
-ApplicationShell::ApplicationShell(Form1& form, Prompts& prompts)
+AboutAndExit::AboutAndExit(Form1& form, Prompts& prompts)
     : QObject(&form)
     , m_form(form)
     , m_prompts(prompts) {
-    new StatusBarClock(form, this);
-    new LockIndicators(form, this);
     connect(form.menuItem(QStringLiteral("MnuAbout")), &QAction::triggered, this,
-            &ApplicationShell::MnuAboutClick);
+            &AboutAndExit::MnuAboutClick);
     connect(form.menuItem(QStringLiteral("MnuExit")), &QAction::triggered, this,
-            &ApplicationShell::MnuExitClick);
+            &AboutAndExit::MnuExitClick);
     form.installEventFilter(this);
 }
 
-void ApplicationShell::MnuAboutClick() {
+void AboutAndExit::MnuAboutClick() {
     const QStringList lines{QStringLiteral("Korvanel"), QString(), MakersNotice, QString()};
     m_prompts.messageBox(lines.join(QStringLiteral("\r\n")), QStringLiteral("About Korvanel"),
                          Prompts::OkOnly);
@@ -39,17 +39,22 @@ void ApplicationShell::MnuAboutClick() {
 
 // Leaving the event loop ends the program: main returns and discards the main window with its
 // timer and monitors.
-void ApplicationShell::MnuExitClick() {
+void AboutAndExit::MnuExitClick() {
     m_form.Data1()->CloseRecordSet();
     QCoreApplication::exit(0);
 }
 
 // Only the window system's close is the user's; a close the program makes itself, to open the
-// window anew, must not end the program.
-bool ApplicationShell::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &m_form && event->type() == QEvent::Close && event->spontaneous()) {
-        MnuExitClick();
+// window anew, must not end the program. While Exit is off, a new record is being entered that
+// closing would drop, so the close is refused with the reason.
+bool AboutAndExit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != &m_form || event->type() != QEvent::Close || !event->spontaneous())
+        return QObject::eventFilter(watched, event);
+    if (!m_form.menuItem(QStringLiteral("MnuExit"))->isEnabled()) {
+        event->ignore();
+        m_prompts.messageBox(EntryOpenOnClose, QString(), Prompts::OkExclamation);
         return true;
     }
-    return QObject::eventFilter(watched, event);
+    MnuExitClick();
+    return true;
 }

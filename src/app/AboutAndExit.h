@@ -5,13 +5,13 @@
 class Form1;
 class Prompts;
 
-// The shell of the main window: the status bar's clock and lock indicators, the About box and
-// Exit. Closing the window through the window manager ends the program as Exit does.
-class ApplicationShell : public QObject {
+// The About box and Exit. Closing the main window through the window manager ends the
+// program as Exit does, and is refused while Exit is.
+class AboutAndExit : public QObject {
     Q_OBJECT
 
 public:
-    ApplicationShell(Form1& form, Prompts& prompts);
+    AboutAndExit(Form1& form, Prompts& prompts);
 
     void MnuAboutClick();
     // Closes the record set and ends the program at once, asking nothing.

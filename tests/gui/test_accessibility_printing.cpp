@@ -1,0 +1,100 @@
+#include "app/Form1.h"
+#include "platform/widgets/SSPanel.h"
+#include "reporting/Form3.h"
+#include "support/MenuItems.h"
+#include "support/ProgramUnderTest.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <cups/cups.h>
+#include <memory>
+
+namespace {
+
+// The private CUPS service that ctest starts for this test, with a cups-pdf default printer.
+struct Queue {
+    QString dir = qEnvironmentVariable("KORVANEL_CUPS_DIR");
+    QString name = qEnvironmentVariable("KORVANEL_CUPS_QUEUE");
+
+    QString status() const {
+        QFile file(dir + QStringLiteral("/status"));
+        if (dir.isEmpty() || !file.open(QIODevice::ReadOnly))
+            return QStringLiteral(
+                "unavailable: the queue was not set up (run the test through ctest)");
+        return QString::fromUtf8(file.readAll()).trimmed();
+    }
+};
+
+QList<int> jobIds(const QString& queue) {
+    cups_job_t* jobs = nullptr;
+    const int count =
+        cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+    QList<int> ids;
+    for (int i = 0; i < count; ++i)
+        ids << jobs[i].id;
+    cupsFreeJobs(count, jobs);
+    return ids;
+}
+
+} // namespace
+
+// Printing from "Print Selection" tells the user, in the main window's status line that a
+// screen reader hears, which printer took the report and as which job; no box opens for it.
+class TestAccessibilityPrinting : public QObject {
+    Q_OBJECT
+
+    Queue m_queue;
+
+private slots:
+    void initTestCase() {
+        const QString status = m_queue.status();
+        if (status == QLatin1String("ready"))
+            return;
+        // CI must print for real; elsewhere a machine without CUPS skips the test.
+        if (qEnvironmentVariable("CI") == QLatin1String("true"))
+            QFAIL(qPrintable(QStringLiteral("the cups-pdf queue is not ready: ") + status));
+        QSKIP(qPrintable(QStringLiteral("the cups-pdf queue is not ready: ") + status));
+    }
+
+    void toldInTheStatusLineWhereTheJobWent() {
+        ProgramUnderTest program;
+        program.folder.addRecord("ABBA", "Waterloo", "Pop", true, false, false);
+        QVERIFY(program.start());
+        Form1& form = *program.form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QList<int> jobsBefore = jobIds(m_queue.name);
+
+        bool printed = false;
+        QTimer::singleShot(0, &form, [&] {
+            auto* dialog = qobject_cast<Form3*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            dialog->cmddestination()->lineEdit()->selectAll();
+            QTest::keyClicks(dialog->cmddestination()->lineEdit(), Form3::ToPrinter);
+            QTest::mouseClick(dialog->cmdPrint(), Qt::LeftButton);
+            printed = dialog->cmdPrint()->isHidden();
+            QTest::mouseClick(dialog->cmdCancel(), Qt::LeftButton);
+        });
+        QCOMPARE(MenuItems::trigger(form, QStringLiteral("mnuPrint")), QString());
+        QVERIFY(printed);
+
+        QList<int> jobs = jobIds(m_queue.name);
+        for (int old : jobsBefore)
+            jobs.removeAll(old);
+        QCOMPARE(jobs.size(), 1);
+        QCOMPARE(program.prompts.shown().size(), 0);
+        QCOMPARE(form.pnlStatus()->caption(),
+                 QStringLiteral("The report went to the printer %1 as job %2.")
+                     .arg(m_queue.name)
+                     .arg(jobs.first()));
+    }
+};
+
+QTEST_MAIN(TestAccessibilityPrinting)
+#include "test_accessibility_printing.moc"

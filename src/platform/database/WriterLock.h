@@ -16,7 +16,8 @@ public:
 
     // Raises DatabaseError, naming the file, when the other kind is held elsewhere. The
     // exclusive lock also takes SQLite's write lock on the file, so that a writer outside the
-    // program waits as well; the file must exist.
+    // program waits as well; the file must exist. Where the folder cannot be locked at all,
+    // the shared lock is done without and the exclusive one refused.
     WriterLock(const QString& path, Kind kind);
     ~WriterLock();
     WriterLock(const WriterLock&) = delete;

@@ -25,3 +25,24 @@ build_korvanel() {
     cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
     cmake --build "$dir" -j "$(nproc)"
 }
+
+# The libFuzzer harnesses: clang with its fuzzer and sanitizer run-time libraries.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+
+# Sanitizer flags of the test suite's second run: any report ends the test that made it.
+SANITIZE_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+
+build_fuzzers() {
+    local dir=$1 seconds=$2
+    cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+        -DKORVANEL_FUZZ=ON -DKORVANEL_FUZZ_SECONDS="$seconds" \
+        "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all" \
+        >/dev/null
+    cmake --build "$dir" -j "$(nproc)" --target korvanel_fuzzers
+}
+
+# How many inputs each harness of a ctest log ran.
+fuzz_executions() {
+    awk '/^[0-9]+\/[0-9]+ Testing: fuzz_/ { name = $3 }
+         /stat::number_of_executed_units/ { print name ": " $2 " inputs" }' "$1"
+}

@@ -62,6 +62,7 @@ bool StartUp::readCategoryNames() {
 // left exactly as it was.
 bool StartUp::openRecords() {
     try {
+        CatalogueRecovery::finishInterruptedCompaction(m_state.AppDir);
         m_form.Data1()->ReopenRecordSet();
         return true;
     } catch (const DatabaseError& error) {

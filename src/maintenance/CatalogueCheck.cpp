@@ -1,12 +1,11 @@
 #include "maintenance/CatalogueCheck.h"
 
-#include "platform/database/Database.h"
 #include "platform/database/DatabaseError.h"
 #include "platform/database/SqlStatement.h"
 #include "records/CatalogueTable.h"
 
-qint64 CatalogueCheck::recordCount(const QString& path) {
-    const Database database(path, CatalogueTable::shape());
+qint64 CatalogueCheck::recordCount(const QString& path, Database::Access access) {
+    const Database database(path, CatalogueTable::shape(), access);
     const QString context = QStringLiteral("The catalogue file \"%1\" cannot be checked").arg(path);
     SqlStatement check(database.handle(), QStringLiteral("PRAGMA quick_check"), context);
     check.step();

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "platform/database/Database.h"
+
 #include <QString>
 
 // Whether a file holds a whole catalogue: an SQLite database with table Audio that passes the
 // engine's structural check.
 namespace CatalogueCheck {
 
-// The number of records in the catalogue at path; raises DatabaseError, naming the file, when
-// it is no whole catalogue.
-qint64 recordCount(const QString& path);
+// The number of records in the catalogue at path, read without writing to it; raises
+// DatabaseError, naming the file, when it is no whole catalogue.
+qint64 recordCount(const QString& path, Database::Access access = Database::Access::ReadOnly);
 
 } // namespace CatalogueCheck

@@ -1,5 +1,6 @@
 #include "maintenance/CompactionSequence.h"
 
+#include "maintenance/CatalogueRecovery.h"
 #include "maintenance/FileExists.h"
 #include "maintenance/FileOperations.h"
 #include "platform/database/DatabaseError.h"
@@ -18,6 +19,24 @@ CompactionSequence::CompactionSequence(const QString& appDir, FileOperations& fi
 
 CompactionSequence::Result CompactionSequence::run() {
     m_stage = Stage::Untouched;
+    if (!QFileInfo(m_catalogue).isFile())
+        return {false,
+                QStringLiteral("The catalogue file \"%1\" does not exist, so there is nothing to "
+                               "compact.")
+                        .arg(m_catalogue) +
+                    CatalogueRecovery::advice(m_folder),
+                QString()};
+    try {
+        m_files.hold(m_catalogue);
+    } catch (const DatabaseError& error) {
+        return {false, error.description(), m_catalogue};
+    }
+    const Result result = replaceHeldCatalogue();
+    m_files.release();
+    return result;
+}
+
+CompactionSequence::Result CompactionSequence::replaceHeldCatalogue() {
     try {
         removeLeftover(m_copy);
         removeLeftover(m_backup);
@@ -30,9 +49,20 @@ CompactionSequence::Result CompactionSequence::run() {
     return {true, QString(), m_catalogue};
 }
 
+// A journal left beside a leftover goes with it: beside a new file of that name, SQLite would
+// take it for the new file's own unfinished transaction and play it back.
 void CompactionSequence::removeLeftover(const QString& path) {
     if (FileExists(path))
         m_files.remove(path);
+    for (const QString& sidecar : sidecarsOf(path)) {
+        if (FileExists(sidecar))
+            m_files.remove(sidecar);
+    }
+}
+
+QStringList CompactionSequence::sidecarsOf(const QString& path) {
+    return {path + QStringLiteral("-journal"), path + QStringLiteral("-wal"),
+            path + QStringLiteral("-shm")};
 }
 
 // The copy is relied on only once it is on disk and has been read back whole.
@@ -82,8 +112,7 @@ CompactionSequence::Result CompactionSequence::putBack(const QString& failure) {
         }
     };
     const auto removeCopy = [&] {
-        if (QFileInfo::exists(m_copy))
-            attempt([&] { m_files.remove(m_copy); });
+        attempt([&] { removeLeftover(m_copy); });
     };
     switch (m_stage) {
     case Stage::Replaced:
@@ -120,6 +149,9 @@ CompactionSequence::Result CompactionSequence::putBack(const QString& failure) {
 }
 
 QString CompactionSequence::Result::message() const {
+    const QString failed = QStringLiteral("Compacting the Database file did not complete.\n\n");
+    if (recordsAt.isEmpty())
+        return failed + failure;
     const QString where =
         QFileInfo(recordsAt).fileName().compare(ProgramFiles::CatalogueName, Qt::CaseInsensitive) ==
                 0
@@ -127,6 +159,5 @@ QString CompactionSequence::Result::message() const {
             : QStringLiteral("Your records are in \"%1\": rename it to \"%2\" before you start "
                              "Korvanel again.")
                   .arg(recordsAt, ProgramFiles::CatalogueName);
-    return QStringLiteral("Compacting the Database file did not complete.\n\n%1\n\n%2")
-        .arg(failure, where);
+    return failed + failure + QStringLiteral("\n\n") + where;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class FileOperations;
 
@@ -15,7 +16,8 @@ public:
         bool compacted = false;
         // What failed and why, including any failure while putting the files back.
         QString failure;
-        // The file that holds the user's records afterwards.
+        // The file that holds the user's records afterwards; empty when the catalogue was not
+        // there to begin with.
         QString recordsAt;
 
         // What the user is told when the compaction did not complete.
@@ -24,7 +26,11 @@ public:
 
     CompactionSequence(const QString& appDir, FileOperations& files);
 
+    // Holds the catalogue against other writers from the first file step to the last.
     Result run();
+
+    // The files SQLite keeps beside a database while it writes to it.
+    static QStringList sidecarsOf(const QString& path);
 
     QString catalogue() const { return m_catalogue; }
     QString copy() const { return m_copy; }
@@ -34,6 +40,7 @@ private:
     // How far the files have changed, which says what putting them back takes.
     enum class Stage { Untouched, CopyStarted, BackupLinked, CatalogueMoved, Replaced };
 
+    Result replaceHeldCatalogue();
     void removeLeftover(const QString& path);
     void writeCopy();
     void keepBackup();

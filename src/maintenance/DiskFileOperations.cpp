@@ -3,6 +3,7 @@
 #include "maintenance/CatalogueCheck.h"
 #include "platform/database/Database.h"
 #include "platform/database/DatabaseError.h"
+#include "platform/database/WriterLock.h"
 #include "records/CatalogueTable.h"
 
 #include <QFile>
@@ -36,6 +37,17 @@ void flush(const QString& path, int flags, const QString& what) {
 }
 
 } // namespace
+
+DiskFileOperations::DiskFileOperations() = default;
+DiskFileOperations::~DiskFileOperations() = default;
+
+void DiskFileOperations::hold(const QString& path) {
+    m_hold = std::make_unique<WriterLock>(path, WriterLock::Kind::Exclusive);
+}
+
+void DiskFileOperations::release() {
+    m_hold.reset();
+}
 
 void DiskFileOperations::remove(const QString& path) {
     if (::unlink(native(path).constData()) != 0)

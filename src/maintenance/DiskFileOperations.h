@@ -2,9 +2,18 @@
 
 #include "maintenance/FileOperations.h"
 
+#include <memory>
+
+class WriterLock;
+
 // The compaction's file steps on the real file system.
 class DiskFileOperations : public FileOperations {
 public:
+    DiskFileOperations();
+    ~DiskFileOperations() override;
+
+    void hold(const QString& path) override;
+    void release() override;
     void remove(const QString& path) override;
     void compact(const QString& source, const QString& target) override;
     void flushFile(const QString& path) override;
@@ -12,4 +21,7 @@ public:
     void check(const QString& copy, const QString& source) override;
     void link(const QString& existing, const QString& newName) override;
     void rename(const QString& from, const QString& to) override;
+
+private:
+    std::unique_ptr<WriterLock> m_hold;
 };

@@ -8,6 +8,11 @@ class FileOperations {
 public:
     virtual ~FileOperations() = default;
 
+    // Keeps every other writer off the catalogue until release(); refused while another copy
+    // of the program has it open for writing.
+    virtual void hold(const QString& path) = 0;
+    virtual void release() = 0;
+
     virtual void remove(const QString& path) = 0;
     // Writes a compacted copy of the catalogue at source under target, which must not exist.
     virtual void compact(const QString& source, const QString& target) = 0;

@@ -4,6 +4,7 @@
 #include "maintenance/FileExists.h"
 #include "platform/database/Database.h"
 #include "platform/database/DatabaseError.h"
+#include "records/CatalogueTable.h"
 #include "support/CatalogueRows.h"
 
 #include <QDir>
@@ -13,8 +14,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
+#include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -60,6 +63,76 @@ int openDescriptors() {
                    .size());
 }
 
+// A journal that says its database was empty when an unfinished transaction began, as an
+// interrupted copy leaves it: played back, it truncates the file it stands beside.
+void placeStaleJournal(const QString& scratch, const QString& database) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(scratch).constData(), &db,
+                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_exec(db,
+                                "PRAGMA cache_size = 1; BEGIN; CREATE TABLE t(x); "
+                                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                "WHERE i < 100) INSERT INTO t SELECT randomblob(3000) FROM n;",
+                                nullptr, nullptr, nullptr);
+    const QByteArray journal = bytesOf(scratch + "-journal");
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    QFile::remove(scratch);
+    QCOMPARE(rc, SQLITE_OK);
+    QVERIFY(!journal.isEmpty());
+    writeBytes(database + "-journal", journal);
+}
+
+// A second process with the catalogue open for writing, as another copy of the program has it,
+// until this object goes.
+class OtherProcess {
+public:
+    explicit OtherProcess(const QString& path) {
+        int toChild[2];
+        int fromChild[2];
+        if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(toChild[1]);
+            ::close(fromChild[0]);
+            try {
+                const Database held(path, CatalogueTable::shape());
+                // Ready once the catalogue is open; held until the test closes its end.
+                char signal = 'r';
+                if (::write(fromChild[1], &signal, 1) != 1 || ::read(toChild[0], &signal, 1) < 0)
+                    ::_exit(1);
+            } catch (const DatabaseError&) {
+                ::_exit(1);
+            }
+            ::_exit(0);
+        }
+        ::close(toChild[0]);
+        ::close(fromChild[1]);
+        m_release = toChild[1];
+        char signal = 0;
+        m_ready = m_pid > 0 && ::read(fromChild[0], &signal, 1) == 1;
+        ::close(fromChild[0]);
+    }
+
+    ~OtherProcess() {
+        ::close(m_release);
+        if (m_pid > 0)
+            ::waitpid(m_pid, nullptr, 0);
+    }
+
+    bool isReady() const { return m_ready; }
+
+private:
+    pid_t m_pid = -1;
+    int m_release = -1;
+    bool m_ready = false;
+};
+
+// Stands for the program dying at one moment of the compaction: nothing after it runs, and
+// the hold on the catalogue ends with the process.
+struct Crash {};
+
 // The real file steps, one of which can be made to fail; it logs every call, and can watch the
 // files before and after each one, which are the moments a power cut could leave behind.
 class FaultyFiles : public FileOperations {
@@ -68,11 +141,30 @@ public:
     QSet<int> failing;
     bool hardLinks = true;
     std::function<void()> eachMoment;
+    // The step at which the program dies, before or after the step's change.
+    int crashAt = -1;
+    bool crashAfter = false;
+
+    void hold(const QString& path) override {
+        step("hold " + name(path), [&] { m_disk.hold(path); });
+    }
+    void release() override {
+        calls << "release";
+        m_disk.release();
+    }
 
     void remove(const QString& path) override {
         step("remove " + name(path), [&] { m_disk.remove(path); });
     }
     void compact(const QString& source, const QString& target) override {
+        if (crashAt == int(calls.size()) && crashAfter) {
+            // Half the copy is on disk, with the journal of its unfinished transaction.
+            calls << "compact";
+            m_disk.compact(source, target);
+            QFile::resize(target, QFileInfo(target).size() / 2);
+            placeStaleJournal(target + ".scratch", target);
+            throw Crash{};
+        }
         if (!failing.contains(int(calls.size()))) {
             step("compact", [&] { m_disk.compact(source, target); });
             return;
@@ -110,9 +202,13 @@ private:
         calls << call;
         if (eachMoment)
             eachMoment();
+        if (crashAt == index && !crashAfter)
+            throw Crash{};
         if (failing.contains(index))
             throw DatabaseError(QStringLiteral("Injected fault at %1.").arg(call));
         run();
+        if (crashAt == index)
+            throw Crash{};
         if (eachMoment)
             eachMoment();
     }
@@ -229,10 +325,10 @@ private slots:
         FaultyFiles files;
         QVERIFY(compactWith(files).compacted);
         QCOMPARE(files.calls,
-                 QStringList({"remove mdbcmpct.mdb", "remove korvanel.bak", "compact",
-                              "flush mdbcmpct.mdb", "flush folder", "check mdbcmpct.mdb",
+                 QStringList({"hold korvanel.mdb", "remove mdbcmpct.mdb", "remove korvanel.bak",
+                              "compact", "flush mdbcmpct.mdb", "flush folder", "check mdbcmpct.mdb",
                               "link korvanel.mdb as korvanel.bak", "flush folder",
-                              "rename mdbcmpct.mdb to korvanel.mdb", "flush folder"}));
+                              "rename mdbcmpct.mdb to korvanel.mdb", "flush folder", "release"}));
     }
 
     // One row per file step of a whole run; the injected fault stops the run at that step.
@@ -248,6 +344,8 @@ private slots:
             compactWith(files);
             for (int i = 0; i < files.calls.size(); ++i) {
                 const QString& call = files.calls.at(i);
+                if (call == "release")
+                    continue;
                 const bool isLink = call.startsWith("link");
                 if (isLink && !hardLinks)
                     continue;
@@ -272,8 +370,11 @@ private slots:
         QCOMPARE(result.compacted, compacts);
         QCOMPARE(result.recordsAt, catalogue());
         QCOMPARE(CatalogueRows::read(catalogue(), ByContent), m_records);
-        // A leftover that could not be deleted stays; a copy of this run never does.
-        QCOMPARE(QFileInfo::exists(copy()), files.calls.at(failingStep) == "remove mdbcmpct.mdb");
+        // A leftover that could not be deleted stays, as it does when the catalogue could not be
+        // held; a copy of this run never does.
+        const QString failed = files.calls.at(failingStep);
+        QCOMPARE(QFileInfo::exists(copy()),
+                 failed == "remove mdbcmpct.mdb" || failed == "hold korvanel.mdb");
         QVERIFY(!sameFile(catalogue(), backup()));
         if (compacts) {
             QCOMPARE(bytesOf(backup()), before);
@@ -307,6 +408,211 @@ private slots:
         QVERIFY(result.failure.contains("Putting the files back also failed"));
         QVERIFY2(result.message().contains("Your records are in \"" + backup() + "\""),
                  qPrintable(result.message()));
+    }
+
+    // The leftover copy's journal, write-ahead log and shared memory go with it, whether the
+    // compaction completes or fails after the copy was written.
+    void leftoverJournalsGoWithTheCopy_data() {
+        QTest::addColumn<int>("failingStep");
+        QTest::newRow("compacted") << -1;
+        QTest::newRow("check fails") << 9;
+    }
+
+    void leftoverJournalsGoWithTheCopy() {
+        QFETCH(int, failingStep);
+        leaveEarlierFiles();
+        placeStaleJournal(file("scratch.mdb"), copy());
+        writeBytes(copy() + "-wal", "a log of an earlier run");
+        writeBytes(copy() + "-shm", "its shared memory");
+        FaultyFiles files;
+        files.failing = {failingStep};
+        const CompactionSequence::Result result = compactWith(files);
+        QCOMPARE(result.compacted, failingStep < 0);
+        if (failingStep >= 0)
+            QCOMPARE(files.calls.at(failingStep), QStringLiteral("check mdbcmpct.mdb"));
+        for (const QString& sidecar : CompactionSequence::sidecarsOf(copy()))
+            QVERIFY2(!QFileInfo::exists(sidecar), qPrintable(sidecar));
+        QCOMPARE(CatalogueRows::read(catalogue(), ByContent), m_records);
+    }
+
+    // A whole copy beside a stale journal that would truncate it if played back: the start-up's
+    // look at it leaves both as they are.
+    void recoveryReadsCandidatesAsTheyLie_data() {
+        QTest::addColumn<QString>("candidate");
+        QTest::newRow("copy") << "mdbcmpct.mdb";
+        QTest::newRow("backup") << "korvanel.bak";
+    }
+
+    void recoveryReadsCandidatesAsTheyLie() {
+        QFETCH(QString, candidate);
+        QVERIFY(QFile::rename(catalogue(), file(candidate)));
+        placeStaleJournal(file("scratch.mdb"), file(candidate));
+        const QByteArray before = bytesOf(file(candidate));
+        const QByteArray journal = bytesOf(file(candidate) + "-journal");
+        CatalogueRecovery::finishInterruptedCompaction(appDir());
+        const QString advice = CatalogueRecovery::advice(appDir());
+        QVERIFY2(advice.contains("\"" + file(candidate) + "\""), qPrintable(advice));
+        QCOMPARE(bytesOf(file(candidate)), before);
+        QCOMPARE(bytesOf(file(candidate) + "-journal"), journal);
+        QVERIFY(!QFileInfo::exists(catalogue()));
+    }
+
+    // The candidate is opened through a URI, into which the folder's name must be encoded.
+    void recoveryReadsACopyInAFolderOfAnyName() {
+        const QString folder = file(QStringLiteral("a?b#c%25d \u00e9 [x]"));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::rename(catalogue(), folder + "/mdbcmpct.mdb"));
+        const QString advice = CatalogueRecovery::advice(folder + u'/');
+        QVERIFY2(advice.contains("holds the whole compacted catalogue"), qPrintable(advice));
+    }
+
+    // The program dies before or after any one file step; the next start finishes or undoes
+    // that step. No record is lost, the backup is never a second name of the catalogue, and
+    // the next compaction works and leaves no copy or journal of it behind.
+    void crashAtAnyMomentIsPutRightAtTheNextStart_data() {
+        QTest::addColumn<bool>("hardLinks");
+        QTest::addColumn<int>("crashAt");
+        QTest::addColumn<bool>("crashAfter");
+        for (const bool hardLinks : {true, false}) {
+            init();
+            leaveEarlierFiles();
+            FaultyFiles files;
+            files.hardLinks = hardLinks;
+            compactWith(files);
+            for (int i = 0; i < files.calls.size(); ++i) {
+                const QString& call = files.calls.at(i);
+                if (call == "release" || (call.startsWith("link") && !hardLinks))
+                    continue;
+                for (const bool after : {false, true})
+                    QTest::addRow("%s: %s %d %s", hardLinks ? "hard links" : "no hard links",
+                                  after ? "after" : "before", i, qPrintable(call))
+                        << hardLinks << i << after;
+            }
+        }
+    }
+
+    void crashAtAnyMomentIsPutRightAtTheNextStart() {
+        QFETCH(bool, hardLinks);
+        QFETCH(int, crashAt);
+        QFETCH(bool, crashAfter);
+        leaveEarlierFiles();
+        {
+            FaultyFiles files;
+            files.hardLinks = hardLinks;
+            files.crashAt = crashAt;
+            files.crashAfter = crashAfter;
+            QVERIFY_THROWS_EXCEPTION(Crash, compactWith(files));
+        }
+        CatalogueRecovery::finishInterruptedCompaction(appDir());
+        QCOMPARE(CatalogueRows::read(catalogue(), ByContent), m_records);
+        QVERIFY(!sameFile(catalogue(), backup()));
+        // A second start finds nothing more to do.
+        const QByteArray settled = bytesOf(catalogue());
+        CatalogueRecovery::finishInterruptedCompaction(appDir());
+        QCOMPARE(bytesOf(catalogue()), settled);
+        DiskFileOperations disk;
+        const CompactionSequence::Result again = compactWith(disk);
+        QVERIFY2(again.compacted, qPrintable(again.failure));
+        QCOMPARE(CatalogueRows::read(catalogue(), ByContent), m_records);
+        QCOMPARE(bytesOf(backup()), settled);
+        QVERIFY(!QFileInfo::exists(copy()));
+        for (const QString& sidecar : CompactionSequence::sidecarsOf(copy()))
+            QVERIFY2(!QFileInfo::exists(sidecar), qPrintable(sidecar));
+    }
+
+    // Another copy of the program with the catalogue open for writing: nothing is touched. The
+    // other copy is a second connection here, or a second process that keeps one open.
+    void refusedWhileAnotherCopyHasTheFileOpen_data() {
+        QTest::addColumn<bool>("otherProcess");
+        QTest::newRow("another connection") << false;
+        QTest::newRow("another process") << true;
+    }
+
+    void refusedWhileAnotherCopyHasTheFileOpen() {
+        QFETCH(bool, otherProcess);
+        leaveEarlierFiles();
+        const QByteArray before = bytesOf(catalogue());
+        std::optional<Database> otherConnection;
+        std::optional<OtherProcess> other;
+        if (otherProcess) {
+            other.emplace(catalogue());
+            QVERIFY(other->isReady());
+        } else {
+            otherConnection.emplace(catalogue(), CatalogueTable::shape());
+        }
+        DiskFileOperations disk;
+        const CompactionSequence::Result result = compactWith(disk);
+        QVERIFY(!result.compacted);
+        QVERIFY2(result.failure.contains("Another copy of Korvanel has the catalogue file \"" +
+                                         catalogue() + "\" open"),
+                 qPrintable(result.failure));
+        QVERIFY(result.message().contains("Your records are safe in \"" + catalogue() + "\""));
+        QCOMPARE(bytesOf(catalogue()), before);
+        QCOMPARE(bytesOf(copy()), QByteArray("half a copy from an interrupted run"));
+        QCOMPARE(bytesOf(backup()), QByteArray("the backup of an earlier compaction"));
+        other.reset();
+        otherConnection.reset();
+        QVERIFY(compactWith(disk).compacted);
+    }
+
+    // From the hold until the copy has the catalogue's name, another copy of the program cannot
+    // open the file for writing and an SQLite writer outside the program cannot write to it.
+    void holdsOffOtherWritersUntilTheCopyIsInPlace() {
+        FaultyFiles files;
+        QStringList open;
+        QStringList written;
+        bool replaced = false;
+        files.eachMoment = [&] {
+            const QString& step = files.calls.last();
+            if (step.startsWith("hold") || step == "release")
+                return;
+            try {
+                Database otherCopy(catalogue(), CatalogueTable::shape());
+                open << step;
+            } catch (const DatabaseError& error) {
+                if (!error.description().contains("is being compacted by another copy"))
+                    open << step + ": " + error.description();
+            }
+            replaced = replaced || !QFileInfo::exists(copy());
+            if (replaced)
+                return;
+            sqlite3* db = nullptr;
+            sqlite3_open_v2(QFile::encodeName(catalogue()).constData(), &db, SQLITE_OPEN_READWRITE,
+                            nullptr);
+            if (sqlite3_exec(db, "DELETE FROM Audio", nullptr, nullptr, nullptr) != SQLITE_BUSY)
+                written << step;
+            sqlite3_close(db);
+        };
+        QVERIFY(compactWith(files).compacted);
+        QVERIFY2(open.isEmpty(), qPrintable(open.join(", ")));
+        QVERIFY2(written.isEmpty(), qPrintable(written.join(", ")));
+        QCOMPARE(CatalogueRows::read(catalogue(), ByContent), m_records);
+        const Database afterwards(catalogue(), CatalogueTable::shape());
+    }
+
+    // The catalogue is gone before the compaction starts: nothing claims the records are safe
+    // in it, and a whole copy left by an earlier run is named.
+    void missingCatalogueIsSaidAsItIs_data() {
+        QTest::addColumn<bool>("wholeCopy");
+        QTest::newRow("nothing left") << false;
+        QTest::newRow("whole copy left") << true;
+    }
+
+    void missingCatalogueIsSaidAsItIs() {
+        QFETCH(bool, wholeCopy);
+        if (wholeCopy)
+            QVERIFY(QFile::rename(catalogue(), copy()));
+        else
+            QVERIFY(QFile::remove(catalogue()));
+        DiskFileOperations disk;
+        const CompactionSequence::Result result = compactWith(disk);
+        QVERIFY(!result.compacted);
+        const QString message = result.message();
+        QVERIFY2(message.contains("The catalogue file \"" + catalogue() + "\" does not exist"),
+                 qPrintable(message));
+        QVERIFY2(!message.contains("safe"), qPrintable(message));
+        QCOMPARE(message.contains("Rename it to \"korvanel.mdb\""), wholeCopy);
+        QCOMPARE(QFileInfo::exists(copy()), wholeCopy);
     }
 
     void realFaultsKeepTheRecords_data() {

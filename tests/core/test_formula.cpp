@@ -117,6 +117,20 @@ private slots:
         QTest::newRow("non-ASCII sorts after Z")
             << QString::fromUtf8("{Audio.Artist} > 'ZZZ'")
             << record(QString::fromUtf8("Ärzte"), "Rock", 1, 0, 0) << true;
+
+        // Long and deep formulas, as a template written by hand may hold.
+        const QString cd = QStringLiteral("{Audio.CD} = True");
+        QTest::newRow("100 nested parentheses")
+            << QString(100, u'(') + cd + QString(100, u')') << abba << true;
+        QTest::newRow("100 NOTs") << QStringLiteral("NOT ").repeated(100) + cd << abba << true;
+        QTest::newRow("100,000 conditions joined by AND")
+            << QStringList(100000, cd).join(QStringLiteral(" AND ")) << abba << true;
+        QTest::newRow("100,000 conditions joined by AND, the last false")
+            << QStringList(100000, cd).join(QStringLiteral(" AND ")) + " AND {Audio.LP} = True"
+            << abba << false;
+        QTest::newRow("100,000 conditions joined by OR, only the last true")
+            << QStringList(100000, QStringLiteral("{Audio.LP} = True")).join(" OR ") + " OR " + cd
+            << abba << true;
     }
 
     void selects() {
@@ -177,6 +191,19 @@ private slots:
         QTest::newRow("text joined with AND")
             << "{Audio.CD} = True AND 'ABBA'" << 23
             << "a text is not a condition by itself; compare it with =, <>, <, <=, > or >=";
+
+        const QString cd = QStringLiteral("{Audio.CD} = True");
+        const QString tooDeep = QStringLiteral("parentheses and NOT nest more than 100 deep here; "
+                                               "write the formula with fewer levels");
+        QTest::newRow("101 nested parentheses")
+            << QString(101, u'(') + cd + QString(101, u')') << 101 << tooDeep;
+        QTest::newRow("2,669 nested parentheses")
+            << QString(2669, u'(') + cd + QString(2669, u')') << 101 << tooDeep;
+        QTest::newRow("101 NOTs") << QStringLiteral("NOT ").repeated(101) + cd << 401 << tooDeep;
+        QTest::newRow("75,000 NOTs")
+            << QStringLiteral("NOT ").repeated(75000) + cd << 401 << tooDeep;
+        QTest::newRow("NOT and parentheses together")
+            << QStringLiteral("NOT (").repeated(51) + cd + QString(51, u')') << 251 << tooDeep;
     }
 
     void rejects() {

@@ -1,6 +1,7 @@
 #include "platform/system/PrivateProfile.h"
 
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -124,6 +125,22 @@ private slots:
         QTest::newRow("UTF-8 cut counts characters")
             << QByteArray("[KORVANEL]\nCategory0=\xC3\xA9\xC3\xA9\xC3\xA9\n") << "Category0" << dflt
             << 3 << QStringLiteral("\u00E9\u00E9");
+
+        // Notepad saves "Unicode" files as UTF-16 with a byte order mark; Windows reads them.
+        const QString unicodeIni =
+            QStringLiteral("[KORVANEL]\r\nCategory0=Caf\u00E9 \U0001F3B7\r\n");
+        QTest::newRow("UTF-16 little-endian with BOM")
+            << QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom)
+                   .encode(unicodeIni)
+                   .
+                   operator QByteArray()
+            << "Category0" << dflt << 80 << QStringLiteral("Caf\u00E9 \U0001F3B7");
+        QTest::newRow("UTF-16 big-endian with BOM")
+            << QStringEncoder(QStringConverter::Utf16BE, QStringConverter::Flag::WriteBom)
+                   .encode(unicodeIni)
+                   .
+                   operator QByteArray()
+            << "Category0" << dflt << 80 << QStringLiteral("Caf\u00E9 \U0001F3B7");
 
         QTest::newRow("missing section")
             << QByteArray("[OTHER]\nCategory0=Rock\n") << "Category0" << dflt << 80 << "dflt";

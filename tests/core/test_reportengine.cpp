@@ -11,6 +11,7 @@
 #include "reporting/engine/ReportRun.h"
 #include "reporting/engine/ReportTemplate.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -399,6 +400,20 @@ private slots:
             << 3
             << "the detail does not fit on a page between the page header and "
                "the page footer";
+
+        // A line of any length or of binary junk is quoted short, with what cannot be shown
+        // as a question mark.
+        QTest::newRow("1 MB first line")
+            << QString(1000000, u'x') + "\n[report]\n"
+            << 1
+            << "\"" + QString(40, u'x') + QChar(0x2026) + "\" stands before the first [section]";
+        QTest::newRow("garbled line")
+            << QStringLiteral("[detail]\nPK\u0003\u0004\u0014\u0000\ufffd\ufffdbinary\tjunk") << 2
+            << QStringLiteral("a band holds \"row\" and \"text\" lines, not "
+                              "\"PK????\ufffd\ufffdbinary?junk\"");
+        QTest::newRow("1 MB setting name")
+            << "[report]\n" + QString(1000000, u'k') + " = 1\n"
+            << 2 << "there is no setting \"" + QString(40, u'k') + QChar(0x2026) + "\"";
     }
 
     void templateErrors() {
@@ -415,6 +430,19 @@ private slots:
                 QStringLiteral("The report template /k/korvanel.rpt has an error in line %1: %2.")
                     .arg(line)
                     .arg(reason));
+        }
+    }
+
+    void templateFolderIsNamedAsSuch() {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("korvanel.rpt"));
+        QVERIFY(QDir().mkdir(folder));
+        try {
+            ReportTemplate::load(folder, QStringLiteral("Audio"), audioFields);
+            QFAIL("the folder was read as a template");
+        } catch (const ReportError& error) {
+            QCOMPARE(error.description(),
+                     QStringLiteral("The report template %1 is a folder, not a file.").arg(folder));
         }
     }
 

@@ -5,6 +5,7 @@
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/SSPanel.h"
 #include "platform/widgets/Twips.h"
+#include "records/CatalogueTable.h"
 #include "state/ProgramState.h"
 #include "support/CatalogueRows.h"
 #include "support/MenuItems.h"
@@ -261,6 +262,48 @@ private slots:
         QCOMPARE(m_folder->bytes("korvanel.mdb"), before);
         verifyCriteriaCleared();
         QCOMPARE(mainWindow().Text1()->text(), QStringLiteral("Abba"));
+    }
+
+    // The catalogue was deleted while the program ran: the compaction says so and nothing else,
+    // and the start-up that follows explains why the program cannot go on.
+    void compactionWithTheCatalogueGoneSaysOnlyWhatIsTrue() {
+        QVERIFY(QFile::remove(m_folder->catalogue()));
+        m_prompts->expectMessage(Prompts::Yes);
+        m_prompts->expectMessage(Prompts::Ok);
+        m_prompts->expectMessage(Prompts::Ok);
+        mainWindow().menuItem(QStringLiteral("MnuCompact"))->trigger();
+        QTRY_COMPARE(m_prompts->shown().size(), 3);
+        const QString text = m_prompts->shown().at(1).text;
+        QVERIFY2(text.contains("The catalogue file \"" + m_folder->catalogue() +
+                               "\" does not exist, so there is nothing to compact."),
+                 qPrintable(text));
+        QVERIFY2(!text.contains("safe"), qPrintable(text));
+        QVERIFY(m_prompts->shown().at(2).text.contains("Korvanel cannot start without"));
+        QVERIFY(!QFile::exists(m_folder->file("mdbcmpct.mdb")));
+        QVERIFY(!QFile::exists(m_folder->file("korvanel.bak")));
+    }
+
+    // Another copy of the program has the catalogue open for writing: the compaction is
+    // refused before any file is touched, and the main window comes back on the same file.
+    void compactionRefusedWhileAnotherCopyHasTheFileOpen() {
+        const QByteArray before = m_folder->bytes("korvanel.mdb");
+        auto otherCopy = std::make_unique<Database>(m_folder->catalogue(), CatalogueTable::shape());
+        m_prompts->expectMessage(Prompts::Yes);
+        m_prompts->expectMessage(Prompts::Ok);
+        compact();
+        const ScriptedPrompts::ShownBox& box = m_prompts->shown().at(1);
+        QCOMPARE(box.style, int(Prompts::OkExclamation));
+        QVERIFY2(box.text.contains("Another copy of Korvanel has the catalogue file \"" +
+                                   m_folder->catalogue() + "\" open."),
+                 qPrintable(box.text));
+        QCOMPARE(m_folder->bytes("korvanel.mdb"), before);
+        QVERIFY(!QFile::exists(m_folder->file("korvanel.bak")));
+        QCOMPARE(mainWindow().Text1()->text(), QStringLiteral("Abba"));
+        otherCopy.reset();
+        m_prompts->expectMessage(Prompts::Yes);
+        m_prompts->expectMessage(Prompts::Ok);
+        compact();
+        verifyBox(3, compacted, compactTitle, Prompts::OkInformation);
     }
 
     void startUpTellsHowToRecoverAnInterruptedCompaction() {

@@ -12,6 +12,16 @@ add_test(NAME cups_pdf_queue_start
 add_test(NAME cups_pdf_queue_stop
          COMMAND bash ${korvanel_cups_script} stop ${KORVANEL_CUPS_DIR} ${KORVANEL_CUPS_QUEUE})
 set_tests_properties(cups_pdf_queue_start PROPERTIES FIXTURES_SETUP cups_pdf_queue)
+
+# korvanel_without_user_printers(test): the user's own printer choices (~/.cups/lpoptions,
+# LPDEST, PRINTER) would name another default printer; the test sees a home of its own instead.
+function(korvanel_without_user_printers test)
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "HOME=${KORVANEL_CUPS_DIR}/home")
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT_MODIFICATION
+                 "LPDEST=unset:" "PRINTER=unset:")
+endfunction()
+korvanel_without_user_printers(cups_pdf_queue_start)
+korvanel_without_user_printers(test_reportprint)
 set_tests_properties(cups_pdf_queue_stop PROPERTIES FIXTURES_CLEANUP cups_pdf_queue)
 set_tests_properties(test_reportprint PROPERTIES FIXTURES_REQUIRED cups_pdf_queue)
 set_property(TEST test_reportprint APPEND PROPERTY ENVIRONMENT

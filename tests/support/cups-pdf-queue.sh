@@ -36,7 +36,10 @@ unavailable() {
 start() {
     stop_service
     rm -rf "$dir"
-    mkdir -p "$dir"/{etc/ppd,spool/tmp,cache,state,log,pdf} || { echo "unavailable: cannot create $dir"; exit 1; }
+    mkdir -p "$dir"/{etc/ppd,spool/tmp,cache,state,log,pdf,home} || { echo "unavailable: cannot create $dir"; exit 1; }
+    # A home of the queue's own, so that no ~/.cups/lpoptions of the user names another default.
+    export HOME=$dir/home
+    unset LPDEST PRINTER
     chmod 755 "$dir" "$dir/pdf"
     local ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
     command -v cupsd >/dev/null || unavailable "cupsd is not installed (package cups)"

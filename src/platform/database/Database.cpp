@@ -2,9 +2,11 @@
 
 #include "platform/database/DatabaseError.h"
 #include "platform/database/SqlStatement.h"
+#include "platform/database/WriterLock.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,9 +58,28 @@ bool writableForUser(const QString& path) {
     return true;
 }
 
-sqlite3* openConnection(const QString& path, int flags) {
+// SQLite reads the immutable flag only from a URI; the path is percent-encoded into it.
+QByteArray openName(const QString& path, Database::Access access) {
+    if (access != Database::Access::Immutable)
+        return path.toUtf8();
+    return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded() + "?immutable=1";
+}
+
+int openFlags(const QString& path, Database::Access access) {
+    switch (access) {
+    case Database::Access::ReadWrite:
+        return writableForUser(path) ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
+    case Database::Access::ReadOnly:
+        return SQLITE_OPEN_READONLY;
+    case Database::Access::Immutable:
+        break;
+    }
+    return SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+}
+
+sqlite3* openConnection(const QString& path, const QByteArray& name, int flags) {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const DatabaseError error = DatabaseError::fromSqlite(
             rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc),
@@ -83,11 +104,14 @@ void executeOn(sqlite3* db, const QString& sql, const QString& context) {
 
 } // namespace
 
-Database::Database(const QString& path, const TableShape& required)
+Database::Database(const QString& path, const TableShape& required, Access access)
     : m_path(path) {
     checkFileHeader(path);
-    m_db =
-        openConnection(path, writableForUser(path) ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY);
+    const int flags = openFlags(path, access);
+    // Only a connection that may write keeps a compaction elsewhere waiting.
+    if (flags & SQLITE_OPEN_READWRITE)
+        m_writerLock = std::make_unique<WriterLock>(path, WriterLock::Kind::Shared);
+    m_db = openConnection(path, openName(path, access), flags);
     try {
         checkCatalogue(required);
     } catch (...) {
@@ -177,7 +201,8 @@ bool Database::isNotNull(const QString& table, const QString& column) const {
 
 void Database::CompactDatabaseFile(const QString& source, const TableShape& required,
                                    const QString& target) {
-    const Database database(source, required);
+    // Read-only, so that the compaction's own hold on the file does not refuse its copy.
+    const Database database(source, required, Access::ReadOnly);
     if (QFileInfo::exists(target))
         throw DatabaseError(
             QStringLiteral("The compacted copy %1 cannot be written: the file already exists.")
@@ -192,7 +217,7 @@ void Database::CompactDatabaseFile(const QString& source, const TableShape& requ
 void Database::createCatalogue(const QString& path, const QString& schemaSql) {
     if (QFileInfo::exists(path))
         throw DatabaseError(QStringLiteral("The file %1 already exists.").arg(quoted(path)));
-    sqlite3* db = openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    sqlite3* db = openConnection(path, path.toUtf8(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     try {
         executeOn(db, QStringLiteral("BEGIN; %1; COMMIT;").arg(schemaSql),
                   QStringLiteral("The catalogue %1 could not be created").arg(quoted(path)));

@@ -3,17 +3,30 @@
 #include "platform/database/TableShape.h"
 
 #include <QString>
+#include <memory>
 
 struct sqlite3;
+class WriterLock;
 
 // A connection to one catalogue file: the engine's side of the data control. Every failure
 // raises DatabaseError with a description that names what went wrong.
 class Database {
 public:
-    // Opens an existing catalogue, read-only when the user may not change the file. A missing or
-    // unreadable file, one that is not an SQLite database or one without the required table and
-    // fields is refused; the file is never created or changed.
-    Database(const QString& path, const TableShape& required);
+    enum class Access {
+        // Reads and writes, read-only when the user may not change the file; refused while
+        // another copy of the program compacts the file.
+        ReadWrite,
+        // Never writes, and refuses a file whose unfinished transaction would need rolling back.
+        ReadOnly,
+        // Reads the file as it lies, ignoring any journal beside it: for a file that may be a
+        // leftover, whose stale journal must neither be played back nor deleted.
+        Immutable,
+    };
+
+    // Opens an existing catalogue. A missing or unreadable file, one that is not an SQLite
+    // database or one without the required table and fields is refused; the file is never
+    // created, and changed only through a read-write connection.
+    Database(const QString& path, const TableShape& required, Access access = Access::ReadWrite);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -55,6 +68,7 @@ private:
     bool columnFacts(const QString& table, const QString& column, bool* notNull) const;
 
     QString m_path;
+    std::unique_ptr<WriterLock> m_writerLock;
     sqlite3* m_db = nullptr;
     quint64 m_changeCount = 0;
 };

@@ -50,6 +50,11 @@ QString decodeWindows1252(QByteArrayView bytes) {
 }
 
 QString decodeProfileText(QByteArray bytes) {
+    // Windows reads a Unicode file by its byte order mark, as Notepad saves it.
+    const std::optional<QStringConverter::Encoding> marked =
+        QStringConverter::encodingForData(bytes);
+    if (marked && *marked != QStringConverter::Utf8)
+        return QStringDecoder(*marked).decode(bytes);
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     // Stateless, so that a cut-off sequence at the very end counts as invalid UTF-8.

@@ -48,6 +48,7 @@ FormulaParser::FormulaParser(const QString& table, const QList<FormulaField>& fi
 std::unique_ptr<FormulaNode> FormulaParser::parse(const QString& formula) {
     m_tokens = FormulaLexer::tokenize(formula);
     m_index = 0;
+    m_nesting = 0;
     if (peek().kind == Kind::End)
         return nullptr;
     NodePointer root = condition();
@@ -82,28 +83,58 @@ FormulaParser::NodePointer FormulaParser::joined(FormulaNode::Kind kind, int pos
 }
 
 FormulaParser::NodePointer FormulaParser::condition() {
-    NodePointer node = conjunction();
-    while (peek().kind == Kind::Or) {
-        const FormulaToken op = take();
-        node = joined(FormulaNode::Kind::Or, op.position, std::move(node), conjunction());
-    }
-    return node;
+    return chain(Kind::Or, FormulaNode::Kind::Or, &FormulaParser::conjunction);
 }
 
 FormulaParser::NodePointer FormulaParser::conjunction() {
-    NodePointer node = negation();
-    while (peek().kind == Kind::And) {
-        const FormulaToken op = take();
-        node = joined(FormulaNode::Kind::And, op.position, std::move(node), negation());
+    return chain(Kind::And, FormulaNode::Kind::And, &FormulaParser::negation);
+}
+
+// The parts are checked as they come, as a left-to-right reading finds the first mistake.
+FormulaParser::NodePointer FormulaParser::chain(Kind op, FormulaNode::Kind kind,
+                                                NodePointer (FormulaParser::*part)()) {
+    std::vector<NodePointer> parts;
+    std::vector<int> positions;
+    parts.push_back((this->*part)());
+    while (peek().kind == op) {
+        positions.push_back(take().position);
+        parts.push_back((this->*part)());
+        if (parts.size() == 2)
+            requireCondition(*parts.front());
+        requireCondition(*parts.back());
     }
-    return node;
+    return balanced(kind, parts, positions, 0, parts.size());
+}
+
+// AND and OR are associative in three-valued logic too, so the run may be split anywhere.
+FormulaParser::NodePointer FormulaParser::balanced(FormulaNode::Kind kind,
+                                                   std::vector<NodePointer>& parts,
+                                                   const std::vector<int>& positions, size_t first,
+                                                   size_t last) {
+    if (last - first == 1)
+        return std::move(parts.at(first));
+    const size_t middle = first + (last - first) / 2;
+    NodePointer left = balanced(kind, parts, positions, first, middle);
+    NodePointer right = balanced(kind, parts, positions, middle, last);
+    return joined(kind, positions.at(middle - 1), std::move(left), std::move(right));
+}
+
+void FormulaParser::enter(const FormulaToken& token) {
+    if (++m_nesting > MaxNesting)
+        throw FormulaError(token.position,
+                           QStringLiteral("parentheses and NOT nest more than %1 deep here; "
+                                          "write the formula with fewer levels")
+                               .arg(MaxNesting));
 }
 
 FormulaParser::NodePointer FormulaParser::negation() {
     if (peek().kind != Kind::Not)
         return comparison();
     const FormulaToken op = take();
-    return joined(FormulaNode::Kind::Not, op.position, negation(), nullptr);
+    enter(op);
+    NodePointer negated = joined(FormulaNode::Kind::Not, op.position, negation(), nullptr);
+    --m_nesting;
+    return negated;
 }
 
 FormulaParser::NodePointer FormulaParser::comparison() {
@@ -152,6 +183,7 @@ FormulaParser::NodePointer FormulaParser::operand() {
         return node;
     }
     case Kind::OpenParenthesis: {
+        enter(token);
         NodePointer inner = condition();
         if (peek().kind != Kind::CloseParenthesis)
             throw FormulaError(peek().position,
@@ -159,6 +191,7 @@ FormulaParser::NodePointer FormulaParser::operand() {
                                    .arg(token.position)
                                    .arg(described(peek())));
         take();
+        --m_nesting;
         return inner;
     }
     default:

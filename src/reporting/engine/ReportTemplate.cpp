@@ -68,6 +68,20 @@ QStringList words(const QString& text) {
     return text.split(space, Qt::SkipEmptyParts);
 }
 
+// A piece of the file as a message quotes it: at most 40 characters, and what cannot be shown
+// as a question mark, so that a line of any length or of binary junk gives a readable message.
+QString shown(QStringView text) {
+    constexpr qsizetype Longest = 40;
+    QString result;
+    for (const QChar c : text.first(std::min(text.size(), Longest)))
+        result += c.isPrint() || c.isSurrogate() ? c : QChar(u'?');
+    if (!result.isEmpty() && result.back().isHighSurrogate())
+        result.chop(1);
+    if (text.size() > Longest)
+        result += QChar(0x2026);
+    return result;
+}
+
 bool isRecordBand(Band band) {
     return band == Band::GroupHeader || band == Band::Detail || band == Band::GroupFooter;
 }
@@ -109,7 +123,7 @@ private:
         if (line.startsWith(u'['))
             return startSection(line);
         if (!m_inSection)
-            fail(QStringLiteral("\"%1\" stands before the first [section]").arg(line));
+            fail(QStringLiteral("\"%1\" stands before the first [section]").arg(shown(line)));
         if (!m_band)
             return readSetting(line);
         const QString keyword = words(line).constFirst().toLower();
@@ -117,18 +131,19 @@ private:
             return readRow(line);
         if (keyword == QLatin1String("text"))
             return readText(line);
-        fail(QStringLiteral("a band holds \"row\" and \"text\" lines, not \"%1\"").arg(line));
+        fail(
+            QStringLiteral("a band holds \"row\" and \"text\" lines, not \"%1\"").arg(shown(line)));
     }
 
     void startSection(const QString& line) {
         if (!line.endsWith(u']'))
-            fail(QStringLiteral("the section name %1 has no closing ]").arg(line));
+            fail(QStringLiteral("the section name %1 has no closing ]").arg(shown(line)));
         const QString name = line.mid(1, line.size() - 2).simplified().toLower();
         for (const Section& section : sections) {
             if (name != QLatin1String(section.name))
                 continue;
             if (m_seen.contains(name))
-                fail(QStringLiteral("the section [%1] appears a second time").arg(name));
+                fail(QStringLiteral("the section [%1] appears a second time").arg(shown(name)));
             if (!section.band && !m_seen.isEmpty())
                 fail(QStringLiteral("[report] comes first, before the bands that use its font"));
             m_seen << name;
@@ -142,13 +157,14 @@ private:
         fail(QStringLiteral("there is no section [%1]; the sections are [report], [report "
                             "header], [page header], [group header], [detail], [group footer], "
                             "[report footer] and [page footer]")
-                 .arg(name));
+                 .arg(shown(name)));
     }
 
     void readSetting(const QString& line) {
         const qsizetype equals = line.indexOf(u'=');
         if (equals < 0)
-            fail(QStringLiteral("a setting is written as name = value, not \"%1\"").arg(line));
+            fail(QStringLiteral("a setting is written as name = value, not \"%1\"")
+                     .arg(shown(line)));
         const QString key = line.left(equals).simplified().toLower();
         const QString value = line.mid(equals + 1).trimmed();
         if (key == QLatin1String("title"))
@@ -171,7 +187,7 @@ private:
         else if (key == QLatin1String("date format"))
             readDateFormat(value);
         else
-            fail(QStringLiteral("there is no setting \"%1\"").arg(key));
+            fail(QStringLiteral("there is no setting \"%1\"").arg(shown(key)));
     }
 
     void readPaper(const QString& value) {
@@ -183,7 +199,7 @@ private:
             }
         }
         fail(QStringLiteral("the paper \"%1\" is not one of A3, A4, A5, Letter and Legal")
-                 .arg(value));
+                 .arg(shown(value)));
     }
 
     void readOrientation(const QString& value) {
@@ -193,7 +209,8 @@ private:
         else if (value.compare(QLatin1String("landscape"), Qt::CaseInsensitive) == 0)
             m_template.m_landscape = true;
         else
-            fail(QStringLiteral("the orientation is portrait or landscape, not \"%1\"").arg(value));
+            fail(QStringLiteral("the orientation is portrait or landscape, not \"%1\"")
+                     .arg(shown(value)));
     }
 
     void readMargins(const QString& value) {
@@ -231,7 +248,7 @@ private:
                     direction != QLatin1String("descending"))
                     fail(QStringLiteral("a sort field is followed by ascending or descending, not "
                                         "\"%1\"")
-                             .arg(tokens.at(1)));
+                             .arg(shown(tokens.at(1))));
                 key.descending = direction == QLatin1String("descending");
             }
             m_template.m_sort << key;
@@ -249,16 +266,19 @@ private:
             return true;
         if (value.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0)
             return false;
-        fail(QStringLiteral("the value is yes or no, not \"%1\"").arg(value));
+        fail(QStringLiteral("the value is yes or no, not \"%1\"").arg(shown(value)));
     }
 
     double number(const QString& text, double lowest, double highest) const {
         bool ok = false;
         const double value = text.toDouble(&ok);
         if (!ok)
-            fail(QStringLiteral("\"%1\" is not a number").arg(text));
+            fail(QStringLiteral("\"%1\" is not a number").arg(shown(text)));
         if (value < lowest || value > highest)
-            fail(QStringLiteral("%1 lies outside %2 to %3").arg(text).arg(lowest).arg(highest));
+            fail(QStringLiteral("%1 lies outside %2 to %3")
+                     .arg(shown(text))
+                     .arg(lowest)
+                     .arg(highest));
         return value;
     }
 
@@ -274,14 +294,14 @@ private:
         if (dot >= 0) {
             if (name.left(dot).compare(m_table, Qt::CaseInsensitive) != 0)
                 fail(QStringLiteral("the report reads table %1, not %2")
-                         .arg(m_table, name.left(dot)));
+                         .arg(m_table, shown(name.left(dot))));
             bare = name.mid(dot + 1);
         }
         for (qsizetype i = 0; i < m_fields.size(); ++i) {
             if (m_fields.at(i).name.compare(bare, Qt::CaseInsensitive) == 0)
                 return int(i);
         }
-        fail(QStringLiteral("table %1 has no field %2").arg(m_table, name));
+        fail(QStringLiteral("table %1 has no field %2").arg(m_table, shown(name)));
     }
 
     void readRow(const QString& line) {
@@ -301,11 +321,11 @@ private:
                     row.ruleBelow = true;
                 else
                     fail(QStringLiteral("a rule lies above or below its row, not \"%1\"")
-                             .arg(where));
+                             .arg(shown(where)));
             } else
                 fail(QStringLiteral("a row takes height <millimetres>, rule above and rule below, "
                                     "not \"%1\"")
-                         .arg(tokens.at(i)));
+                         .arg(shown(tokens.at(i))));
         }
         QList<ReportTemplate::Row>& band = m_template.m_bands[size_t(*m_band)];
         band << row;
@@ -355,7 +375,7 @@ private:
         else
             fail(QStringLiteral("a text takes width <length>, size <points>, left, center, right, "
                                 "bold and italic, not \"%1\"")
-                     .arg(tokens.at(i)));
+                     .arg(shown(tokens.at(i))));
     }
 
     QList<Piece> pieces(const QString& content) {
@@ -378,7 +398,7 @@ private:
             const qsizetype close = content.indexOf(u'}', i + 1);
             if (close < 0)
                 fail(QStringLiteral("the field that starts at {%1 has no closing }")
-                         .arg(content.mid(i + 1, 12)));
+                         .arg(shown(content.mid(i + 1, 12))));
             if (!literal.isEmpty())
                 result << Piece{Piece::Kind::Literal, literal, -1};
             literal.clear();
@@ -411,7 +431,7 @@ private:
         const bool recordValue = kind == Piece::Kind::Field || kind == Piece::Kind::Media;
         if (recordValue && !isRecordBand(band))
             fail(QStringLiteral("{%1} is a value of a record; the %2 band has none")
-                     .arg(name, bandName(band)));
+                     .arg(shown(name), bandName(band)));
         if (kind == Piece::Kind::GroupCount && band != Band::Detail && band != Band::GroupFooter)
             fail(QStringLiteral("{GroupCount} counts the records of a group; use it in the detail "
                                 "or the group footer"));
@@ -514,6 +534,9 @@ ReportTemplate ReportTemplate::load(const QString& path, const QString& table,
                                     const QList<FormulaField>& fields) {
     const QString resolved = resolveFileName(path);
     QFile file(resolved);
+    if (QFileInfo(resolved).isDir())
+        throw ReportError(
+            QStringLiteral("The report template %1 is a folder, not a file.").arg(path));
     if (!QFileInfo(resolved).isFile())
         throw ReportError(QStringLiteral("The report template %1 does not exist.").arg(path));
     if (!file.open(QIODevice::ReadOnly))

@@ -1,0 +1,1 @@
+SELECT * FROM Audio ORDER BY Audio.Artist, Audio.Title

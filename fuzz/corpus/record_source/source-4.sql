@@ -1,0 +1,2 @@
+select * from [Audio] where "Artist" = 'x' -- note
+ order by Artist /* c */, `Title`

@@ -16,7 +16,8 @@ namespace {
 
 QList<FormulaField> catalogueFields(const QString& catalogueFile) {
     try {
-        Database database(resolveFileName(catalogueFile), CatalogueTable::shape());
+        Database database(resolveFileName(catalogueFile), CatalogueTable::shape(),
+                          Database::Access::ReadOnly);
         return ReportRows::fieldsOf(database, CatalogueTable::Name);
     } catch (const DatabaseError& error) {
         throw ReportError(error.description());

@@ -24,7 +24,8 @@ ReportPageCount::ReportPageCount(const ReportEngine& report)
 
 int ReportPageCount::run() {
     try {
-        Database database(resolveFileName(m_report.catalogueFile()), CatalogueTable::shape());
+        Database database(resolveFileName(m_report.catalogueFile()), CatalogueTable::shape(),
+                          Database::Access::ReadOnly);
         {
             const std::lock_guard lock(m_mutex);
             m_open = &database;

@@ -73,7 +73,9 @@ void CatalogueGenerator::write(const QString& path, const QString& schemaSql, in
     const int artists = std::max(1, records / 8);
     std::discrete_distribution<int> prolific({60, 30, 10});
     db.BeginTransaction();
-    SqlStatement insert(db.handle(), QStringLiteral("INSERT INTO Audio VALUES (?, ?, ?, ?, ?, ?)"),
+    SqlStatement insert(db.handle(),
+                        QStringLiteral("INSERT INTO Audio (Artist, Title, Category, CD, LP, "
+                                       "Cassette) VALUES (?, ?, ?, ?, ?, ?)"),
                         QStringLiteral("The benchmark catalogue could not be written"));
     for (int i = 0; i < records; ++i) {
         const int band = prolific(random);

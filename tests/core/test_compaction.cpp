@@ -4,6 +4,7 @@
 #include "maintenance/FileExists.h"
 #include "platform/database/Database.h"
 #include "platform/database/DatabaseError.h"
+#include "records/CatalogueTable.h"
 #include "support/CatalogueRows.h"
 
 #include <QDir>
@@ -44,6 +45,12 @@ void execute(const QString& path, const QString& sql) {
     const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
     sqlite3_close(db);
     QCOMPARE(rc, SQLITE_OK);
+}
+
+// Opens the catalogue as the program does before it compacts: rows written by another program
+// get their sort keys then.
+void settle(const QString& path) {
+    const Database opened(path, CatalogueTable::shape());
 }
 
 bool sameFile(const QString& a, const QString& b) {
@@ -152,7 +159,8 @@ private slots:
         Database::createCatalogue(catalogue(), deliveredSchema());
         QStringList inserts;
         for (int i = 0; i < 300; ++i)
-            inserts << QStringLiteral("INSERT INTO Audio VALUES ('Artist %1 O''Hara', 'Title %2', "
+            inserts << QStringLiteral("INSERT INTO Audio (Artist, Title, Category, CD, LP, "
+                                      "Cassette) VALUES ('Artist %1 O''Hara', 'Title %2', "
                                       "'%3', %4, %5, %6);")
                            .arg(i % 37)
                            .arg(i)
@@ -161,6 +169,7 @@ private slots:
                            .arg(i % 3 == 0)
                            .arg(i % 7 == 0);
         execute(catalogue(), "BEGIN;" + inserts.join(QString()) + "COMMIT;");
+        settle(catalogue());
         execute(catalogue(), QStringLiteral("DELETE FROM Audio WHERE rowid % 3 = 0"));
         m_records = CatalogueRows::read(catalogue(), ByContent);
         QCOMPARE(m_records.size(), 200);
@@ -186,8 +195,10 @@ private slots:
         DiskFileOperations disk;
         const QByteArray original = bytesOf(catalogue());
         QVERIFY(compactWith(disk).compacted);
-        execute(catalogue(), QStringLiteral("INSERT INTO Audio VALUES ('Nina Simone', 'Pastel "
+        execute(catalogue(), QStringLiteral("INSERT INTO Audio (Artist, Title, Category, CD, LP, "
+                                            "Cassette) VALUES ('Nina Simone', 'Pastel "
                                             "Blues', 'Jazz', 1, 0, 0)"));
+        settle(catalogue());
         const QByteArray beforeSecond = bytesOf(catalogue());
         const QList<QStringList> records = CatalogueRows::read(catalogue(), ByContent);
         QVERIFY(compactWith(disk).compacted);

@@ -18,18 +18,44 @@ constexpr int Window = 16;
 const QString readContext = QStringLiteral("The records could not be read");
 const QString writeContext = QStringLiteral("The record could not be saved");
 
+// The record source in the program's text order where the file holds the sort keys.
+RecordSource inTextOrder(const Database& database, const QString& text) {
+    const RecordSource source = RecordSource::parse(text);
+    const SortKeyShape* keys = database.sortKeysOf(source.table());
+    return keys ? source.throughSortKeys(*keys) : source;
+}
+
+// A filled sort key is never NULL, even for a NULL text.
 bool orderKeysNotNull(const Database& database, const RecordSource& source) {
-    return std::all_of(
-        source.orderColumns().cbegin(), source.orderColumns().cend(),
-        [&](const QString& column) { return database.isNotNull(source.table(), column); });
+    return std::all_of(source.orderColumns().cbegin(), source.orderColumns().cend(),
+                       [&](const QString& column) {
+                           return database.isSortKeyColumn(source.table(), column) ||
+                                  database.isNotNull(source.table(), column);
+                       });
+}
+
+// Every field of the table but the sort keys, which are the engine's own.
+QString fieldList(Database& database, const RecordSource& source) {
+    if (database.shape().sortKeys.isEmpty())
+        return QStringLiteral("*");
+    SqlStatement info(database.handle(), QStringLiteral("SELECT name FROM pragma_table_info(?)"),
+                      readContext);
+    info.bindAll({source.table()});
+    QStringList fields;
+    while (info.step()) {
+        const QString name = info.value(0).toString();
+        if (!database.isSortKeyColumn(source.table(), name))
+            fields << SqlStatement::quotedName(name);
+    }
+    return fields.isEmpty() ? QStringLiteral("*") : fields.join(QStringLiteral(", "));
 }
 
 } // namespace
 
 RecordSet::RecordSet(Database& database, const QString& recordSource)
     : m_database(database)
-    , m_source(RecordSource::parse(recordSource))
-    , m_queries(m_source, orderKeysNotNull(database, m_source)) {
+    , m_source(inTextOrder(database, recordSource))
+    , m_queries(m_source, orderKeysNotNull(database, m_source), fieldList(database, m_source)) {
     MoveToFirst();
 }
 
@@ -174,9 +200,11 @@ void RecordSet::writeInsert() {
     SqlStatement insert(m_database.handle(), sql, writeContext);
     insert.bindAll(values);
     insert.step();
+    const qint64 rowid = sqlite3_last_insert_rowid(m_database.handle());
+    m_database.refreshSortKeys(m_source.table(), rowid);
     m_database.noteChange();
     CancelUpdate();
-    showSingleRow(sqlite3_last_insert_rowid(m_database.handle()));
+    showSingleRow(rowid);
 }
 
 void RecordSet::writeUpdate() {
@@ -197,6 +225,7 @@ void RecordSet::writeUpdate() {
             writeContext);
         update.bindAll(values);
         update.step();
+        m_database.refreshSortKeys(m_source.table(), rowid);
         m_database.noteChange();
     }
     CancelUpdate();

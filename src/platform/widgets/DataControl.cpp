@@ -100,7 +100,7 @@ RecordSet& DataControl::openSet() const {
 
 void DataControl::ReopenRecordSet() {
     CloseRecordSet();
-    m_database = std::make_unique<Database>(m_databasePath, m_requiredTable);
+    m_database = std::make_unique<Database>(m_databasePath, m_requiredTable, m_beforeUpgrade);
     m_recordSet = std::make_unique<RecordSet>(*m_database, m_recordSource);
     ReloadBoundFields();
 }

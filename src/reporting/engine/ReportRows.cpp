@@ -8,15 +8,20 @@
 namespace {
 
 // Only names read from the catalogue itself reach the SQL text; the template picks among them.
-QString selectAll(const QString& table, const QList<FormulaField>& fields,
+// A text field with a sort key is sorted by its key, so the report follows the record list.
+QString selectAll(const Database& database, const QString& table, const QList<FormulaField>& fields,
                   const QList<ReportTemplate::SortKey>& sort) {
     QStringList columns;
     for (const FormulaField& field : fields)
         columns << SqlStatement::quotedName(field.name);
+    const SortKeyShape* keys = database.sortKeysOf(table);
     QStringList order;
-    for (const ReportTemplate::SortKey& key : sort)
-        order << SqlStatement::quotedName(fields.at(key.field).name) +
+    for (const ReportTemplate::SortKey& key : sort) {
+        const QString& name = fields.at(key.field).name;
+        const QString sortKey = keys ? keys->keyOf(name) : QString();
+        order << SqlStatement::quotedName(sortKey.isEmpty() ? name : sortKey) +
                      (key.descending ? QStringLiteral(" DESC") : QString());
+    }
     order << QStringLiteral("rowid");
     return QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
         .arg(columns.join(QStringLiteral(", ")), SqlStatement::quotedName(table),
@@ -27,7 +32,7 @@ QString selectAll(const QString& table, const QList<FormulaField>& fields,
 
 ReportRows::ReportRows(Database& database, const QString& table, const QList<FormulaField>& fields,
                        const QList<ReportTemplate::SortKey>& sort)
-    : m_statement(database.handle(), selectAll(table, fields, sort),
+    : m_statement(database.handle(), selectAll(database, table, fields, sort),
                   QStringLiteral("The records for the report could not be read"))
     , m_columns(int(fields.size())) {
     m_values.resize(m_columns);
@@ -48,6 +53,8 @@ QList<FormulaField> ReportRows::fieldsOf(Database& database, const QString& tabl
     info.bindAll({table});
     QList<FormulaField> fields;
     while (info.step()) {
+        if (database.isSortKeyColumn(table, info.value(0).toString()))
+            continue;
         const bool yesNo = SqlStatement::isYesNoType(info.value(1).toString());
         fields << FormulaField{info.value(0).toString(),
                                yesNo ? FormulaField::Type::YesNo : FormulaField::Type::Text};

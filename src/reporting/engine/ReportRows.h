@@ -22,7 +22,8 @@ public:
     // The row's values in the order of the fields: text, bool for Yes/No, invalid for NULL.
     const QVariantList& values() const { return m_values; }
 
-    // The table's fields in their stored order, Yes/No where they are declared so.
+    // The table's fields in their stored order, Yes/No where they are declared so; the sort
+    // keys are the engine's own and not among them.
     static QList<FormulaField> fieldsOf(Database& database, const QString& table);
 
 private:

@@ -67,7 +67,15 @@ QString title(std::mt19937_64& random) {
 void CatalogueGenerator::write(const QString& path, const QString& schemaSql, int records,
                                quint64 seed) {
     Database::createCatalogue(path, schemaSql);
-    Database db(path, CatalogueTable::shape());
+    {
+        Database db(path, CatalogueTable::shape());
+        insertRecords(db, records, seed);
+    }
+    // Opening again fills the sort keys of the rows just written, as the program would.
+    const Database settled(path, CatalogueTable::shape());
+}
+
+void CatalogueGenerator::insertRecords(Database& db, int records, quint64 seed) {
     std::mt19937_64 random(seed);
     // A few artists with very many releases, most with a handful.
     const int artists = std::max(1, records / 8);

@@ -112,9 +112,10 @@ void Form1::createControls(QWidget* client) {
     for (SSCheck* check : {m_chkCD, m_chkLP, m_chkCassette})
         check->setTabStop(false);
     createCategoryOptions(client);
-    // The media boxes and the options change at every move and lie on the frames: painting
-    // their own grey makes them opaque, so a change repaints neither frame beneath them.
-    for (QWidget* control : std::initializer_list<QWidget*>{m_chkCD, m_chkLP, m_chkCassette})
+    // The entry boxes, media boxes and options change at every move, the last two over the
+    // frames: painting their own grey makes them opaque, so a change repaints nothing beneath.
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{m_text1, m_text2, m_chkCD, m_chkLP, m_chkCassette})
         control->setAutoFillBackground(true);
     for (SSOption* option : m_opt1)
         option->setAutoFillBackground(true);

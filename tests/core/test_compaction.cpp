@@ -1,3 +1,4 @@
+#include "maintenance/CatalogueCheck.h"
 #include "maintenance/CatalogueRecovery.h"
 #include "maintenance/CompactionSequence.h"
 #include "maintenance/DiskFileOperations.h"
@@ -173,6 +174,50 @@ private slots:
         execute(catalogue(), QStringLiteral("DELETE FROM Audio WHERE rowid % 3 = 0"));
         m_records = CatalogueRows::read(catalogue(), ByContent);
         QCOMPARE(m_records.size(), 200);
+    }
+
+    // The check before any file is replaced: a copy cut short or with a damaged table page is
+    // refused, naming the file; a whole one gives its number of records.
+    void checkProvesTheCopyWhole_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("whole") << QString();
+        QTest::newRow("cut short by a page") << "cut";
+        QTest::newRow("table page overwritten") << "table";
+    }
+
+    void checkProvesTheCopyWhole() {
+        QFETCH(QString, damage);
+        Database::CompactDatabaseFile(catalogue(), CatalogueTable::shape(), copy());
+        QFile file(copy());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const qint64 pageSize = 4096;
+        if (damage == "cut")
+            QVERIFY(file.resize(file.size() - pageSize));
+        if (damage == "table") {
+            sqlite3* db = nullptr;
+            sqlite3_open_v2(QFile::encodeName(copy()).constData(), &db, SQLITE_OPEN_READONLY,
+                            nullptr);
+            sqlite3_stmt* root = nullptr;
+            sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = 'Audio'", -1,
+                               &root, nullptr);
+            QCOMPARE(sqlite3_step(root), SQLITE_ROW);
+            const qint64 page = sqlite3_column_int64(root, 0);
+            sqlite3_finalize(root);
+            sqlite3_close(db);
+            QVERIFY(file.seek((page - 1) * pageSize));
+            file.write(QByteArray(int(pageSize), '\x5a'));
+        }
+        file.close();
+        if (damage.isEmpty()) {
+            QCOMPARE(CatalogueCheck::recordCount(copy()), qint64(m_records.size()));
+            return;
+        }
+        try {
+            CatalogueCheck::recordCount(copy());
+            QFAIL("the damaged copy passed the check");
+        } catch (const DatabaseError& error) {
+            QVERIFY2(error.description().contains(copy()), qPrintable(error.description()));
+        }
     }
 
     void compactsKeepingTheOldFileAsBackup() {

@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 
 #include "app/StatusBarLayout.h"
+#include "platform/widgets/CachedPanelStyle.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/DiscPictures.h"
 #include "platform/widgets/Fonts.h"
@@ -89,10 +90,14 @@ void Form1::createControls(QWidget* client) {
                                  QStringLiteral("Label2"), {240, 1200, 1215, 255});
     m_text2 =
         Twips::placed(new QLineEdit(client), QStringLiteral("Text2"), {1680, 1080, 6135, 495});
+    // The boxes repaint whole at every move; their frames are drawn once and copied.
+    auto* panels = new CachedPanelStyle;
+    panels->setParent(this);
     for (auto [label, box] : {std::pair{label1, m_text1}, std::pair{label2, m_text2}}) {
         label->setBuddy(box);
         box->setAccessibleName(label->text());
         box->setFont(Fonts::sansSerif(12, true));
+        box->setStyle(panels);
     }
 
     m_image1 = Twips::placed(new QLabel(client), QStringLiteral("Image1"), {2745, 1635, 480, 480});

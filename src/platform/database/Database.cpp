@@ -76,11 +76,19 @@ Database::Database(const QString& path, const TableShape& required,
     checkFileHeader(path);
     m_db = openConnection(path, SQLITE_OPEN_READWRITE);
     try {
+        // One read transaction for the checks, so that the file is locked and looked at once.
+        const QString context =
+            QStringLiteral("The catalogue file %1 cannot be read").arg(quoted(path));
+        executeOn(m_db, QStringLiteral("BEGIN"), context);
         checkCatalogue(required);
         TextOrder::registerOn(m_db);
-        m_sortKeysReady = !m_shape.sortKeys.isEmpty() && sortKeysComplete(schemaNames()) &&
-                          storedRules() == TextOrder::rules();
-        prepareSortKeys(beforeUpgrade);
+        SortKeyState state;
+        if (!m_shape.sortKeys.isEmpty())
+            state = sortKeyState();
+        executeOn(m_db, QStringLiteral("COMMIT"), context);
+        m_sortKeysReady = state.current;
+        if (!m_shape.sortKeys.isEmpty())
+            prepareSortKeys(state, beforeUpgrade);
     } catch (...) {
         sqlite3_close(m_db);
         throw;
@@ -246,9 +254,8 @@ bool Database::sortKeysComplete(const QSet<QString>& names) const {
         [&](const SortKeyShape::Keyed& keyed) { return hasColumn(m_shape.table, keyed.key); });
 }
 
+// Read only once the rules table is known to exist.
 QString Database::storedRules() const {
-    if (!hasColumn(m_shape.sortKeys.rulesTable, QString()))
-        return {};
     SqlStatement rules(m_db,
                        QStringLiteral("SELECT Rules FROM %1")
                            .arg(SqlStatement::quotedName(m_shape.sortKeys.rulesTable)),
@@ -292,25 +299,33 @@ void Database::fillSortKeys(const QString& rows) {
     execute(sql, QStringLiteral("The order of the names could not be brought up to date"));
 }
 
-void Database::prepareSortKeys(const std::function<void()>& beforeLongWork) {
-    const SortKeyShape& keys = m_shape.sortKeys;
-    if (keys.isEmpty() || isReadOnly())
-        return;
-    const QSet<QString> names = schemaNames();
-    const bool whole = !sortKeysComplete(names) || storedRules() != TextOrder::rules();
-    const QString staleRows = SqlStatement::quotedName(keys.staleRows);
-    if (!whole) {
+// One read transaction for the few reads, so that the file is locked and looked at once.
+// Runs inside the opening's read transaction.
+Database::SortKeyState Database::sortKeyState() const {
+    SortKeyState state;
+    state.names = schemaNames();
+    state.complete = sortKeysComplete(state.names);
+    state.current = state.complete && storedRules() == TextOrder::rules();
+    if (state.current) {
         SqlStatement anyStale(
-            m_db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)").arg(staleRows),
+            m_db,
+            QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)")
+                .arg(SqlStatement::quotedName(m_shape.sortKeys.staleRows)),
             QStringLiteral("The catalogue file %1 cannot be read").arg(quoted(m_path)));
         anyStale.step();
-        const bool stale = anyStale.int64(0) != 0;
-        anyStale.reset();
-        if (!stale) {
-            m_sortKeysReady = true;
-            return;
-        }
+        state.stale = anyStale.int64(0) != 0;
     }
+    return state;
+}
+
+void Database::prepareSortKeys(const SortKeyState& state,
+                               const std::function<void()>& beforeLongWork) {
+    const SortKeyShape& keys = m_shape.sortKeys;
+    if ((state.current && !state.stale) || isReadOnly())
+        return;
+    const bool whole = !state.current;
+    const QSet<QString>& names = state.names;
+    const QString staleRows = SqlStatement::quotedName(keys.staleRows);
     if (whole && beforeLongWork && hasRows())
         beforeLongWork();
     BeginTransaction();

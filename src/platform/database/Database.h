@@ -68,12 +68,21 @@ private:
     bool sortKeysComplete(const QSet<QString>& names) const;
     void addSortKeys(const QSet<QString>& names);
     void fillSortKeys(const QString& rows);
+    // What the file holds of the sort keys: every part of them, made under the current text
+    // order, and rows noted stale by another program's writes.
+    struct SortKeyState {
+        QSet<QString> names; // of the schema's tables, indexes and triggers, in lower case
+        bool complete = false;
+        bool current = false;
+        bool stale = false;
+    };
+    SortKeyState sortKeyState() const;
     // Brings the sort keys of the table up to date: on a file of an older shape it adds the
     // key columns, their index and triggers and fills every key; when the text order has
     // changed (another locale or ICU version) it fills every key again; otherwise it fills
     // the keys of the rows other programs wrote. All in one transaction; beforeLongWork runs
     // first when the whole table is to be filled. A read-only file is left as it is.
-    void prepareSortKeys(const std::function<void()>& beforeLongWork);
+    void prepareSortKeys(const SortKeyState& state, const std::function<void()>& beforeLongWork);
     bool hasRows() const;
 
     QString m_path;

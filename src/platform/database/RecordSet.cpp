@@ -38,12 +38,14 @@ bool orderKeysNotNull(const Database& database, const RecordSource& source) {
 QString fieldList(Database& database, const RecordSource& source) {
     if (database.shape().sortKeys.isEmpty())
         return QStringLiteral("*");
-    SqlStatement info(database.handle(), QStringLiteral("SELECT name FROM pragma_table_info(?)"),
-                      readContext);
-    info.bindAll({source.table()});
+    // Preparing reads the names from the schema already loaded; nothing is read from the file.
+    const SqlStatement all(
+        database.handle(),
+        QStringLiteral("SELECT * FROM %1").arg(SqlStatement::quotedName(source.table())),
+        readContext);
     QStringList fields;
-    while (info.step()) {
-        const QString name = info.value(0).toString();
+    for (int i = 0; i < all.columnCount(); ++i) {
+        const QString name = all.columnName(i);
         if (!database.isSortKeyColumn(source.table(), name))
             fields << SqlStatement::quotedName(name);
     }

@@ -16,6 +16,7 @@ struct CollatorClose {
 
 QString chosenLocale;
 std::unique_ptr<UCollator, CollatorClose> openCollator;
+QString openRules;
 
 // "C" and "POSIX" name no language; ICU's root order is the sound default for them.
 QByteArray icuLocale() {
@@ -82,18 +83,22 @@ int collationFunction(void*, int leftBytes, const void* left, int rightBytes, co
 void TextOrder::useLocale(const QString& locale) {
     chosenLocale = locale.isNull() ? QStringLiteral("") : locale;
     openCollator.reset();
+    openRules.clear();
 }
 
 QString TextOrder::rules() {
+    if (!openRules.isEmpty())
+        return openRules;
     UErrorCode status = U_ZERO_ERROR;
     const char* actual = ucol_getLocaleByType(collator(), ULOC_ACTUAL_LOCALE, &status);
     UVersionInfo version;
     ucol_getVersion(collator(), version);
     char versionText[U_MAX_VERSION_STRING_LENGTH];
     u_versionToString(version, versionText);
-    return QStringLiteral("ICU %1 %2 secondary")
-        .arg(QLatin1String(U_SUCCESS(status) && actual ? actual : "root"),
-             QLatin1String(versionText));
+    openRules = QStringLiteral("ICU %1 %2 secondary")
+                    .arg(QLatin1String(U_SUCCESS(status) && actual ? actual : "root"),
+                         QLatin1String(versionText));
+    return openRules;
 }
 
 int TextOrder::compare(QStringView a, QStringView b) {

@@ -1,14 +1,17 @@
 #include "app/Form1.h"
+#include "platform/widgets/CachedPanelStyle.h"
 #include "platform/widgets/SSFrame.h"
 #include "platform/widgets/SSOption.h"
 #include "platform/widgets/SSPanel.h"
 #include "platform/widgets/Twips.h"
 #include "support/ScriptedPrompts.h"
 
+#include <QLineEdit>
 #include <QTest>
 
-// The main window's controls stand where the layout puts them, and none reaches into another:
-// an overlap drags the neighbour into every repaint of a control that changes at each move.
+// The main window's controls stand where the layout puts them, none reaches into another (an
+// overlap drags the neighbour into every repaint of a control that changes at each move), and
+// the text boxes drawn from cached frames look as drawn in full.
 class TestMainWindowPlacement : public QObject {
     Q_OBJECT
 
@@ -47,6 +50,48 @@ private slots:
                                      : form.findChild<QWidget*>(name);
         QVERIFY(control);
         QCOMPARE(control->pos(), QPoint(Twips::toPixels(twips.x()), Twips::toPixels(twips.y())));
+    }
+
+    // A text box whose frame is copied from the cache looks exactly as one drawn in full, in
+    // every state a move or a validation leaves it in.
+    void cachedFramesLookAsDrawn_data() {
+        QTest::addColumn<bool>("focused");
+        QTest::addColumn<bool>("marked");
+        QTest::newRow("plain") << false << false;
+        QTest::newRow("focused") << true << false;
+        QTest::newRow("marked blank") << false << true;
+        QTest::newRow("focused and marked") << true << true;
+    }
+
+    void cachedFramesLookAsDrawn() {
+        QFETCH(bool, focused);
+        QFETCH(bool, marked);
+        CachedPanelStyle cached;
+        QImage images[2];
+        for (int i = 0; i < 2; ++i) {
+            QWidget window;
+            window.resize(300, 60);
+            auto* box = new QLineEdit(QStringLiteral("Sigur Rós"), &window);
+            box->setGeometry(10, 10, 280, 37);
+            if (i == 1)
+                box->setStyle(&cached);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            // Drawn once before the change, so that a stale copy would show.
+            window.grab();
+            if (marked) {
+                QPalette palette = box->palette();
+                palette.setColor(QPalette::Base, QColor(255, 255, 128));
+                box->setPalette(palette);
+            }
+            if (focused) {
+                window.activateWindow();
+                box->setFocus();
+                QTRY_VERIFY(box->hasFocus());
+            }
+            images[i] = window.grab().toImage();
+        }
+        QCOMPARE(images[1], images[0]);
     }
 
     // Frames hold controls by design; every other pair of controls is apart.

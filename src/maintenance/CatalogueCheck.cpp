@@ -50,7 +50,11 @@ qint64 checkWhole(const QString& path) {
 // engine, flushed and read back.
 qint64 CatalogueCheck::recordCount(const QString& path) {
     const qint64 size = checkWhole(path);
-    Database database(path, CatalogueTable::shape());
+    // Checked as it stands: opening without the sort keys' shape never brings the file up to
+    // date, which would change the file being checked.
+    TableShape asItStands = CatalogueTable::shape();
+    asItStands.sortKeys = {};
+    Database database(path, asItStands);
     const QString context = QStringLiteral("The catalogue file \"%1\" cannot be checked").arg(path);
     // Reading the pages in place rather than copying each one out saves a third of the walk.
     database.execute(QStringLiteral("PRAGMA mmap_size = %1").arg(size), context);

@@ -25,12 +25,19 @@ RecordSource inTextOrder(const Database& database, const QString& text) {
     return keys ? source.throughSortKeys(*keys) : source;
 }
 
-// A filled sort key is never NULL, even for a NULL text.
+// A filled sort key is NULL exactly where its text is, so it is NOT NULL where its field is.
 bool orderKeysNotNull(const Database& database, const RecordSource& source) {
+    const SortKeyShape& keys = database.shape().sortKeys;
     return std::all_of(source.orderColumns().cbegin(), source.orderColumns().cend(),
                        [&](const QString& column) {
-                           return database.isSortKeyColumn(source.table(), column) ||
-                                  database.isNotNull(source.table(), column);
+                           QString field = column;
+                           if (database.isSortKeyColumn(source.table(), column)) {
+                               for (const SortKeyShape::Keyed& keyed : keys.fields) {
+                                   if (keyed.key.compare(column, Qt::CaseInsensitive) == 0)
+                                       field = keyed.field;
+                               }
+                           }
+                           return database.isNotNull(source.table(), field);
                        });
 }
 

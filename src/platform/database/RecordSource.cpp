@@ -256,16 +256,12 @@ QString conditionThroughKeys(const QString& where, const SortKeyShape& keys) {
             continue;
         const Token& field = all.at(order.at(last));
         const Token& literal = all.at(order.at(text));
-        // A NULL text has the empty key, which no comparison with a text may select.
-        const Token& first = all.at(order.at(at));
-        const QString column =
-            where.mid(first.start, field.start - first.start) + SqlStatement::quotedName(key);
-        const QString textKey = blobLiteral(
-            TextOrder::sortKey(unquoteString(where.mid(literal.start, literal.length))));
+        // A NULL text has a NULL key, so the comparison stays unknown for it, as with the text.
         rewritten +=
-            where.mid(copiedUpTo, first.start - copiedUpTo) + u'(' + column +
+            where.mid(copiedUpTo, field.start - copiedUpTo) + SqlStatement::quotedName(key) +
             where.mid(field.start + field.length, literal.start - field.start - field.length) +
-            textKey + QStringLiteral(" AND ") + column + QStringLiteral(" > X'')");
+            blobLiteral(
+                TextOrder::sortKey(unquoteString(where.mid(literal.start, literal.length))));
         copiedUpTo = literal.start + literal.length;
         at = text;
     }

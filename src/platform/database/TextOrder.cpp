@@ -59,7 +59,7 @@ QByteArray keyOf(const UChar* text, int32_t length) {
 
 void sortKeyFunction(sqlite3_context* context, int, sqlite3_value** arguments) {
     if (sqlite3_value_type(arguments[0]) == SQLITE_NULL) {
-        sqlite3_result_zeroblob(context, 0);
+        sqlite3_result_null(context);
         return;
     }
     const auto* text = static_cast<const UChar*>(sqlite3_value_text16(arguments[0]));

@@ -24,8 +24,7 @@ int compare(QStringView a, QStringView b);
 int compareUtf8(const QByteArray& a, const QByteArray& b);
 QByteArray sortKey(QStringView text);
 
-// Gives the connection the SQL function SqlName(text), the sort key (an empty blob for NULL,
-// below every text's key, so a filled key is never NULL), and the
+// Gives the connection the SQL function SqlName(text), the sort key or NULL for NULL, and the
 // collation of the same name, for this program's own statements: nothing stored names them, so
 // other programs read and write the file without them.
 inline constexpr const char* SqlName = "korvanel_text_order";

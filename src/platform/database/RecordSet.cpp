@@ -3,8 +3,10 @@
 #include "platform/database/Database.h"
 #include "platform/database/DatabaseError.h"
 #include "platform/database/SqlStatement.h"
+#include "platform/database/TextOrder.h"
 
 #include <algorithm>
+#include <optional>
 #include <sqlite3.h>
 
 namespace {
@@ -18,11 +20,31 @@ constexpr int Window = 16;
 const QString readContext = QStringLiteral("The records could not be read");
 const QString writeContext = QStringLiteral("The record could not be saved");
 
-// The record source in the program's text order where the file holds the sort keys.
+// The record source in the program's text order where the file holds the sort keys. Taking a
+// long condition apart and making the keys of its texts costs more than fetching its first row,
+// so each text is taken apart once for the shape of the keys and the text order's rules.
 RecordSource inTextOrder(const Database& database, const QString& text) {
-    const RecordSource source = RecordSource::parse(text);
-    const SortKeyShape* keys = database.sortKeysOf(source.table());
-    return keys ? source.throughSortKeys(*keys) : source;
+    struct Mapped {
+        RecordSource asWritten;
+        std::optional<RecordSource> throughKeys;
+    };
+    static QHash<QString, Mapped> known;
+    QStringList memoKey{TextOrder::rules(), text};
+    for (const SortKeyShape::Keyed& keyed : database.shape().sortKeys.fields)
+        memoKey << keyed.field + u'=' + keyed.key;
+    const QString key = memoKey.join(QChar(0));
+    auto found = known.find(key);
+    if (found == known.end()) {
+        if (known.size() >= 64)
+            known.clear();
+        found = known.insert(key, {RecordSource::parse(text), std::nullopt});
+    }
+    const SortKeyShape* keys = database.sortKeysOf(found->asWritten.table());
+    if (!keys)
+        return found->asWritten;
+    if (!found->throughKeys)
+        found->throughKeys = found->asWritten.throughSortKeys(*keys);
+    return *found->throughKeys;
 }
 
 // A filled sort key is NULL exactly where its text is, so it is NOT NULL where its field is.

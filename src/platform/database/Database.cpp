@@ -242,29 +242,9 @@ QSet<QString> Database::schemaNames() const {
     return found;
 }
 
-bool Database::sortKeysComplete(const QSet<QString>& names) const {
+void Database::addSortKeys() {
     const SortKeyShape& keys = m_shape.sortKeys;
-    for (const QString& name :
-         {keys.index, keys.staleRows, keys.rulesTable, keys.insertTrigger, keys.updateTrigger}) {
-        if (!names.contains(name.toLower()))
-            return false;
-    }
-    return std::all_of(
-        keys.fields.cbegin(), keys.fields.cend(),
-        [&](const SortKeyShape::Keyed& keyed) { return hasColumn(m_shape.table, keyed.key); });
-}
-
-// Read only once the rules table is known to exist.
-QString Database::storedRules() const {
-    SqlStatement rules(m_db,
-                       QStringLiteral("SELECT Rules FROM %1")
-                           .arg(SqlStatement::quotedName(m_shape.sortKeys.rulesTable)),
-                       QStringLiteral("The catalogue file %1 cannot be read").arg(quoted(m_path)));
-    return rules.step() ? rules.value(0).toString() : QString();
-}
-
-void Database::addSortKeys(const QSet<QString>& names) {
-    const SortKeyShape& keys = m_shape.sortKeys;
+    const QSet<QString> names = schemaNames();
     const QString context = QStringLiteral("The catalogue could not be brought up to date");
     for (const SortKeyShape::Keyed& keyed : keys.fields) {
         if (!hasColumn(m_shape.table, keyed.key))
@@ -299,22 +279,33 @@ void Database::fillSortKeys(const QString& rows) {
     execute(sql, QStringLiteral("The order of the names could not be brought up to date"));
 }
 
-// One read transaction for the few reads, so that the file is locked and looked at once.
-// Runs inside the opening's read transaction.
+// Runs inside the opening's read transaction: the columns and tables from the schema SQLite
+// has read, the rest in one statement.
 Database::SortKeyState Database::sortKeyState() const {
+    const SortKeyShape& keys = m_shape.sortKeys;
     SortKeyState state;
-    state.names = schemaNames();
-    state.complete = sortKeysComplete(state.names);
-    state.current = state.complete && storedRules() == TextOrder::rules();
-    if (state.current) {
-        SqlStatement anyStale(
-            m_db,
-            QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)")
-                .arg(SqlStatement::quotedName(m_shape.sortKeys.staleRows)),
-            QStringLiteral("The catalogue file %1 cannot be read").arg(quoted(m_path)));
-        anyStale.step();
-        state.stale = anyStale.int64(0) != 0;
-    }
+    const bool tables = hasColumn(keys.staleRows, QString()) &&
+                        hasColumn(keys.rulesTable, QString()) &&
+                        std::all_of(keys.fields.cbegin(), keys.fields.cend(),
+                                    [&](const SortKeyShape::Keyed& keyed) {
+                                        return hasColumn(m_shape.table, keyed.key);
+                                    });
+    if (!tables)
+        return state;
+    SqlStatement read(
+        m_db,
+        QStringLiteral(
+            "SELECT (SELECT count(*) FROM sqlite_master WHERE lower(name) IN (?, ?, ?)), "
+            "(SELECT Rules FROM %1), EXISTS (SELECT 1 FROM %2)")
+            .arg(SqlStatement::quotedName(keys.rulesTable),
+                 SqlStatement::quotedName(keys.staleRows)),
+        QStringLiteral("The catalogue file %1 cannot be read").arg(quoted(m_path)));
+    read.bindAll(
+        {keys.index.toLower(), keys.insertTrigger.toLower(), keys.updateTrigger.toLower()});
+    read.step();
+    state.complete = read.int64(0) == 3;
+    state.current = state.complete && read.value(1).toString() == TextOrder::rules();
+    state.stale = state.current && read.int64(2) != 0;
     return state;
 }
 
@@ -324,14 +315,13 @@ void Database::prepareSortKeys(const SortKeyState& state,
     if ((state.current && !state.stale) || isReadOnly())
         return;
     const bool whole = !state.current;
-    const QSet<QString>& names = state.names;
     const QString staleRows = SqlStatement::quotedName(keys.staleRows);
     if (whole && beforeLongWork && hasRows())
         beforeLongWork();
     BeginTransaction();
     try {
         if (whole) {
-            addSortKeys(names);
+            addSortKeys();
             fillSortKeys(QString());
             QStringList columns;
             for (const QString& column : keys.indexColumns)

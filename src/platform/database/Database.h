@@ -64,14 +64,11 @@ private:
     void checkCatalogue(const TableShape& required);
     bool columnFacts(const QString& table, const QString& column, bool* notNull) const;
     QSet<QString> schemaNames() const;
-    QString storedRules() const;
-    bool sortKeysComplete(const QSet<QString>& names) const;
-    void addSortKeys(const QSet<QString>& names);
+    void addSortKeys();
     void fillSortKeys(const QString& rows);
     // What the file holds of the sort keys: every part of them, made under the current text
     // order, and rows noted stale by another program's writes.
     struct SortKeyState {
-        QSet<QString> names; // of the schema's tables, indexes and triggers, in lower case
         bool complete = false;
         bool current = false;
         bool stale = false;

@@ -71,9 +71,9 @@ double sqliteFirstRow(const QString& path, const QString& sql) {
 }
 
 // The machine is shared: another program taking the processor for a few milliseconds shows as
-// a slow move in one walk and not in the next. Of three walks the one with the lowest p99 is
-// kept; a move that is slow by itself (a refill, a repaint too many) is slow in all three.
-constexpr int Repetitions = 3;
+// a slow move in one walk and not in the next. Of five walks the one with the lowest p99 is
+// kept; a move that is slow by itself (a refill, a repaint too many) is slow in all five.
+constexpr int Repetitions = 5;
 
 std::vector<double> quietest(const std::function<std::vector<double>()>& measure) {
     std::vector<double> best;

@@ -35,6 +35,14 @@ void print(const QString& metric, double value, const QString& unit, const QStri
 
 } // namespace
 
+double BenchTable::percentile(std::vector<double> values, double p) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t index = std::min(values.size() - 1, size_t(p * double(values.size())));
+    return values[index];
+}
+
 void BenchTable::row(const QString& metric, double value, const QString& unit, double baseline,
                      double target) {
     const double ratio = baseline > 0 ? value / baseline : 0;

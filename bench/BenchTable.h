@@ -12,6 +12,8 @@ namespace BenchTable {
 double microseconds(const std::function<void()>& run);
 double median(std::vector<double> values);
 double worst(const std::vector<double>& values);
+// The value below which the fraction p (0.99 for p99) of the values lie.
+double percentile(std::vector<double> values, double p);
 
 // A figure against a baseline measured in the same run; target is the highest acceptable
 // ratio (0 for none).

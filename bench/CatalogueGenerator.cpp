@@ -67,13 +67,23 @@ QString title(std::mt19937_64& random) {
 void CatalogueGenerator::write(const QString& path, const QString& schemaSql, int records,
                                quint64 seed) {
     Database::createCatalogue(path, schemaSql);
-    Database db(path, CatalogueTable::shape());
+    {
+        Database db(path, CatalogueTable::shape());
+        insertRecords(db, records, seed);
+    }
+    // Opening again fills the sort keys of the rows just written, as the program would.
+    const Database settled(path, CatalogueTable::shape());
+}
+
+void CatalogueGenerator::insertRecords(Database& db, int records, quint64 seed) {
     std::mt19937_64 random(seed);
     // A few artists with very many releases, most with a handful.
     const int artists = std::max(1, records / 8);
     std::discrete_distribution<int> prolific({60, 30, 10});
     db.BeginTransaction();
-    SqlStatement insert(db.handle(), QStringLiteral("INSERT INTO Audio VALUES (?, ?, ?, ?, ?, ?)"),
+    SqlStatement insert(db.handle(),
+                        QStringLiteral("INSERT INTO Audio (Artist, Title, Category, CD, LP, "
+                                       "Cassette) VALUES (?, ?, ?, ?, ?, ?)"),
                         QStringLiteral("The benchmark catalogue could not be written"));
     for (int i = 0; i < records; ++i) {
         const int band = prolific(random);

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class Database;
+
 // Writes realistic catalogues for benchmarks: artists with many releases each, names in mixed
 // letter case, with accents and apostrophes, every category and media combination, and some
 // records whose category is none of the nine names. The same seed gives the same file.
@@ -9,4 +11,7 @@ class CatalogueGenerator {
 public:
     // Creates the catalogue at path (which must not exist) from the delivered schema.
     static void write(const QString& path, const QString& schemaSql, int records, quint64 seed);
+
+private:
+    static void insertRecords(Database& db, int records, quint64 seed);
 };

@@ -6,12 +6,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
-// bench_compaction CACHE: Compact File's whole file sequence on the 1,000,000-record catalogue
+// bench_compaction LABEL CATALOGUE: Compact File's whole file sequence on the catalogue
 // (compaction, flushing, checking, backup and renames) against SQLite's own VACUUM INTO of the
-// same file, in turn, each on a fresh copy in a folder beside the cache.
+// same file with the copy flushed to disk, in turn, each on a fresh copy in a folder beside it.
 namespace {
 
 constexpr int Runs = 5;
@@ -42,6 +45,10 @@ double sqliteVacuumInto(const QString& catalogue, const QString& target) {
         if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
             qFatal("VACUUM INTO failed: %s", sqlite3_errmsg(db));
         sqlite3_close(db);
+        const int fd = ::open(QFile::encodeName(target).constData(), O_RDONLY);
+        if (fd < 0 || ::fsync(fd) != 0)
+            qFatal("cannot flush %s", qPrintable(target));
+        ::close(fd);
     });
     QFile::remove(target);
     return us;
@@ -51,11 +58,11 @@ double sqliteVacuumInto(const QString& catalogue, const QString& target) {
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    if (argc < 2)
+    if (argc < 3)
         return 2;
-    const QString cache = QString::fromLocal8Bit(argv[1]);
-    const QString source = QDir(cache).filePath(QStringLiteral("1M/korvanel.mdb"));
-    QTemporaryDir work(QDir(cache).filePath(QStringLiteral("compaction-XXXXXX")));
+    const QString label = QString::fromLocal8Bit(argv[1]);
+    const QString source = QString::fromLocal8Bit(argv[2]);
+    QTemporaryDir work(QFileInfo(source).absolutePath() + QStringLiteral("/../compaction-XXXXXX"));
     const QString catalogue = work.filePath(ProgramFiles::CatalogueName);
     std::vector<double> sequence;
     std::vector<double> baseline;
@@ -66,7 +73,7 @@ int main(int argc, char* argv[]) {
         freshCopy(source, catalogue);
         sequence.push_back(ours(work.path()));
     }
-    BenchTable::row(QStringLiteral("1M: Compact File, files durable and checked"),
+    BenchTable::row(QStringLiteral("%1: Compact File, files durable and checked").arg(label),
                     BenchTable::median(sequence) / 1000.0, QStringLiteral("ms"),
                     BenchTable::median(baseline) / 1000.0, 1.2);
     return 0;

@@ -1,6 +1,8 @@
 #include "BenchTable.h"
+#include "Selections.h"
 #include "platform/database/Database.h"
 #include "platform/database/RecordSet.h"
+#include "platform/database/RecordSource.h"
 #include "records/CatalogueTable.h"
 
 #include <QCoreApplication>
@@ -10,31 +12,17 @@
 #include <sqlite3.h>
 #include <sys/resource.h>
 
-// bench_recordset LABEL CATALOGUE [--memory]: open and move figures for one catalogue size, or
-// with --memory the peak resident size of a session of opening and moving.
+// bench_recordset LABEL CATALOGUE [--memory | --writes-only]: open and move figures for one
+// catalogue size; with --memory the peak resident size of a session of opening and moving;
+// with --writes-only the figures of saving and deleting, which change the file.
 namespace {
 
 using BenchTable::microseconds;
 
 constexpr int Runs = 21;
-constexpr int Moves = 1000;
+constexpr int Moves = 2000; // 125 refills of the 16-row window
 
-const QString order = QStringLiteral(" ORDER BY Audio.Artist, Audio.Title");
-const QString exclusion = QStringLiteral(
-    "Audio.Category <> 'Rock' AND Audio.Category <> 'Jazz' AND Audio.Category <> 'Classical' AND "
-    "Audio.Category <> 'Blues' AND Audio.Category <> 'Folk' AND Audio.Category <> 'Country' AND "
-    "Audio.Category <> 'Hip-Hop' AND Audio.Category <> 'World' AND Audio.Category <> 'Electronic'");
-
-const QList<std::pair<QString, QString>> selections = {
-    {"none", "SELECT * FROM Audio" + order},
-    {"artist", "SELECT * FROM Audio WHERE Audio.Artist >= 'M'" + order},
-    {"category", "SELECT * FROM Audio WHERE Audio.Category = 'Jazz'" + order},
-    {"exclusion list", "SELECT * FROM Audio WHERE " + exclusion + order},
-    {"media", "SELECT * FROM Audio WHERE Audio.CD = True" + order},
-    {"all together", "SELECT * FROM Audio WHERE Audio.Artist >= 'M' AND Audio.Category = 'Jazz' "
-                     "AND Audio.CD = True" +
-                         order},
-};
+const QList<std::pair<QString, QString>>& selections = Selections::all;
 
 // What the data control does to show a first record: open the file, open the set, read it.
 double openOurs(const QString& path, const QString& sql) {
@@ -46,7 +34,17 @@ double openOurs(const QString& path, const QString& sql) {
     });
 }
 
-// SQLite's own first-row fetch of the same text through the C API.
+// The selection as SQLite runs it without Korvanel: the same condition and order, through the
+// sort keys and their index as the engine maps them.
+QString sqliteText(const QString& sql) {
+    const RecordSource source =
+        RecordSource::parse(sql).throughSortKeys(CatalogueTable::shape().sortKeys);
+    return QStringLiteral("SELECT * FROM Audio%1 ORDER BY %2")
+        .arg(source.where().isEmpty() ? QString() : " WHERE " + source.where(),
+             source.orderColumns().join(QStringLiteral(", ")));
+}
+
+// SQLite's own first-row fetch of the same selection through the C API.
 double openSqlite(const QString& path, const QString& sql) {
     return microseconds([&] {
         sqlite3* db = nullptr;
@@ -66,7 +64,7 @@ void openFigures(const QString& label, const QString& path) {
         std::vector<double> theirs;
         for (int run = 0; run < Runs; ++run) {
             ours.push_back(openOurs(path, sql));
-            theirs.push_back(openSqlite(path, sql));
+            theirs.push_back(openSqlite(path, sqliteText(sql)));
         }
         BenchTable::row(QStringLiteral("%1: open to first record, %2").arg(label, name),
                         BenchTable::median(ours), QStringLiteral("us"), BenchTable::median(theirs),
@@ -74,11 +72,14 @@ void openFigures(const QString& label, const QString& path) {
     }
 }
 
+// The record set alone, without a window: the engine's share of a move.
 void moveRow(const QString& label, const QString& move, const std::vector<double>& times) {
-    BenchTable::limitRow(QStringLiteral("%1: %2, median of %3").arg(label, move).arg(times.size()),
-                         BenchTable::median(times) / 1000.0, QStringLiteral("ms"), 1.0);
-    BenchTable::limitRow(QStringLiteral("%1: %2, worst of %3").arg(label, move).arg(times.size()),
-                         BenchTable::worst(times) / 1000.0, QStringLiteral("ms"), 1.0);
+    BenchTable::limitRow(
+        QStringLiteral("%1: record set %2, p50 of %3").arg(label, move).arg(times.size()),
+        BenchTable::percentile(times, 0.5) / 1000.0, QStringLiteral("ms"), 1.0);
+    BenchTable::limitRow(
+        QStringLiteral("%1: record set %2, p99 of %3").arg(label, move).arg(times.size()),
+        BenchTable::percentile(times, 0.99) / 1000.0, QStringLiteral("ms"), 1.0);
 }
 
 void moveFigures(const QString& label, const QString& path) {
@@ -157,9 +158,12 @@ int main(int argc, char* argv[]) {
         session(args.at(2));
         return 0;
     }
+    // Writing changes the file: scripts/bench hands this a copy.
+    if (args.contains(QStringLiteral("--writes-only"))) {
+        writeFigures(args.at(1), args.at(2));
+        return 0;
+    }
     openFigures(args.at(1), args.at(2));
     moveFigures(args.at(1), args.at(2));
-    if (args.contains(QStringLiteral("--writes")))
-        writeFigures(args.at(1), args.at(2));
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "app/StatusBarLayout.h"
 #include "platform/widgets/AccessibleTree.h"
+#include "platform/widgets/CachedPanelStyle.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/DiscPictures.h"
 #include "platform/widgets/Fonts.h"
@@ -26,17 +27,19 @@
 
 namespace {
 
-// Two columns of five: 0 to 4 on the left, 5 to 9 on the right, "Oth&er" last.
+// Two columns of five: 0 to 4 on the left, 5 to 9 on the right, "Oth&er" last. Where a
+// height would reach into the option below, it ends where that option starts, so repainting
+// one option never repaints its neighbour; every position stays where the layout puts it.
 constexpr std::array<QRect, 10> optionPlaces{{
-    {4890, 2760, 1215, 375},
-    {4890, 3120, 1215, 375},
-    {4890, 3480, 1215, 375},
-    {4890, 3840, 1215, 360},
+    {4890, 2760, 1215, 360},
+    {4890, 3120, 1215, 360},
+    {4890, 3480, 1215, 360},
+    {4890, 3840, 1215, 330},
     {4890, 4170, 1215, 420},
-    {6120, 2760, 1215, 375},
-    {6105, 3120, 1215, 375},
-    {6120, 3480, 1215, 375},
-    {6120, 3825, 1215, 405},
+    {6120, 2760, 1215, 360},
+    {6105, 3120, 1215, 360},
+    {6120, 3480, 1215, 345},
+    {6120, 3825, 1215, 315},
     {6120, 4140, 1215, 435},
 }};
 // Of the options only these two start with a tab stop.
@@ -111,10 +114,14 @@ void Form1::createControls(QWidget* client) {
                                  QStringLiteral("Label2"), {240, 1200, 1215, 255});
     m_text2 =
         Twips::placed(new QLineEdit(client), QStringLiteral("Text2"), {1680, 1080, 6135, 495});
+    // The boxes repaint whole at every move; their frames are drawn once and copied.
+    auto* panels = new CachedPanelStyle;
+    panels->setParent(this);
     for (auto [label, box] : {std::pair{label1, m_text1}, std::pair{label2, m_text2}}) {
         label->setBuddy(box);
         box->setAccessibleName(label->text());
         box->setFont(Fonts::sansSerif(12, true));
+        box->setStyle(panels);
     }
 
     m_image1 = Twips::placed(new QLabel(client), QStringLiteral("Image1"), {2745, 1635, 480, 480});
@@ -127,16 +134,23 @@ void Form1::createControls(QWidget* client) {
     AccessibleTree::leaveOut(m_image1);
     AccessibleTree::leaveOut(m_image2);
 
+    // Heights end where the box below starts (the layout's 375 reached 1 pixel into it).
     m_chkCD = Twips::placed(new SSCheck(QStringLiteral("C&D"), client), QStringLiteral("ChkCD"),
-                            {3360, 3120, 1215, 375});
+                            {3360, 3120, 1215, 360});
     m_chkLP = Twips::placed(new SSCheck(QStringLiteral("L&P-Album"), client),
-                            QStringLiteral("ChkLP"), {3360, 3480, 1215, 375});
+                            QStringLiteral("ChkLP"), {3360, 3480, 1215, 360});
     m_chkCassette = Twips::placed(new SSCheck(QStringLiteral("Casse&tte"), client),
                                   QStringLiteral("ChkCassette"), {3360, 3840, 1095, 375});
     for (SSCheck* check : {m_chkCD, m_chkLP, m_chkCassette})
         check->setTabStop(false);
-
     createCategoryOptions(client);
+    // The entry boxes, media boxes and options change at every move, the last two over the
+    // frames: painting their own grey makes them opaque, so a change repaints nothing beneath.
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{m_text1, m_text2, m_chkCD, m_chkLP, m_chkCassette})
+        control->setAutoFillBackground(true);
+    for (SSOption* option : m_opt1)
+        option->setAutoFillBackground(true);
     groupInFrames(frame3D1, frame3D2);
 
     m_data1 = Twips::placed(new DataControl(m_prompts, client), QStringLiteral("Data1"),
@@ -147,8 +161,9 @@ void Form1::createControls(QWidget* client) {
     m_data1->bind(m_text1, CatalogueTable::Artist);
     m_data1->bind(m_text2, CatalogueTable::Title);
 
+    // Add ends where Update starts (its 735 reached 1 pixel into it).
     m_cmdAdd = Twips::placed(new QPushButton(QStringLiteral("&Add"), client),
-                             QStringLiteral("CmdAdd"), {240, 3960, 735, 375});
+                             QStringLiteral("CmdAdd"), {240, 3960, 720, 375});
     m_cmdUpdate = Twips::placed(new QPushButton(QStringLiteral("&Update"), client),
                                 QStringLiteral("CmdUpdate"), {960, 3960, 810, 375});
     m_cmdDelete = Twips::placed(new QPushButton(QStringLiteral("&Delete"), client),

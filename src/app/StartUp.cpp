@@ -4,6 +4,7 @@
 #include "app/Form1.h"
 #include "maintenance/CatalogueRecovery.h"
 #include "platform/database/DatabaseError.h"
+#include "platform/desktop/ShowWaitCursor.h"
 #include "platform/system/FileNames.h"
 #include "platform/system/PrivateProfile.h"
 #include "platform/system/Prompts.h"
@@ -11,6 +12,8 @@
 #include "platform/widgets/SSOption.h"
 #include "platform/widgets/SSPanel.h"
 #include "state/ProgramState.h"
+
+#include <QCoreApplication>
 
 namespace {
 
@@ -23,6 +26,9 @@ constexpr int BufferSize = 80;
 
 const QString StartUp::WelcomeLine =
     QStringLiteral("Welcome to Korvanel! Your record collection, one release at a time.");
+
+const QString StartUp::UpgradeLine =
+    QStringLiteral("Updating the catalogue to the new order of names, please wait...");
 
 StartUp::StartUp(Form1& form, ProgramState& state, Prompts& prompts)
     : m_form(form)
@@ -61,11 +67,16 @@ bool StartUp::readCategoryNames() {
 // A catalogue that cannot be opened ends the program in order, after saying why; the file is
 // left exactly as it was.
 bool StartUp::openRecords() {
+    m_form.Data1()->setBeforeUpgrade([this] { showUpgrade(); });
     try {
         CatalogueRecovery::finishInterruptedCompaction(m_state.AppDir);
         m_form.Data1()->ReopenRecordSet();
+        m_form.Data1()->setBeforeUpgrade({});
+        if (m_form.pnlStatus()->caption() == UpgradeLine)
+            m_form.pnlStatus()->setCaption(WelcomeLine);
         return true;
     } catch (const DatabaseError& error) {
+        m_form.Data1()->setBeforeUpgrade({});
         m_prompts.messageBox(
             error.description() +
                 QStringLiteral("\n\nKorvanel cannot start without its catalogue.") +
@@ -73,4 +84,13 @@ bool StartUp::openRecords() {
             QString(), Prompts::OkStop);
         return false;
     }
+}
+
+// The upgrade runs before the window would show; it is shown at once so that the user sees
+// why the start takes longer, and painted before the work holds the event loop up.
+void StartUp::showUpgrade() {
+    m_form.pnlStatus()->setCaption(UpgradeLine);
+    m_form.showMaximized();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    ShowWaitCursor();
 }

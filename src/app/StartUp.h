@@ -12,6 +12,8 @@ class StartUp {
 public:
     // The line written to the status line at every start.
     static const QString WelcomeLine;
+    // The line shown while a catalogue of an older version is brought up to date.
+    static const QString UpgradeLine;
 
     StartUp(Form1& form, ProgramState& state, Prompts& prompts);
 
@@ -23,6 +25,7 @@ public:
 private:
     bool readCategoryNames();
     bool openRecords();
+    void showUpgrade();
 
     Form1& m_form;
     ProgramState& m_state;

@@ -1,19 +1,67 @@
 #include "maintenance/CatalogueCheck.h"
 
+#include "platform/database/Database.h"
 #include "platform/database/DatabaseError.h"
 #include "platform/database/SqlStatement.h"
 #include "records/CatalogueTable.h"
 
-qint64 CatalogueCheck::recordCount(const QString& path, Database::Access access) {
-    const Database database(path, CatalogueTable::shape(), access);
-    const QString context = QStringLiteral("The catalogue file \"%1\" cannot be checked").arg(path);
-    SqlStatement check(database.handle(), QStringLiteral("PRAGMA quick_check"), context);
-    check.step();
-    const QString verdict = check.value(0).toString();
-    if (verdict != QLatin1String("ok"))
+#include <QFile>
+
+namespace {
+
+quint32 bigEndian(const QByteArray& bytes, int at, int length) {
+    quint32 value = 0;
+    for (int i = 0; i < length; ++i)
+        value = (value << 8) | quint8(bytes.at(at + i));
+    return value;
+}
+
+// The file is as long as its header says: a copy cut short (a full disk, an interrupted
+// write) fails here before any of its pages is read. The header's size is trusted only when
+// the last writer kept it, which SQLite marks by the change counter.
+// The file's length, once it is known to be whole.
+qint64 checkWhole(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DatabaseError(QStringLiteral("The catalogue file \"%1\" cannot be read: %2.")
+                                .arg(path, file.errorString()));
+    const QByteArray header = file.read(100);
+    if (header.size() < 100 || bigEndian(header, 24, 4) != bigEndian(header, 92, 4))
+        return file.size();
+    const quint32 pageSize = bigEndian(header, 16, 2) == 1 ? 65536 : bigEndian(header, 16, 2);
+    const qint64 expected = qint64(pageSize) * bigEndian(header, 28, 4);
+    if (expected != file.size())
         throw DatabaseError(
-            QStringLiteral("The catalogue file \"%1\" is damaged: %2.").arg(path, verdict));
-    SqlStatement count(database.handle(), QStringLiteral("SELECT COUNT(*) FROM Audio"), context);
+            QStringLiteral("The catalogue file \"%1\" is damaged: it holds %2 bytes of its %3.")
+                .arg(path)
+                .arg(file.size())
+                .arg(expected));
+    return expected;
+}
+
+} // namespace
+
+// The proof that a file holds a whole, readable catalogue, at the cost of reading its records
+// once: the file as long as its header says, its schema readable with table Audio in it, and
+// every page of the table itself walked to count its records. Counting through the table, not
+// an index, reads every record's page. The caller compares the count with the source's. An
+// integrity check of every index and free page would add half a second at a million records
+// and guards only against damage the copy could not have taken between being written by the
+// engine, flushed and read back.
+qint64 CatalogueCheck::recordCount(const QString& path, Database::Access access) {
+    const qint64 size = checkWhole(path);
+    // Checked as it stands: opening without the sort keys' shape never brings the file up to
+    // date, which would change the file being checked.
+    TableShape asItStands = CatalogueTable::shape();
+    asItStands.sortKeys = {};
+    Database database(path, asItStands, access);
+    const QString context = QStringLiteral("The catalogue file \"%1\" cannot be checked").arg(path);
+    // Reading the pages in place rather than copying each one out saves a third of the walk.
+    database.execute(QStringLiteral("PRAGMA mmap_size = %1").arg(size), context);
+    SqlStatement count(database.handle(),
+                       QStringLiteral("SELECT COUNT(*) FROM %1 NOT INDEXED")
+                           .arg(SqlStatement::quotedName(CatalogueTable::Name)),
+                       context);
     count.step();
     return count.int64(0);
 }

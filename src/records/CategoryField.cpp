@@ -1,10 +1,10 @@
 #include "records/CategoryField.h"
 
-#include "platform/database/NoCase.h"
+#include "platform/database/TextOrder.h"
 
 bool CategoryField::names(const QVariant& stored, const QString& name) {
     const QString text = stored.toString();
-    return !text.isEmpty() && NoCase::compare(text, name) == 0;
+    return !text.isEmpty() && TextOrder::compare(text, name) == 0;
 }
 
 std::optional<QString> CategoryField::textToStore(int selectedOption, bool newRecord,

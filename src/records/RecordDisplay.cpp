@@ -109,19 +109,29 @@ void RecordDisplay::ClearCategoryAndMedia() {
         check->setChecked(false);
 }
 
+// Runs before every move; a control is touched only where a highlight is set, since a new
+// palette restyles and repaints it even when nothing changes.
 void RecordDisplay::ResetHighlights() {
     setEntryBackground(m_controls.Text1, EntryBackground);
     setEntryBackground(m_controls.Text2, EntryBackground);
-    for (SSCheck* check : m_controls.media())
-        check->setCaptionColor(normalCaption());
-    for (SSOption* option : m_controls.Opt1) {
-        option->setCaptionColor(normalCaption());
-        option->setTabStop(false);
+    const QColor normal = normalCaption();
+    for (SSCheck* check : m_controls.media()) {
+        if (check->captionColor() != normal)
+            check->setCaptionColor(normal);
     }
-    m_controls.pnlStatus->setCaption(QString());
+    for (SSOption* option : m_controls.Opt1) {
+        if (option->captionColor() != normal)
+            option->setCaptionColor(normal);
+        if (option->tabStop())
+            option->setTabStop(false);
+    }
+    if (!m_controls.pnlStatus->caption().isEmpty())
+        m_controls.pnlStatus->setCaption(QString());
 }
 
 void RecordDisplay::setEntryBackground(QLineEdit* box, const QColor& colour) {
+    if (box->palette().color(QPalette::Base) == colour)
+        return;
     QPalette palette = box->palette();
     palette.setColor(QPalette::Base, colour);
     box->setPalette(palette);

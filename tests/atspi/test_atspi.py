@@ -78,7 +78,7 @@ def make_folder(program, dist):
     with open(os.path.join(dist, "schema.sql"), encoding="utf-8") as schema:
         database = sqlite3.connect(os.path.join(folder, "korvanel.mdb"))
         database.executescript(schema.read())
-        database.executemany("INSERT INTO Audio VALUES (?, ?, ?, ?, ?, ?)", RECORDS)
+        database.executemany("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES (?, ?, ?, ?, ?, ?)", RECORDS)
         database.commit()
         database.close()
     return folder

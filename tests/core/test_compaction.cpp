@@ -1,3 +1,4 @@
+#include "maintenance/CatalogueCheck.h"
 #include "maintenance/CatalogueRecovery.h"
 #include "maintenance/CompactionSequence.h"
 #include "maintenance/DiskFileOperations.h"
@@ -47,6 +48,12 @@ void execute(const QString& path, const QString& sql) {
     const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
     sqlite3_close(db);
     QCOMPARE(rc, SQLITE_OK);
+}
+
+// Opens the catalogue as the program does before it compacts: rows written by another program
+// get their sort keys then.
+void settle(const QString& path) {
+    const Database opened(path, CatalogueTable::shape());
 }
 
 bool sameFile(const QString& a, const QString& b) {
@@ -248,7 +255,8 @@ private slots:
         Database::createCatalogue(catalogue(), deliveredSchema());
         QStringList inserts;
         for (int i = 0; i < 300; ++i)
-            inserts << QStringLiteral("INSERT INTO Audio VALUES ('Artist %1 O''Hara', 'Title %2', "
+            inserts << QStringLiteral("INSERT INTO Audio (Artist, Title, Category, CD, LP, "
+                                      "Cassette) VALUES ('Artist %1 O''Hara', 'Title %2', "
                                       "'%3', %4, %5, %6);")
                            .arg(i % 37)
                            .arg(i)
@@ -257,9 +265,54 @@ private slots:
                            .arg(i % 3 == 0)
                            .arg(i % 7 == 0);
         execute(catalogue(), "BEGIN;" + inserts.join(QString()) + "COMMIT;");
+        settle(catalogue());
         execute(catalogue(), QStringLiteral("DELETE FROM Audio WHERE rowid % 3 = 0"));
         m_records = CatalogueRows::read(catalogue(), ByContent);
         QCOMPARE(m_records.size(), 200);
+    }
+
+    // The check before any file is replaced: a copy cut short or with a damaged table page is
+    // refused, naming the file; a whole one gives its number of records.
+    void checkProvesTheCopyWhole_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("whole") << QString();
+        QTest::newRow("cut short by a page") << "cut";
+        QTest::newRow("table page overwritten") << "table";
+    }
+
+    void checkProvesTheCopyWhole() {
+        QFETCH(QString, damage);
+        Database::CompactDatabaseFile(catalogue(), CatalogueTable::shape(), copy());
+        QFile file(copy());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const qint64 pageSize = 4096;
+        if (damage == "cut")
+            QVERIFY(file.resize(file.size() - pageSize));
+        if (damage == "table") {
+            sqlite3* db = nullptr;
+            sqlite3_open_v2(QFile::encodeName(copy()).constData(), &db, SQLITE_OPEN_READONLY,
+                            nullptr);
+            sqlite3_stmt* root = nullptr;
+            sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = 'Audio'", -1,
+                               &root, nullptr);
+            QCOMPARE(sqlite3_step(root), SQLITE_ROW);
+            const qint64 page = sqlite3_column_int64(root, 0);
+            sqlite3_finalize(root);
+            sqlite3_close(db);
+            QVERIFY(file.seek((page - 1) * pageSize));
+            file.write(QByteArray(int(pageSize), '\x5a'));
+        }
+        file.close();
+        if (damage.isEmpty()) {
+            QCOMPARE(CatalogueCheck::recordCount(copy()), qint64(m_records.size()));
+            return;
+        }
+        try {
+            CatalogueCheck::recordCount(copy());
+            QFAIL("the damaged copy passed the check");
+        } catch (const DatabaseError& error) {
+            QVERIFY2(error.description().contains(copy()), qPrintable(error.description()));
+        }
     }
 
     void compactsKeepingTheOldFileAsBackup() {
@@ -282,8 +335,10 @@ private slots:
         DiskFileOperations disk;
         const QByteArray original = bytesOf(catalogue());
         QVERIFY(compactWith(disk).compacted);
-        execute(catalogue(), QStringLiteral("INSERT INTO Audio VALUES ('Nina Simone', 'Pastel "
+        execute(catalogue(), QStringLiteral("INSERT INTO Audio (Artist, Title, Category, CD, LP, "
+                                            "Cassette) VALUES ('Nina Simone', 'Pastel "
                                             "Blues', 'Jazz', 1, 0, 0)"));
+        settle(catalogue());
         const QByteArray beforeSecond = bytesOf(catalogue());
         const QList<QStringList> records = CatalogueRows::read(catalogue(), ByContent);
         QVERIFY(compactWith(disk).compacted);

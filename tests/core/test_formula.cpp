@@ -1,4 +1,4 @@
-#include "platform/database/NoCase.h"
+#include "platform/database/TextOrder.h"
 #include "reporting/engine/Formula.h"
 #include "reporting/engine/FormulaError.h"
 
@@ -21,19 +21,17 @@ QVariantList record(const QString& artist, const QVariant& category, bool cd, bo
     return {artist, QStringLiteral("A Title"), category, cd, lp, cassette};
 }
 
-// The order SQLite's NOCASE collation gives the two texts: -1, 0 or 1.
+// The order SQLite gives the texts' sort keys, as the catalogue's index holds them: -1, 0 or 1.
 int sqliteOrder(const QString& a, const QString& b) {
     sqlite3* db = nullptr;
     sqlite3_open(":memory:", &db);
     sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT CASE WHEN ?1 = ?2 COLLATE NOCASE THEN 0 "
-                       "WHEN ?1 < ?2 COLLATE NOCASE THEN -1 ELSE 1 END",
-                       -1, &statement, nullptr);
-    const QByteArray left = a.toUtf8();
-    const QByteArray right = b.toUtf8();
-    sqlite3_bind_text(statement, 1, left.constData(), int(left.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(statement, 2, right.constData(), int(right.size()), SQLITE_TRANSIENT);
+    sqlite3_prepare_v2(db, "SELECT CASE WHEN ?1 = ?2 THEN 0 WHEN ?1 < ?2 THEN -1 ELSE 1 END", -1,
+                       &statement, nullptr);
+    const QByteArray left = TextOrder::sortKey(a);
+    const QByteArray right = TextOrder::sortKey(b);
+    sqlite3_bind_blob(statement, 1, left.constData(), int(left.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_blob(statement, 2, right.constData(), int(right.size()), SQLITE_TRANSIENT);
     sqlite3_step(statement);
     const int order = sqlite3_column_int(statement, 0);
     sqlite3_finalize(statement);
@@ -51,6 +49,9 @@ class TestFormula : public QObject {
     Q_OBJECT
 
 private slots:
+    // The expected orders below are the root order's, whatever the user's language.
+    void initTestCase() { TextOrder::useLocale(QString()); }
+
     void selects_data() {
         QTest::addColumn<QString>("formula");
         QTest::addColumn<QVariantList>("values");
@@ -111,11 +112,14 @@ private slots:
             << "NOT ({Audio.Category} = 'Pop' AND {Audio.CD} = True)" << unnamed << true;
         QTest::newRow("other category excludes named ones")
             << "{Audio.Category} <> 'Rock' AND {Audio.Category} <> 'Pop'" << abba << false;
-        QTest::newRow("non-ASCII letters keep their case")
+        QTest::newRow("accented letters ignore case")
             << QString::fromUtf8("{Audio.Artist} = 'ÄRZTE'")
-            << record(QString::fromUtf8("ärzte"), "Rock", 1, 0, 0) << false;
-        QTest::newRow("non-ASCII sorts after Z")
-            << QString::fromUtf8("{Audio.Artist} > 'ZZZ'")
+            << record(QString::fromUtf8("ärzte"), "Rock", 1, 0, 0) << true;
+        QTest::newRow("accents still count")
+            << QString::fromUtf8("{Audio.Artist} = 'Arzte'")
+            << record(QString::fromUtf8("Ärzte"), "Rock", 1, 0, 0) << false;
+        QTest::newRow("accented letters sort beside their base letter")
+            << QString::fromUtf8("{Audio.Artist} < 'B'")
             << record(QString::fromUtf8("Ärzte"), "Rock", 1, 0, 0) << true;
 
         // Long and deep formulas, as a template written by hand may hold.
@@ -258,8 +262,9 @@ private slots:
     void comparesAsTheCatalogue() {
         QFETCH(QString, a);
         QFETCH(QString, b);
-        QCOMPARE(sign(NoCase::compare(a, b)), sqliteOrder(a, b));
-        QCOMPARE(sign(NoCase::compare(b, a)), sqliteOrder(b, a));
+        QCOMPARE(sign(TextOrder::compare(a, b)), sqliteOrder(a, b));
+        QCOMPARE(sign(TextOrder::compare(b, a)), sqliteOrder(b, a));
+        QCOMPARE(sign(TextOrder::compareUtf8(a.toUtf8(), b.toUtf8())), sqliteOrder(a, b));
     }
 };
 

@@ -77,7 +77,7 @@ class TestFormulaSql : public QObject {
 
     void insert(const QString& artist, const QString& title, const QVariant& category, bool cd,
                 bool lp, bool cassette) {
-        SqlStatement add(m_database->handle(), "INSERT INTO Audio VALUES (?, ?, ?, ?, ?, ?)",
+        SqlStatement add(m_database->handle(), "INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES (?, ?, ?, ?, ?, ?)",
                          "seed");
         add.bindAll({artist, title, category, cd, lp, cassette});
         add.step();

@@ -123,9 +123,10 @@ private slots:
         Database::createCatalogue(m_path, deliveredSchema());
         {
             Database seed(m_path, CatalogueTable::shape());
-            seed.execute(QStringLiteral("INSERT INTO Audio VALUES "
-                                        "('Abba', 'Arrival', 'Rock', 1, 0, 0), "
-                                        "('Miles Davis', 'Kind of Blue', 'Jazz', 0, 1, 0)"),
+            seed.execute(QStringLiteral(
+                             "INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
+                             "('Abba', 'Arrival', 'Rock', 1, 0, 0), "
+                             "('Miles Davis', 'Kind of Blue', 'Jazz', 0, 1, 0)"),
                          QString());
         }
         m_state = ProgramState();

@@ -3,6 +3,7 @@
 #include "platform/database/KeysetQueries.h"
 #include "platform/database/RecordSet.h"
 #include "platform/database/RecordSource.h"
+#include "platform/database/TextOrder.h"
 #include "records/CatalogueTable.h"
 
 #include <QCryptographicHash>
@@ -20,10 +21,14 @@ QString deliveredSchema() {
     return QString::fromUtf8(file.readAll());
 }
 
-// A second connection to the file, as another program would see it.
+// A second connection to the file, as another program would see it. Its references compare
+// text with the program's collation itself, never through the stored sort keys.
 class Peer {
 public:
-    explicit Peer(const QString& path) { sqlite3_open(path.toUtf8().constData(), &m_db); }
+    explicit Peer(const QString& path) {
+        sqlite3_open(path.toUtf8().constData(), &m_db);
+        TextOrder::registerOn(m_db);
+    }
     ~Peer() { sqlite3_close(m_db); }
     void exec(const QString& sql) {
         QCOMPARE(sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr),
@@ -83,15 +88,17 @@ private:
 
     // A catalogue of artists with many releases each, in mixed letter case, with ties.
     void fill(Peer& peer) {
-        const QStringList artists = {"ABBA",        "abba",   "Björk", "Sinéad O'Connor",
-                                     "The Beatles", "ZZ Top", "m",     "Miles Davis",
-                                     "Madonna",     "a"};
+        const QStringList artists = {"ABBA",        "abba",   "Björk",      "Sinéad O'Connor",
+                                     "The Beatles", "ZZ Top", "m",          "Miles Davis",
+                                     "Madonna",     "a",      "Édith Piaf", "édith piaf",
+                                     "Ølafur",      "Кино",   "Zappa"};
         const QStringList categories = {"Rock", "Jazz", "Pop", "Polka"};
         peer.exec("BEGIN");
         for (int i = 0; i < 300; ++i) {
             const QString artist = artists.at(i % artists.size());
             const QString title = QStringLiteral("Title %1").arg(i % 7); // ties on artist and title
-            peer.exec(QStringLiteral("INSERT INTO Audio VALUES ('%1', '%2', '%3', %4, %5, %6)")
+            peer.exec(QStringLiteral("INSERT INTO Audio (Artist, Title, Category, CD, LP, "
+                                     "Cassette) VALUES ('%1', '%2', '%3', %4, %5, %6)")
                           .arg(QString(artist).replace("'", "''"), title, categories.at(i % 4))
                           .arg(i % 2)
                           .arg((i / 2) % 2)
@@ -110,27 +117,37 @@ private slots:
     void walksInTheEnginesOrder_data() {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("reference");
-        const QString order = QStringLiteral(" ORDER BY Artist, Title, rowid");
+        const QString by = QStringLiteral(" COLLATE korvanel_text_order");
+        const QString order = " ORDER BY Artist" + by + ", Title" + by + ", rowid";
         QTest::newRow("table") << "Audio"
                                << "SELECT rowid FROM Audio ORDER BY rowid";
         QTest::newRow("ordered") << ordered << "SELECT rowid FROM Audio" + order;
         QTest::newRow("artist")
             << "SELECT * FROM Audio WHERE Audio.Artist >= 'M' ORDER BY Audio.Artist, Audio.Title"
-            << "SELECT rowid FROM Audio WHERE Artist >= 'M'" + order;
+            << "SELECT rowid FROM Audio WHERE Artist >= 'M'" + by + order;
+        QTest::newRow("accented artist")
+            << "SELECT * FROM Audio WHERE Audio.Artist >= 'EDITH' ORDER BY Audio.Artist, "
+               "Audio.Title"
+            << "SELECT rowid FROM Audio WHERE Artist >= 'EDITH'" + by + order;
         QTest::newRow("apostrophe")
             << "SELECT * FROM Audio WHERE Audio.Artist >= 'Sinéad O''Connor' ORDER BY "
                "Audio.Artist, Audio.Title"
-            << "SELECT rowid FROM Audio WHERE Artist >= 'Sinéad O''Connor'" + order;
+            << "SELECT rowid FROM Audio WHERE Artist >= 'Sinéad O''Connor'" + by + order;
         QTest::newRow("all criteria")
             << "SELECT * FROM Audio WHERE Audio.Artist >= 'b' AND Audio.Category = 'rock' AND "
                "Audio.CD = True ORDER BY Audio.Artist, Audio.Title"
-            << "SELECT rowid FROM Audio WHERE Artist >= 'b' AND Category = 'rock' AND CD" + order;
+            << "SELECT rowid FROM Audio WHERE Artist >= 'b'" + by + " AND Category = 'rock'" + by +
+                   " AND CD" + order;
         QTest::newRow("exclusion")
             << "SELECT * FROM Audio WHERE Audio.Category <> 'Rock' AND Audio.Category <> 'Jazz' "
                "AND Audio.LP = True ORDER BY Audio.Artist, Audio.Title"
-            << "SELECT rowid FROM Audio WHERE Category NOT IN ('Rock', 'Jazz') AND LP" + order;
-        QTest::newRow("empty selection")
+            << "SELECT rowid FROM Audio WHERE Category" + by + " NOT IN ('Rock', 'Jazz') AND LP" +
+                   order;
+        QTest::newRow("other scripts after Latin")
             << "SELECT * FROM Audio WHERE Audio.Artist >= 'zzzz' ORDER BY Audio.Artist, Audio.Title"
+            << "SELECT rowid FROM Audio WHERE Artist >= 'zzzz'" + by + order;
+        QTest::newRow("empty selection")
+            << "SELECT * FROM Audio WHERE Audio.Artist >= '龍' ORDER BY Audio.Artist, Audio.Title"
             << "SELECT rowid FROM Audio WHERE 0";
     }
 
@@ -173,25 +190,28 @@ private slots:
     }
 
     void pagingUsesTheIndex() {
-        // A collation that differs from the index's, or the criterion taking the index, makes
-        // SQLite sort or scan at every page.
+        // Comparing text instead of the keys, or the criterion taking the index, makes SQLite
+        // sort or scan at every page.
         QFETCH(QString, where);
         const RecordSource source = RecordSource::parse("SELECT * FROM Audio " + where +
-                                                        "ORDER BY Audio.Artist, Audio.Title");
+                                                        "ORDER BY Audio.Artist, Audio.Title")
+                                        .throughSortKeys(CatalogueTable::shape().sortKeys);
         const KeysetQueries queries(source, true);
         Peer peer(m_path);
         for (const KeysetQueries::Query& query :
              {queries.first(8), queries.last(8), queries.after({"M", "T", 5}, 8),
               queries.before({"M", "T", 5}, 8)}) {
             const QString plan = peer.plan(query.sql, query.values).join(" | ");
-            QVERIFY2(plan.contains("USING INDEX AudioByArtistTitle"), qPrintable(plan));
-            QVERIFY2(!plan.contains("TEMP B-TREE"), qPrintable(plan));
+            QVERIFY2(plan.contains("USING INDEX AudioInOrder"), qPrintable(plan));
+            // Only rows equal on artist and title are put in rowid order, a few at a time.
+            QVERIFY2(!plan.contains("TEMP B-TREE FOR ORDER BY"), qPrintable(plan));
         }
         if (!where.isEmpty()) {
-            const QString plan =
-                peer.plan(queries.after({"M", "T", 5}, 8).sql, {"M", "T", 5, 8}).join(" ");
+            const QString plan = peer.plan(queries.after({"M", "T", "R", 0, 0, 0, 5}, 8).sql,
+                                           {"M", "T", "R", 0, 0, 0, 5, 8})
+                                     .join(" ");
             // The walk starts at the key, not at the criterion's 'M'.
-            QVERIFY2(plan.contains("(Artist,Title)>(?,?)"), qPrintable(plan));
+            QVERIFY2(plan.contains("(ArtistKey,TitleKey)>(?,?)"), qPrintable(plan));
         }
     }
 
@@ -381,7 +401,7 @@ private slots:
         QFETCH(QVariant, secondValue);
         QFETCH(QStringList, keptElsewhere);
         Peer peer(m_path);
-        peer.exec("INSERT INTO Audio VALUES ('Blur', 'Parklife', 'Rock', 1, 0, 0)");
+        peer.exec("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('Blur', 'Parklife', 'Rock', 1, 0, 0)");
         Database firstDb(m_path, CatalogueTable::shape());
         Database secondDb(m_path, CatalogueTable::shape());
         RecordSet first(firstDb, ordered);
@@ -407,7 +427,7 @@ private slots:
     // other copy stored; saving again then writes this copy's value.
     void refusesToWriteOverAnotherCopysChange() {
         Peer peer(m_path);
-        peer.exec("INSERT INTO Audio VALUES ('Blur', 'Parklife', 'Rock', 1, 0, 0)");
+        peer.exec("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('Blur', 'Parklife', 'Rock', 1, 0, 0)");
         Database db(m_path, CatalogueTable::shape());
         RecordSet set(db, ordered);
         peer.exec("UPDATE Audio SET Title = 'Parklife (Remastered)', LP = 1");
@@ -434,7 +454,7 @@ private slots:
     // what to do.
     void savingARowDeletedElsewhereSaysWhatToDo() {
         Peer peer(m_path);
-        peer.exec("INSERT INTO Audio VALUES ('Blur', 'Parklife', 'Rock', 1, 0, 0)");
+        peer.exec("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('Blur', 'Parklife', 'Rock', 1, 0, 0)");
         Database db(m_path, CatalogueTable::shape());
         RecordSet set(db, ordered);
         peer.exec("DELETE FROM Audio");

@@ -1,4 +1,5 @@
 #include "platform/database/Database.h"
+#include "platform/database/RecordSet.h"
 #include "platform/database/SqlStatement.h"
 #include "platform/system/Clock.h"
 #include "records/CatalogueTable.h"
@@ -57,7 +58,10 @@ public:
         sqlite3* db = nullptr;
         sqlite3_open(catalogue().toUtf8().constData(), &db);
         sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO Audio VALUES (?, ?, ?, ?, ?, ?)", -1, &insert, nullptr);
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
+                           "(?, ?, ?, ?, ?, ?)",
+                           -1, &insert, nullptr);
         const QByteArray a = artist.toUtf8(), t = title.toUtf8(), c = category.toString().toUtf8();
         sqlite3_bind_text(insert, 1, a.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(insert, 2, t.constData(), -1, SQLITE_TRANSIENT);
@@ -72,24 +76,16 @@ public:
     }
 
     // The artists and titles the record list shows for this condition, in its order.
+    // The records the record list shows for the condition, in its order.
     QStringList listed(const QString& where) const {
-        sqlite3* db = nullptr;
-        sqlite3_open(catalogue().toUtf8().constData(), &db);
-        sqlite3_stmt* query = nullptr;
-        const QString sql =
-            QStringLiteral(
-                "SELECT Artist, Title FROM Audio %1 ORDER BY Audio.Artist, Audio.Title, rowid")
-                .arg(where.isEmpty() ? QString() : QStringLiteral("WHERE ") + where);
-        sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &query, nullptr);
+        Database database(catalogue(), CatalogueTable::shape());
+        RecordSet set(database,
+                      QStringLiteral("SELECT * FROM Audio %1 ORDER BY Audio.Artist, Audio.Title")
+                          .arg(where.isEmpty() ? QString() : QStringLiteral("WHERE ") + where));
         QStringList rows;
-        while (sqlite3_step(query) == SQLITE_ROW)
-            rows << QString::fromUtf8(
-                        reinterpret_cast<const char*>(sqlite3_column_text(query, 0))) +
-                        u'|' +
-                        QString::fromUtf8(
-                            reinterpret_cast<const char*>(sqlite3_column_text(query, 1)));
-        sqlite3_finalize(query);
-        sqlite3_close(db);
+        for (; !set.AtEnd(); set.MoveToNext())
+            rows << set.FieldValue(QStringLiteral("Artist")).toString() + u'|' +
+                        set.FieldValue(QStringLiteral("Title")).toString();
         return rows;
     }
 
@@ -124,7 +120,7 @@ void addVariedRecords(const Folder& folder) {
     Database database(folder.catalogue(), CatalogueTable::shape());
     database.BeginTransaction();
     SqlStatement insert(database.handle(),
-                        QStringLiteral("INSERT INTO Audio VALUES (?, ?, ?, ?, ?, ?)"),
+                        QStringLiteral("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES (?, ?, ?, ?, ?, ?)"),
                         QStringLiteral("seed"));
     const QVariant categories[] = {"Rock", "rock", QVariant(), "", "Jazz", "ROCK"};
     int n = 0;
@@ -203,7 +199,7 @@ private slots:
     }
 
     // The report holds exactly the records the record list shows for the same condition, in
-    // the same order, whatever the letter case and the empty categories.
+    // the same order, whatever the letter case, the accents and the empty categories.
     void selectsAsTheRecordList_data() {
         QTest::addColumn<QString>("formula");
         QTest::addColumn<QString>("where");

@@ -256,7 +256,7 @@ private slots:
         QFETCH(QByteArray, rows);
         QFETCH(QString, report);
         Folder folder;
-        folder.execute("INSERT INTO Audio VALUES ('Kept', 'Record', 'Rock', 1, 0, 0)");
+        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('Kept', 'Record', 'Rock', 1, 0, 0)");
         const QList<QStringList> before = folder.rows();
         const QString csv = folder.write("in.csv", plain("Good,Row,Jazz,1,0,0\r\n") + rows);
         const Outcome refused = tool(folder, {"import", csv});
@@ -313,7 +313,7 @@ private slots:
     // Compared as the catalogue compares text: letter case does not tell two records apart.
     void skipsDuplicatesUnlessKept() {
         Folder folder;
-        folder.execute("INSERT INTO Audio VALUES ('ABBA', 'Arrival', 'Rock', 1, 0, 0)");
+        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('ABBA', 'Arrival', 'Rock', 1, 0, 0)");
         const QString csv = folder.write("in.csv", plain("abba,ARRIVAL,Jazz,0,1,0\r\n"
                                                          "Björk,Debut,Rock,1,0,0\r\n"
                                                          "Björk,Debut,Rock,0,1,0\r\n"));
@@ -334,7 +334,7 @@ private slots:
     // A small file in the form of a Discogs collection export, with each Format form.
     void importsDiscogsExport() {
         Folder folder;
-        folder.execute("INSERT INTO Audio VALUES ('Prince', 'Purple Rain', 'Rock', 0, 1, 0)");
+        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('Prince', 'Purple Rain', 'Rock', 0, 1, 0)");
         const QString csv = folder.write(
             "discogs.csv",
             "Catalog#,Artist,Title,Label,Format,Rating,Released,release_id,CollectionFolder,"
@@ -375,7 +375,7 @@ private slots:
     void exportThenImportGivesTheSameRows() {
         Folder source;
         source.execute(
-            "INSERT INTO Audio VALUES ('Sinéad O''Connor', 'I Do Not Want What I Haven''t Got', "
+            "INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('Sinéad O''Connor', 'I Do Not Want What I Haven''t Got', "
             "'Rock', 1, 0, 1), ('\"Weird Al\" Yankovic', 'Dare to Be Stupid', 'Other', 0, 1, 0),"
             "('Crosby, Stills & Nash', 'CSN', 'Folk', 1, 1, 1), ('Multi', 'line one' || "
             "char(13, 10) || 'line two' || char(10) || 'three', 'Jazz', 0, 0, 0),"
@@ -393,7 +393,7 @@ private slots:
 
     void exportsInTheMainWindowsOrder() {
         Folder folder;
-        folder.execute("INSERT INTO Audio VALUES ('zz top', 'Eliminator', 'Rock', 1, 0, 0),"
+        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('zz top', 'Eliminator', 'Rock', 1, 0, 0),"
                        "('ABBA', 'Waterloo', 'Rock', 0, 1, 0), ('abba', 'Arrival', NULL, 0, 0, 1)");
         const Outcome plainOut = tool(folder, {"export", "-"});
         QCOMPARE(plainOut.status, 0);
@@ -430,7 +430,7 @@ private slots:
     // shows the rows once reopened, as File > Refresh File does.
     void importsWhileTheMainProgramHasTheFileOpen() {
         Folder folder;
-        folder.execute("INSERT INTO Audio VALUES ('Kept', 'Record', 'Rock', 1, 0, 0)");
+        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('Kept', 'Record', 'Rock', 1, 0, 0)");
         Database program(folder.catalogue(), CatalogueTable::shape());
         auto shown = std::make_unique<RecordSet>(program, MainWindowOrder);
         QCOMPARE(shown->FieldValue(CatalogueTable::Artist).toString(), QStringLiteral("Kept"));
@@ -447,7 +447,7 @@ private slots:
         Folder folder;
         Database program(folder.catalogue(), CatalogueTable::shape());
         program.BeginTransaction();
-        program.execute("INSERT INTO Audio VALUES ('Being', 'Saved', 'Rock', 1, 0, 0)", {});
+        program.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('Being', 'Saved', 'Rock', 1, 0, 0)", {});
         const QString csv = folder.write("in.csv", plain("ABBA,Arrival,Rock,1,0,0\r\n"));
         QElapsedTimer waited;
         waited.start();
@@ -465,7 +465,7 @@ private slots:
     void listsDuplicates() {
         Folder folder;
         QVERIFY(tool(folder, {"duplicates"}).out.contains("No two records"));
-        folder.execute("INSERT INTO Audio VALUES ('ABBA', 'Arrival', 'Rock', 1, 0, 0),"
+        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('ABBA', 'Arrival', 'Rock', 1, 0, 0),"
                        "('Björk', 'Debut', 'Rock', 1, 0, 0), ('abba', 'ARRIVAL', 'Pop', 0, 1, 1),"
                        "('Björk', 'Post', 'Rock', 1, 0, 0), ('ABBA', 'arrival', NULL, 0, 0, 0),"
                        "('Björk', 'Debut', 'Jazz', 0, 0, 1)");
@@ -494,7 +494,7 @@ private slots:
 
     void countsStats() {
         Folder folder;
-        folder.execute("INSERT INTO Audio VALUES ('ABBA', 'Arrival', 'rock', 1, 0, 0),"
+        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('ABBA', 'Arrival', 'rock', 1, 0, 0),"
                        "('abba', 'Waterloo', 'Rock', 1, 1, 0), ('Miles Davis', 'Kind', 'Jazz', 0, "
                        "1, 0), ('X', 'Y', 'Metal', 1, 1, 1), ('Z', 'W', NULL, 0, 0, 0),"
                        "('Q', 'R', 'Other', 0, 0, 1)");
@@ -532,7 +532,7 @@ private slots:
                             SQLITE_OPEN_READWRITE, nullptr);
             sqlite3_busy_timeout(db, 5000);
             while (!stop) {
-                if (sqlite3_exec(db, "INSERT INTO Audio VALUES ('W', 'T', 'Jazz', 0, 1, 0)",
+                if (sqlite3_exec(db, "INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('W', 'T', 'Jazz', 0, 1, 0)",
                                  nullptr, nullptr, nullptr) == SQLITE_OK)
                     ++written;
                 // A save every millisecond, far more often than anyone types records.
@@ -559,10 +559,10 @@ private slots:
     // keep the backup from being taken.
     void backsUpWhileAWriteIsUncommitted() {
         Folder folder;
-        folder.execute("INSERT INTO Audio VALUES ('Saved', 'One', 'Rock', 1, 0, 0)");
+        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('Saved', 'One', 'Rock', 1, 0, 0)");
         Database program(folder.catalogue(), CatalogueTable::shape());
         program.BeginTransaction();
-        program.execute("INSERT INTO Audio VALUES ('Unsaved', 'Two', 'Rock', 1, 0, 0)", {});
+        program.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('Unsaved', 'Two', 'Rock', 1, 0, 0)", {});
         const Outcome outcome = tool(folder, {"backup", folder.path()});
         QCOMPARE(outcome.status, 0);
         program.RollbackTransaction();
@@ -586,10 +586,10 @@ private slots:
 
     void restoresABackupAndKeepsTheCatalogueItReplaces() {
         Folder folder;
-        folder.execute("INSERT INTO Audio VALUES ('Old', 'Record', 'Rock', 1, 0, 0)");
+        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('Old', 'Record', 'Rock', 1, 0, 0)");
         const QString backup = folder.file("b.mdb");
         QCOMPARE(tool(folder, {"backup", backup}).status, 0);
-        folder.execute("DELETE FROM Audio; INSERT INTO Audio VALUES ('New', 'One', 'Jazz', 0, 1, "
+        folder.execute("DELETE FROM Audio; INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('New', 'One', 'Jazz', 0, 1, "
                        "0)");
         const Outcome outcome = tool(folder, {"restore", backup});
         QCOMPARE(outcome.status, 0);
@@ -607,7 +607,7 @@ private slots:
         Folder folder;
         const QString backup = folder.file("b.mdb");
         QCOMPARE(tool(folder, {"backup", backup}).status, 0);
-        folder.execute("INSERT INTO Audio VALUES ('Newer', 'Record', 'Rock', 1, 0, 0)");
+        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('Newer', 'Record', 'Rock', 1, 0, 0)");
         QProcess holder;
         holder.start(
             QStringLiteral("sh"),
@@ -631,7 +631,7 @@ private slots:
     // aside, the restore creates the catalogue afresh.
     void restoreKeepsADamagedCatalogue() {
         Folder folder;
-        folder.execute("INSERT INTO Audio VALUES ('Old', 'Record', 'Rock', 1, 0, 0)");
+        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('Old', 'Record', 'Rock', 1, 0, 0)");
         const QString backup = folder.file("b.mdb");
         QCOMPARE(tool(folder, {"backup", backup}).status, 0);
         QFile::remove(folder.catalogue());
@@ -649,7 +649,7 @@ private slots:
 
     void restoreRefusesAFileThatIsNoCatalogue() {
         Folder folder;
-        folder.execute("INSERT INTO Audio VALUES ('Kept', 'Record', 'Rock', 1, 0, 0)");
+        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('Kept', 'Record', 'Rock', 1, 0, 0)");
         const Outcome outcome = tool(folder, {"restore", folder.write("x.mdb", "not sqlite")});
         QCOMPARE(outcome.status, int(ToolFailure::Failed));
         QVERIFY(outcome.err.contains("not a Korvanel catalogue"));
@@ -705,7 +705,7 @@ private slots:
                  QByteArray("korvanel-tool " KORVANEL_VERSION "\n"));
 
         Folder folder;
-        folder.execute("INSERT INTO Audio VALUES ('ABBA', 'Arrival', 'Rock', 1, 0, 0)");
+        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('ABBA', 'Arrival', 'Rock', 1, 0, 0)");
         QProcess exporter;
         exporter.start(QStringLiteral(KORVANEL_TOOL),
                        {QStringLiteral("--folder"), folder.path(), QStringLiteral("export"),
@@ -743,7 +743,7 @@ private slots:
         QVERIFY2(missingError.contains("start korvanel once"), missingError.constData());
 
         Folder folder;
-        folder.execute("INSERT INTO Audio VALUES ('ABBA', 'Arrival', 'Rock', 1, 0, 0)");
+        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('ABBA', 'Arrival', 'Rock', 1, 0, 0)");
         QVERIFY(QFile::rename(folder.path(), dataHome.filePath(QStringLiteral("korvanel"))));
         QCOMPARE(stats().first, 0);
         QVERIFY(QFile::rename(dataHome.filePath(QStringLiteral("korvanel")), folder.path()));

@@ -40,7 +40,7 @@ void insertRecords(const QString& catalogue) {
     QCOMPARE(sqlite3_open_v2(catalogue.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
              SQLITE_OK);
     const int result = sqlite3_exec(db,
-                                    "INSERT INTO Audio VALUES ('Otis Redding', 'Otis Blue', "
+                                    "INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('Otis Redding', 'Otis Blue', "
                                     "'Soul', 1, 0, 1), ('Aretha Franklin', 'Lady Soul', 'Soul', "
                                     "0, 1, 0)",
                                     nullptr, nullptr, nullptr);

@@ -99,7 +99,8 @@ private slots:
         m_folder->execute(
             QStringLiteral(
                 "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                "INSERT INTO Audio SELECT printf('Artist %04d', i / 12), printf('Title %05d', i), "
+                "INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) SELECT "
+                "printf('Artist %04d', i / 12), printf('Title %05d', i), "
                 "'Rock', 1, i % 2, 0 FROM n")
                 .arg(Records - 1));
     }

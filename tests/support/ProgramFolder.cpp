@@ -1,6 +1,7 @@
 #include "ProgramFolder.h"
 
 #include "platform/database/Database.h"
+#include "records/CatalogueTable.h"
 
 #include <QFile>
 #include <QTest>
@@ -50,11 +51,14 @@ void ProgramFolder::addRecord(const QString& artist, const QString& title, const
     auto quoted = [](QString text) {
         return u'\'' + text.replace(u'\'', QStringLiteral("''")) + u'\'';
     };
-    execute(QStringLiteral("INSERT INTO Audio VALUES (%1, %2, %3, %4, %5, %6)")
+    execute(QStringLiteral("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
+                           "(%1, %2, %3, %4, %5, %6)")
                 .arg(quoted(artist), quoted(title), quoted(category))
                 .arg(int(cd))
                 .arg(int(lp))
                 .arg(int(cassette)));
+    // As Korvanel keeps its catalogue: the record's sort keys filled, as opening fills them.
+    const Database keeper(catalogue(), CatalogueTable::shape());
 }
 
 QByteArray ProgramFolder::bytes(const QString& name) const {

@@ -2,9 +2,11 @@
 
 #include "platform/database/SqlStatement.h"
 
-KeysetQueries::KeysetQueries(const RecordSource& source, bool orderKeysNotNull)
+KeysetQueries::KeysetQueries(const RecordSource& source, bool orderKeysNotNull,
+                             const QString& fields)
     : m_source(source)
-    , m_notNull(orderKeysNotNull) {
+    , m_notNull(orderKeysNotNull)
+    , m_fields(fields) {
     for (const QString& column : source.orderColumns())
         m_keyColumns << SqlStatement::quotedName(column);
     m_keyColumns << QStringLiteral("rowid");
@@ -16,8 +18,8 @@ QString KeysetQueries::select(const QString& condition, Direction direction, boo
     QStringList order;
     for (const QString& column : m_keyColumns)
         order << column + descending;
-    QString sql = QStringLiteral("SELECT rowid, *, %1 FROM %2")
-                      .arg(m_keyColumns.join(QStringLiteral(", ")),
+    QString sql = QStringLiteral("SELECT rowid, %1, %2 FROM %3")
+                      .arg(m_fields, m_keyColumns.join(QStringLiteral(", ")),
                            SqlStatement::quotedName(m_source.table()));
     if (!condition.isEmpty())
         sql += QStringLiteral(" WHERE ") + condition;
@@ -118,8 +120,8 @@ QString KeysetQueries::nullSafeCondition(const QVariantList& key, Direction dire
 }
 
 KeysetQueries::Query KeysetQueries::row(qint64 rowid) const {
-    return {QStringLiteral("SELECT rowid, *, %1 FROM %2 WHERE rowid = ?")
-                .arg(m_keyColumns.join(QStringLiteral(", ")),
+    return {QStringLiteral("SELECT rowid, %1, %2 FROM %3 WHERE rowid = ?")
+                .arg(m_fields, m_keyColumns.join(QStringLiteral(", ")),
                      SqlStatement::quotedName(m_source.table())),
             {rowid}};
 }

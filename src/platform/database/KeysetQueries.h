@@ -7,7 +7,7 @@
 
 // The SQL texts with which a record set pages through its record source: rows ordered by the
 // order columns and then by rowid, which makes every key unique, fetched a window at a time
-// from a key. Each result row holds rowid, then every field (*), then the key values.
+// from a key. Each result row holds rowid, then the fields, then the key values.
 class KeysetQueries {
 public:
     struct Query {
@@ -17,7 +17,9 @@ public:
 
     // Keys may hold NULL unless every order column is declared NOT NULL; NULL-safe conditions
     // are slower, so they are used only where NULLs can occur.
-    KeysetQueries(const RecordSource& source, bool orderKeysNotNull);
+    // fields is the select list of the rows' fields: * or the columns named.
+    KeysetQueries(const RecordSource& source, bool orderKeysNotNull,
+                  const QString& fields = QStringLiteral("*"));
 
     // Order columns plus rowid.
     int keyLength() const { return int(m_keyColumns.size()); }
@@ -40,5 +42,6 @@ private:
 
     RecordSource m_source;
     bool m_notNull;
+    QString m_fields;
     QStringList m_keyColumns; // quoted, rowid last
 };

@@ -3,9 +3,11 @@
 #include "platform/database/Database.h"
 #include "platform/database/DatabaseError.h"
 #include "platform/database/SqlStatement.h"
+#include "platform/database/TextOrder.h"
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <sqlite3.h>
 
 namespace {
@@ -47,18 +49,73 @@ QString shortened(const QVariant& value) {
     return text.size() <= Shown ? text : text.left(Shown) + QStringLiteral("...");
 }
 
+// The record source in the program's text order where the file holds the sort keys. Taking a
+// long condition apart and making the keys of its texts costs more than fetching its first row,
+// so each text is taken apart once for the shape of the keys and the text order's rules.
+RecordSource inTextOrder(const Database& database, const QString& text) {
+    struct Mapped {
+        RecordSource asWritten;
+        std::optional<RecordSource> throughKeys;
+    };
+    static QHash<QString, Mapped> known;
+    QStringList memoKey{TextOrder::rules(), text};
+    for (const SortKeyShape::Keyed& keyed : database.shape().sortKeys.fields)
+        memoKey << keyed.field + u'=' + keyed.key;
+    const QString key = memoKey.join(QChar(0));
+    auto found = known.find(key);
+    if (found == known.end()) {
+        if (known.size() >= 64)
+            known.clear();
+        found = known.insert(key, {RecordSource::parse(text), std::nullopt});
+    }
+    const SortKeyShape* keys = database.sortKeysOf(found->asWritten.table());
+    if (!keys)
+        return found->asWritten;
+    if (!found->throughKeys)
+        found->throughKeys = found->asWritten.throughSortKeys(*keys);
+    return *found->throughKeys;
+}
+
+// A filled sort key is NULL exactly where its text is, so it is NOT NULL where its field is.
 bool orderKeysNotNull(const Database& database, const RecordSource& source) {
-    return std::all_of(
-        source.orderColumns().cbegin(), source.orderColumns().cend(),
-        [&](const QString& column) { return database.isNotNull(source.table(), column); });
+    const SortKeyShape& keys = database.shape().sortKeys;
+    return std::all_of(source.orderColumns().cbegin(), source.orderColumns().cend(),
+                       [&](const QString& column) {
+                           QString field = column;
+                           if (database.isSortKeyColumn(source.table(), column)) {
+                               for (const SortKeyShape::Keyed& keyed : keys.fields) {
+                                   if (keyed.key.compare(column, Qt::CaseInsensitive) == 0)
+                                       field = keyed.field;
+                               }
+                           }
+                           return database.isNotNull(source.table(), field);
+                       });
+}
+
+// Every field of the table but the sort keys, which are the engine's own.
+QString fieldList(Database& database, const RecordSource& source) {
+    if (database.shape().sortKeys.isEmpty())
+        return QStringLiteral("*");
+    // Preparing reads the names from the schema already loaded; nothing is read from the file.
+    const SqlStatement all(
+        database.handle(),
+        QStringLiteral("SELECT * FROM %1").arg(SqlStatement::quotedName(source.table())),
+        readContext);
+    QStringList fields;
+    for (int i = 0; i < all.columnCount(); ++i) {
+        const QString name = all.columnName(i);
+        if (!database.isSortKeyColumn(source.table(), name))
+            fields << SqlStatement::quotedName(name);
+    }
+    return fields.isEmpty() ? QStringLiteral("*") : fields.join(QStringLiteral(", "));
 }
 
 } // namespace
 
 RecordSet::RecordSet(Database& database, const QString& recordSource)
     : m_database(database)
-    , m_source(RecordSource::parse(recordSource))
-    , m_queries(m_source, orderKeysNotNull(database, m_source)) {
+    , m_source(inTextOrder(database, recordSource))
+    , m_queries(m_source, orderKeysNotNull(database, m_source), fieldList(database, m_source)) {
     MoveToFirst();
 }
 
@@ -219,9 +276,11 @@ void RecordSet::writeInsert() {
     SqlStatement insert(m_database.handle(), sql, writeContext);
     insert.bindAll(values);
     insert.step();
+    const qint64 rowid = sqlite3_last_insert_rowid(m_database.handle());
+    m_database.refreshSortKeys(m_source.table(), rowid);
     m_database.noteChange();
     CancelUpdate();
-    showSingleRow(sqlite3_last_insert_rowid(m_database.handle()));
+    showSingleRow(rowid);
 }
 
 void RecordSet::writeUpdate() {
@@ -243,6 +302,7 @@ void RecordSet::writeUpdate() {
             writeContext);
         update.bindAll(values);
         update.step();
+        m_database.refreshSortKeys(m_source.table(), rowid);
         m_database.noteChange();
     }
     CancelUpdate();

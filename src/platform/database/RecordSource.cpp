@@ -1,6 +1,8 @@
 #include "platform/database/RecordSource.h"
 
 #include "platform/database/DatabaseError.h"
+#include "platform/database/SqlStatement.h"
+#include "platform/database/TextOrder.h"
 
 #include <QList>
 
@@ -183,6 +185,89 @@ bool isOrderBy(const TokenCursor& cursor, qsizetype at) {
            isKeyword(cursor.tokens().at(at + 1), "BY");
 }
 
+// The indexes of the tokens that are neither blank nor comment.
+QList<qsizetype> significant(const QList<Token>& all) {
+    QList<qsizetype> indexes;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (all.at(i).kind != Token::Space)
+            indexes << i;
+    }
+    return indexes;
+}
+
+QString unquoteString(const QString& raw) {
+    return raw.mid(1, raw.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+}
+
+// Where a comparison may start or end without an operator that binds tighter taking the
+// field or the text away from it.
+bool isConditionEdge(const QList<Token>& all, const QList<qsizetype>& order, qsizetype at) {
+    if (at < 0 || at >= order.size())
+        return true;
+    const Token& t = all.at(order.at(at));
+    return isSymbol(t, u'(') || isSymbol(t, u')') || isSymbol(t, u';') || isKeyword(t, "AND") ||
+           isKeyword(t, "OR") || isKeyword(t, "NOT");
+}
+
+// A comparison operator written from position at of the significant tokens, all its
+// characters side by side; its length in tokens, 0 when there is none.
+qsizetype comparisonAt(const QList<Token>& all, const QList<qsizetype>& order, qsizetype at) {
+    QString op;
+    qsizetype length = 0;
+    while (at + length < order.size() && length < 2) {
+        const qsizetype index = order.at(at + length);
+        const Token& t = all.at(index);
+        if (t.kind != Token::Symbol || !QStringLiteral("<>=!").contains(t.value))
+            break;
+        if (length > 0 && order.at(at + length - 1) != index - 1)
+            break;
+        op += t.value;
+        ++length;
+    }
+    static const QStringList comparisons{
+        QStringLiteral("="), QStringLiteral("=="), QStringLiteral("<>"), QStringLiteral("!="),
+        QStringLiteral("<"), QStringLiteral("<="), QStringLiteral(">"),  QStringLiteral(">=")};
+    return comparisons.contains(op) ? length : 0;
+}
+
+QString blobLiteral(const QByteArray& bytes) {
+    return QStringLiteral("X'%1'").arg(QString::fromLatin1(bytes.toHex()));
+}
+
+// The condition with each comparison of a keyed field against a text rewritten as a
+// comparison of the field's key against the text's key.
+QString conditionThroughKeys(const QString& where, const SortKeyShape& keys) {
+    const QList<Token> all = tokenize(where);
+    const QList<qsizetype> order = significant(all);
+    QString rewritten;
+    qsizetype copiedUpTo = 0;
+    for (qsizetype at = 0; at < order.size(); ++at) {
+        if (!isName(all.at(order.at(at))) || !isConditionEdge(all, order, at - 1))
+            continue;
+        qsizetype last = at; // the field's own name in a chain such as Table.Field
+        while (last + 2 < order.size() && isSymbol(all.at(order.at(last + 1)), u'.') &&
+               isName(all.at(order.at(last + 2))))
+            last += 2;
+        const QString key = keys.keyOf(all.at(order.at(last)).value);
+        const qsizetype opLength = comparisonAt(all, order, last + 1);
+        const qsizetype text = last + 1 + opLength;
+        if (key.isEmpty() || opLength == 0 || text >= order.size() ||
+            all.at(order.at(text)).kind != Token::String || !isConditionEdge(all, order, text + 1))
+            continue;
+        const Token& field = all.at(order.at(last));
+        const Token& literal = all.at(order.at(text));
+        // A NULL text has a NULL key, so the comparison stays unknown for it, as with the text.
+        rewritten +=
+            where.mid(copiedUpTo, field.start - copiedUpTo) + SqlStatement::quotedName(key) +
+            where.mid(field.start + field.length, literal.start - field.start - field.length) +
+            blobLiteral(
+                TextOrder::sortKey(unquoteString(where.mid(literal.start, literal.length))));
+        copiedUpTo = literal.start + literal.length;
+        at = text;
+    }
+    return rewritten + where.mid(copiedUpTo);
+}
+
 } // namespace
 
 RecordSource RecordSource::parse(const QString& text) {
@@ -240,4 +325,18 @@ RecordSource RecordSource::parse(const QString& text) {
     source.m_whereWithoutIndexUse =
         markOrderColumns(text, all, whereBegin, whereEnd, source.m_orderColumns);
     return source;
+}
+
+RecordSource RecordSource::throughSortKeys(const SortKeyShape& keys) const {
+    RecordSource mapped = *this;
+    if (!m_where.isEmpty())
+        mapped.m_where = conditionThroughKeys(m_where, keys);
+    for (QString& column : mapped.m_orderColumns) {
+        const QString key = keys.keyOf(column);
+        if (!key.isEmpty())
+            column = key;
+    }
+    mapped.m_whereWithoutIndexUse = markOrderColumns(mapped.m_where, tokenize(mapped.m_where), 0,
+                                                     mapped.m_where.size(), mapped.m_orderColumns);
+    return mapped;
 }

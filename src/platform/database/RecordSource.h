@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/database/TableShape.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +22,11 @@ public:
     // out of its index choice and walks the index from the paging key instead: a criterion such
     // as Name >= 'M' would otherwise make every forward page scan from 'M' up to the key.
     QString whereWithoutIndexUse() const { return m_whereWithoutIndexUse; }
+
+    // The same rows in the program's text order: order columns and comparisons of a keyed
+    // field with a text (Artist >= 'M', Category <> 'Jazz') go through the sort keys, the
+    // text becoming its key. Other uses of a keyed field keep comparing its text.
+    RecordSource throughSortKeys(const SortKeyShape& keys) const;
 
 private:
     QString m_table;

@@ -39,6 +39,12 @@ void SqlStatement::bindAll(const QVariantList& values) {
         case QMetaType::Double:
             rc = sqlite3_bind_double(m_statement, index, v.toDouble());
             break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = v.toByteArray();
+            rc = sqlite3_bind_blob(m_statement, index, bytes.constData(), int(bytes.size()),
+                                   SQLITE_TRANSIENT);
+            break;
+        }
         default: {
             const QByteArray text = v.toString().toUtf8();
             rc = sqlite3_bind_text(m_statement, index, text.constData(), int(text.size()),
@@ -84,6 +90,10 @@ QVariant SqlStatement::value(int column) const {
     }
     case SQLITE_FLOAT:
         return QVariant(sqlite3_column_double(m_statement, column));
+    case SQLITE_BLOB:
+        return QVariant(
+            QByteArray(static_cast<const char*>(sqlite3_column_blob(m_statement, column)),
+                       sqlite3_column_bytes(m_statement, column)));
     default: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
         return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(m_statement, column)));

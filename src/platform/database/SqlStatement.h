@@ -24,7 +24,7 @@ public:
     int columnCount() const;
     QString columnName(int column) const;
     // Text as QString, integers as qint64 (as bool for columns declared BOOLEAN, BIT or YESNO),
-    // reals as double, NULL as an invalid QVariant.
+    // reals as double, blobs as QByteArray, NULL as an invalid QVariant.
     QVariant value(int column) const;
     qint64 int64(int column) const;
 

@@ -137,7 +137,8 @@ RecordSet& DataControl::openSet() const {
 
 void DataControl::ReopenRecordSet() {
     CloseRecordSet();
-    m_database = std::make_unique<Database>(m_databasePath, m_requiredTable);
+    m_database = std::make_unique<Database>(m_databasePath, m_requiredTable,
+                                            Database::Access::ReadWrite, m_beforeUpgrade);
     m_recordSet = std::make_unique<RecordSet>(*m_database, m_recordSource);
     ReloadBoundFields();
     emit recordSetOpened();

@@ -56,7 +56,12 @@ public:
     // notification, once, after all boxes hold the new record.
     void bind(QLineEdit* box, const QString& field);
 
-    // Opens the file and the record source again; the first row becomes current.
+    // Runs before opening rebuilds the order of a whole catalogue (see
+    // Database's constructor), so that the user is told why it takes a while.
+    void setBeforeUpgrade(std::function<void()> notice) { m_beforeUpgrade = std::move(notice); }
+
+    // Opens the file and the record source again, bringing the file's sort keys up to date;
+    // the first row becomes current.
     void ReopenRecordSet();
     void CloseRecordSet();
     // The open record set, or nullptr while none is open.
@@ -112,6 +117,7 @@ private:
     QString m_databasePath;
     TableShape m_requiredTable;
     QString m_recordSource;
+    std::function<void()> m_beforeUpgrade;
     std::vector<Binding> m_bindings;
     std::unique_ptr<Database> m_database;
     std::unique_ptr<RecordSet> m_recordSet;

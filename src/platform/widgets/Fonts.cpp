@@ -1,25 +1,20 @@
 #include "platform/widgets/Fonts.h"
 
-#include <QFontDatabase>
+#include <QFontInfo>
 #include <QStringList>
 
 namespace {
 
-// The first of the families installed here, looked up once: naming a missing family makes
-// fontconfig search for a fallback for every font the window creates.
+// The first of the families installed here, matched once: naming a missing family makes
+// fontconfig search for a fallback for every font the window creates, and listing every
+// installed family to check first costs more than building the whole window.
 QString installedFamily() {
     static const QString family = [] {
-        const QStringList preferred = {QStringLiteral("MS Sans Serif"),
-                                       QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                                       QStringLiteral("Helvetica"), QStringLiteral("DejaVu Sans")};
-        // The list of installed families, unlike hasFamily(), needs no alias lookup in
-        // fontconfig, which costs more than building the whole window.
-        const QStringList installed = QFontDatabase::families();
-        for (const QString& name : preferred) {
-            if (installed.contains(name, Qt::CaseInsensitive))
-                return name;
-        }
-        return QString();
+        QFont preferred;
+        preferred.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                               QStringLiteral("Arial"), QStringLiteral("Helvetica"),
+                               QStringLiteral("DejaVu Sans")});
+        return QFontInfo(preferred).family();
     }();
     return family;
 }

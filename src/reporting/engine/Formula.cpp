@@ -1,6 +1,6 @@
 #include "reporting/engine/Formula.h"
 
-#include "platform/database/NoCase.h"
+#include "platform/database/TextOrder.h"
 #include "reporting/engine/FormulaParser.h"
 
 #include <optional>
@@ -80,7 +80,7 @@ private:
         const std::optional<QByteArray> right = text(*node.right);
         if (!left || !right)
             return Truth::Unknown;
-        const int order = NoCase::compareUtf8(*left, *right);
+        const int order = TextOrder::compareUtf8(*left, *right);
         switch (node.comparison) {
         case FormulaToken::Kind::Equal:
             return truthOf(order == 0);

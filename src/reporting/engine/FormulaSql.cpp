@@ -1,6 +1,7 @@
 #include "reporting/engine/FormulaSql.h"
 
 #include "platform/database/SqlStatement.h"
+#include "platform/database/TextOrder.h"
 #include "reporting/engine/FormulaError.h"
 
 #include <QStringList>
@@ -32,9 +33,11 @@ QString comparisonSql(FormulaToken::Kind kind) {
 
 class Translator {
 public:
-    Translator(const QList<FormulaField>& fields, FormulaSql::IndexUse indexUse)
+    Translator(const QList<FormulaField>& fields, FormulaSql::IndexUse indexUse,
+               const SortKeyShape* keys)
         : m_fields(fields)
-        , m_indexUse(indexUse) {}
+        , m_indexUse(indexUse)
+        , m_keys(keys) {}
 
     FormulaSql::Condition run(const FormulaNode& root) {
         int depth = 0;
@@ -79,7 +82,10 @@ private:
             return node.yesNo ? QStringLiteral("1") : QStringLiteral("0");
         case FormulaNode::Kind::Text:
             depth = 0;
-            m_values << QString::fromUtf8(node.utf8);
+            if (m_throughKeys)
+                m_values << TextOrder::sortKey(QString::fromUtf8(node.utf8));
+            else
+                m_values << QString::fromUtf8(node.utf8);
             return QStringLiteral("?");
         }
         throw FormulaError(node.position,
@@ -123,44 +129,66 @@ private:
         collect(*node.right, kind, operands);
     }
 
+    // Texts of fields with sort keys compare through the keys, so that the bounds of a field
+    // become a range of the keys' index; other texts compare by the program's text order.
     QString comparison(const FormulaNode& node, int& depth) {
-        int leftDepth = 0;
-        int rightDepth = 0;
-        const QString left = expression(*node.left, leftDepth);
-        const QString right = expression(*node.right, rightDepth);
-        depth = std::max(leftDepth, rightDepth) + 2;
         const QString op = comparisonSql(node.comparison);
         if (op.isEmpty())
             throw FormulaError(node.position,
                                QStringLiteral("this comparison has no form in the database"));
-        if (node.left->type == FormulaNode::Type::Text)
+        const bool text = node.left->type == FormulaNode::Type::Text;
+        m_throughKeys = text && keyable(*node.left) && keyable(*node.right) &&
+                        (isKeyedField(*node.left) || isKeyedField(*node.right));
+        int leftDepth = 0;
+        int rightDepth = 0;
+        const QString left = expression(*node.left, leftDepth);
+        const QString right = expression(*node.right, rightDepth);
+        const bool throughKeys = m_throughKeys;
+        m_throughKeys = false;
+        depth = std::max(leftDepth, rightDepth) + 2;
+        if (text && !throughKeys)
             return QStringLiteral("(%1 %2 %3)").arg(left, op, FormulaSql::collated(right));
         return QStringLiteral("(%1 %2 %3)").arg(left, op, right);
+    }
+
+    QString keyOf(const FormulaNode& node) const {
+        if (!m_keys || node.kind != FormulaNode::Kind::Field || node.fieldIndex < 0 ||
+            node.fieldIndex >= m_fields.size())
+            return {};
+        return m_keys->keyOf(m_fields.at(node.fieldIndex).name);
+    }
+    bool isKeyedField(const FormulaNode& node) const { return !keyOf(node).isEmpty(); }
+    bool keyable(const FormulaNode& node) const {
+        return node.kind == FormulaNode::Kind::Text || isKeyedField(node);
     }
 
     QString column(const FormulaNode& node) const {
         if (node.fieldIndex < 0 || node.fieldIndex >= m_fields.size())
             throw FormulaError(node.position,
                                QStringLiteral("a field the catalogue does not hold"));
-        const QString name = SqlStatement::quotedName(m_fields.at(node.fieldIndex).name);
+        const QString name = SqlStatement::quotedName(
+            m_throughKeys ? keyOf(node) : m_fields.at(node.fieldIndex).name);
         // A unary plus keeps the column's value and collation but not its index.
         return m_indexUse == FormulaSql::IndexUse::Avoided ? u'+' + name : name;
     }
 
     const QList<FormulaField>& m_fields;
     FormulaSql::IndexUse m_indexUse;
+    const SortKeyShape* m_keys;
+    bool m_throughKeys = false;
     QVariantList m_values;
 };
 
 } // namespace
 
 FormulaSql::Condition FormulaSql::translate(const FormulaNode* root,
-                                            const QList<FormulaField>& fields, IndexUse indexUse) {
+                                            const QList<FormulaField>& fields, IndexUse indexUse,
+                                            const SortKeyShape* keys) {
     if (!root)
         return {};
-    return Translator(fields, indexUse).run(*root);
+    return Translator(fields, indexUse, keys).run(*root);
 }
 
 QString FormulaSql::collated(const QString& expression) {
-    return expression + QStringLiteral(" COLLATE NOCASE");
+    return expression + QStringLiteral(" COLLATE ") + QLatin1String(TextOrder::SqlName);
 }

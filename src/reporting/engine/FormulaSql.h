@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/database/TableShape.h"
 #include "reporting/engine/FormulaField.h"
 #include "reporting/engine/FormulaNode.h"
 
@@ -9,8 +10,9 @@
 
 // A parsed selection formula as an SQL condition for the table's rows, so that the database
 // picks the records and bounds on an indexed field become an index range. Every value of the
-// formula is bound, never written into the SQL text. Text compares by the catalogue's own rule,
-// written once here (collated) for the condition, the report's order and its groups alike.
+// formula is bound, never written into the SQL text. Text compares by the program's text order:
+// through the sort keys the catalogue keeps beside its texts, or else by the collation of the
+// same order (collated), for the condition, the report's order and its groups alike.
 //
 // Raises FormulaError, naming what the database cannot take, for a formula it cannot translate.
 class FormulaSql {
@@ -24,12 +26,14 @@ public:
     // a key of its own.
     enum class IndexUse { Allowed, Avoided };
 
-    // A null root selects every row; fields are those the formula was parsed against.
+    // A null root selects every row; fields are those the formula was parsed against. Text
+    // fields with sort keys in keys compare through their keys.
     static Condition translate(const FormulaNode* root, const QList<FormulaField>& fields,
-                               IndexUse indexUse = IndexUse::Allowed);
+                               IndexUse indexUse = IndexUse::Allowed,
+                               const SortKeyShape* keys = nullptr);
 
-    // A text expression compared or ordered by the catalogue's rule: NOCASE, the collation of
-    // the catalogue's text columns and of NoCase::compareUtf8 on the report's side.
+    // A text expression compared or ordered by the program's text order (the collation that
+    // every connection of the program registers), where no sort key serves.
     static QString collated(const QString& expression);
 
     // How deep SQLite lets an expression nest, and how many values it binds in one statement:

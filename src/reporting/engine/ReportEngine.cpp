@@ -14,11 +14,13 @@
 
 namespace {
 
-QList<FormulaField> catalogueFields(const QString& catalogueFile) {
+ReportEngine::Catalogue readCatalogue(const QString& catalogueFile) {
     try {
         Database database(resolveFileName(catalogueFile), CatalogueTable::shape(),
                           Database::Access::ReadOnly);
-        return ReportRows::fieldsOf(database, CatalogueTable::Name);
+        const SortKeyShape* keys = database.sortKeysOf(CatalogueTable::Name);
+        return {ReportRows::fieldsOf(database, CatalogueTable::Name),
+                keys ? std::optional<SortKeyShape>(*keys) : std::nullopt};
     } catch (const DatabaseError& error) {
         throw ReportError(error.description());
     }
@@ -28,13 +30,20 @@ QList<FormulaField> catalogueFields(const QString& catalogueFile) {
 
 ReportEngine::ReportEngine(const QString& templateFile, const QString& catalogueFile,
                            const QString& selectionFormula)
+    : ReportEngine(templateFile, catalogueFile, selectionFormula, readCatalogue(catalogueFile)) {}
+
+ReportEngine::ReportEngine(const QString& templateFile, const QString& catalogueFile,
+                           const QString& selectionFormula, Catalogue catalogue)
     : m_catalogueFile(catalogueFile)
-    , m_fields(catalogueFields(catalogueFile))
+    , m_fields(std::move(catalogue.fields))
+    , m_sortKeys(std::move(catalogue.sortKeys))
     , m_layout(ReportTemplate::load(templateFile, CatalogueTable::Name, m_fields))
     , m_formula(selectionFormula, CatalogueTable::Name, m_fields)
-    , m_selection(FormulaSql::translate(m_formula.root(), m_fields))
-    , m_selectionAfterKey(
-          FormulaSql::translate(m_formula.root(), m_fields, FormulaSql::IndexUse::Avoided)) {}
+    , m_selection(FormulaSql::translate(m_formula.root(), m_fields, FormulaSql::IndexUse::Allowed,
+                                        m_sortKeys ? &*m_sortKeys : nullptr))
+    , m_selectionAfterKey(FormulaSql::translate(m_formula.root(), m_fields,
+                                                FormulaSql::IndexUse::Avoided,
+                                                m_sortKeys ? &*m_sortKeys : nullptr)) {}
 
 int ReportEngine::run(const std::function<void(const ReportPage&)>& sink) const {
     const int pages = m_layout.usesPageCount() ? ReportPageCount(*this).run() : 0;

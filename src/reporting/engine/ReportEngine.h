@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 // A report ready to run: its template read, its selection formula checked against the
 // catalogue's fields and translated into the SQL condition that selects its records. Running
@@ -31,9 +32,20 @@ public:
     // A template that prints the number of pages has it counted first (ReportPageCount).
     int run(const std::function<void(const ReportPage&)>& sink) const;
 
+    // What the catalogue holds when the report is made: its fields, and the sort keys that
+    // stand beside its texts once they are up to date.
+    struct Catalogue {
+        QList<FormulaField> fields;
+        std::optional<SortKeyShape> sortKeys;
+    };
+
 private:
+    ReportEngine(const QString& templateFile, const QString& catalogueFile,
+                 const QString& selectionFormula, Catalogue catalogue);
+
     QString m_catalogueFile;
     QList<FormulaField> m_fields;
+    std::optional<SortKeyShape> m_sortKeys;
     ReportTemplate m_layout;
     Formula m_formula;
     FormulaSql::Condition m_selection;

@@ -3,6 +3,7 @@
 #include "platform/database/Database.h"
 #include "platform/database/DatabaseError.h"
 #include "platform/database/SqlStatement.h"
+#include "platform/database/TextOrder.h"
 #include "platform/system/FileNames.h"
 #include "records/CatalogueTable.h"
 #include "reporting/engine/ReportEngine.h"
@@ -73,15 +74,22 @@ QString ReportPageCount::countQuery(Database& database) const {
     if (layout.groupField() < 0)
         return count;
     const QString& name = m_report.fields().at(layout.groupField()).name;
-    QString group = SqlStatement::quotedName(name);
+    // Groups by the field's sort key where the catalogue keeps one: equal keys are the texts
+    // the program's order takes for one.
+    const SortKeyShape* keys = database.sortKeysOf(CatalogueTable::Name);
+    const QString key = keys ? keys->keyOf(name) : QString();
+    QString group = SqlStatement::quotedName(key.isEmpty() ? name : key);
     // With a selection, SQLite finds the rows first (by an index range or one pass through the
     // table) and sorts the few groups after: walking the whole index in group order would look
     // up every row of the table in turn, ten times slower at a million records.
     if (!m_report.selection().sql.isEmpty())
         group = u'+' + group;
     if (!database.isNotNull(CatalogueTable::Name, name))
-        group = QStringLiteral("coalesce(%1, '')").arg(group);
-    group = FormulaSql::collated(group);
+        group = key.isEmpty() ? QStringLiteral("coalesce(%1, '')").arg(group)
+                              : QStringLiteral("coalesce(%1, %2(''))")
+                                    .arg(group, QLatin1String(TextOrder::SqlName));
+    if (key.isEmpty())
+        group = FormulaSql::collated(group);
     const bool descending = !layout.sort().isEmpty() && layout.sort().first().descending;
     return QStringLiteral("%1 GROUP BY %2 ORDER BY %2%3")
         .arg(count, group, descending ? QStringLiteral(" DESC") : QString());

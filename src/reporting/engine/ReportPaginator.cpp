@@ -1,6 +1,6 @@
 #include "reporting/engine/ReportPaginator.h"
 
-#include "platform/database/NoCase.h"
+#include "platform/database/TextOrder.h"
 
 #include <QLocale>
 
@@ -31,7 +31,7 @@ void ReportPaginator::addRecord(const QVariantList& values) {
     const int group = m_layout.groupField();
     if (group >= 0) {
         const QByteArray key = values.at(group).toString().toUtf8();
-        if (m_inGroup && NoCase::compareUtf8(key, m_groupKey) != 0)
+        if (m_inGroup && TextOrder::compareUtf8(key, m_groupKey) != 0)
             endGroup();
         if (!m_inGroup)
             openGroup(values, key);

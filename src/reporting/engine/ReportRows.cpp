@@ -49,8 +49,7 @@ ReportRows::ReportRows(Database& database, const QString& table, const QList<For
                   QStringLiteral("The records for the report could not be read"))
     , m_columns(int(fields.size())) {
     m_statement.bindAll(m_query.values);
-    for (const ReportTemplate::SortKey& key : sort)
-        m_sortFields << key.field;
+    m_sortValues.resize(sort.size());
     m_values.resize(m_columns);
 }
 
@@ -66,6 +65,8 @@ ReportRows::Query ReportRows::query(Database& database, const QString& table,
     for (const FormulaField& field : fields)
         columns << SqlStatement::quotedName(field.name);
     columns << QStringLiteral("rowid");
+    for (const QString& key : sortColumns(database, table, fields, sort))
+        columns << SqlStatement::quotedName(key);
     Query result;
     QStringList conditions;
     // Going on from a key, the key bounds the index walk and the formula only filters.
@@ -80,16 +81,33 @@ ReportRows::Query ReportRows::query(Database& database, const QString& table,
                      .arg(columns.join(QStringLiteral(", ")), SqlStatement::quotedName(table));
     if (!conditions.isEmpty())
         result.sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    result.sql += QStringLiteral(" ORDER BY ") + orderBy(fields, sort);
+    result.sql += QStringLiteral(" ORDER BY ") + orderBy(database, table, fields, sort);
     return result;
 }
 
-QString ReportRows::orderBy(const QList<FormulaField>& fields,
+// The column each sort field is ordered by: its sort key where the catalogue keeps one, which
+// the keys' index serves, else the field itself.
+QStringList ReportRows::sortColumns(const Database& database, const QString& table,
+                                    const QList<FormulaField>& fields,
+                                    const QList<ReportTemplate::SortKey>& sort) {
+    const SortKeyShape* keys = database.sortKeysOf(table);
+    QStringList columns;
+    for (const ReportTemplate::SortKey& key : sort) {
+        const QString& name = fields.at(key.field).name;
+        const QString sortKey = keys ? keys->keyOf(name) : QString();
+        columns << (sortKey.isEmpty() ? name : sortKey);
+    }
+    return columns;
+}
+
+QString ReportRows::orderBy(const Database& database, const QString& table,
+                            const QList<FormulaField>& fields,
                             const QList<ReportTemplate::SortKey>& sort) {
+    const QStringList columns = sortColumns(database, table, fields, sort);
     QStringList order;
-    for (const ReportTemplate::SortKey& key : sort)
-        order << FormulaSql::collated(SqlStatement::quotedName(fields.at(key.field).name)) +
-                     (key.descending ? QStringLiteral(" DESC") : QString());
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        order << FormulaSql::collated(SqlStatement::quotedName(columns.at(i))) +
+                     (sort.at(i).descending ? QStringLiteral(" DESC") : QString());
     order << QStringLiteral("rowid");
     return order.join(QStringLiteral(", "));
 }
@@ -100,14 +118,17 @@ QString ReportRows::afterKey(Database& database, const QString& table,
                              const QList<FormulaField>& fields,
                              const QList<ReportTemplate::SortKey>& sort, const QVariantList& key,
                              QVariantList& values) {
+    // A sort key is NULL exactly where its text is, so it is as NOT NULL as its field.
     QStringList keyColumns;
     QList<bool> descending;
     bool rowValue = true;
-    for (const ReportTemplate::SortKey& sortKey : sort) {
-        const QString& name = fields.at(sortKey.field).name;
-        keyColumns << SqlStatement::quotedName(name);
+    const QStringList columns = sortColumns(database, table, fields, sort);
+    for (qsizetype i = 0; i < sort.size(); ++i) {
+        const ReportTemplate::SortKey& sortKey = sort.at(i);
+        keyColumns << SqlStatement::quotedName(columns.at(i));
         descending << sortKey.descending;
-        rowValue = rowValue && !sortKey.descending && database.isNotNull(table, name);
+        rowValue = rowValue && !sortKey.descending &&
+                   database.isNotNull(table, fields.at(sortKey.field).name);
     }
     keyColumns << QStringLiteral("rowid");
     descending << false;
@@ -129,13 +150,13 @@ bool ReportRows::next() {
     for (int i = 0; i < m_columns; ++i)
         m_values[i] = m_statement.value(i);
     m_rowid = m_statement.int64(m_columns);
+    for (qsizetype i = 0; i < m_sortValues.size(); ++i)
+        m_sortValues[i] = m_statement.value(m_columns + 1 + int(i));
     return true;
 }
 
 QVariantList ReportRows::key() const {
-    QVariantList key;
-    for (const int field : m_sortFields)
-        key << m_values.at(field);
+    QVariantList key = m_sortValues;
     key << m_rowid;
     return key;
 }
@@ -147,6 +168,8 @@ QList<FormulaField> ReportRows::fieldsOf(Database& database, const QString& tabl
     info.bindAll({table});
     QList<FormulaField> fields;
     while (info.step()) {
+        if (database.isSortKeyColumn(table, info.value(0).toString()))
+            continue;
         const bool yesNo = SqlStatement::isYesNoType(info.value(1).toString());
         fields << FormulaField{info.value(0).toString(),
                                yesNo ? FormulaField::Type::YesNo : FormulaField::Type::Text};

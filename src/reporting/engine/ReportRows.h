@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 class Database;
@@ -31,14 +32,16 @@ public:
     const QVariantList& boundValues() const { return m_query.values; }
     // True once next() has given a row, until it finds no more.
     bool onRow() const { return m_onRow; }
-    // The row's sort values and rowid.
+    // The row's sort values (the sort keys of keyed fields) and rowid.
     QVariantList key() const;
 
-    // The report's order: the sort fields by the catalogue's text rule, then rowid.
-    static QString orderBy(const QList<FormulaField>& fields,
+    // The report's order: the sort fields in the program's text order, then rowid.
+    static QString orderBy(const Database& database, const QString& table,
+                           const QList<FormulaField>& fields,
                            const QList<ReportTemplate::SortKey>& sort);
 
-    // The table's fields in their stored order, Yes/No where they are declared so.
+    // The table's fields in their stored order, Yes/No where they are declared so; the sort
+    // keys are the engine's own and not among them.
     static QList<FormulaField> fieldsOf(Database& database, const QString& table);
 
 private:
@@ -51,6 +54,9 @@ private:
                        const QList<ReportTemplate::SortKey>& sort,
                        const FormulaSql::Condition& selection,
                        const FormulaSql::Condition& selectionAfterKey, const QVariantList& after);
+    static QStringList sortColumns(const Database& database, const QString& table,
+                                   const QList<FormulaField>& fields,
+                                   const QList<ReportTemplate::SortKey>& sort);
     static QString afterKey(Database& database, const QString& table,
                             const QList<FormulaField>& fields,
                             const QList<ReportTemplate::SortKey>& sort, const QVariantList& key,
@@ -58,7 +64,7 @@ private:
 
     Query m_query;
     SqlStatement m_statement;
-    QList<int> m_sortFields;
+    QVariantList m_sortValues;
     int m_columns;
     QVariantList m_values;
     qint64 m_rowid = 0;

@@ -2,40 +2,92 @@
 
 #include "reporting/engine/ReportError.h"
 
+#include <QLibrary>
 #include <cups/cups.h>
 #include <memory>
 
 namespace {
 
+// libcups and the libraries it pulls in (Kerberos, GnuTLS, Avahi) are loaded at the first
+// print, not at every start-up of a program that mostly never prints.
+struct Cups {
+    decltype(&::cupsFreeDests) cupsFreeDests;
+    decltype(&::cupsLastErrorString) cupsLastErrorString;
+    decltype(&::httpConnect2) httpConnect2;
+    decltype(&::httpClose) httpClose;
+    decltype(&::cupsServer) cupsServer;
+    decltype(&::ippPort) ippPort;
+    decltype(&::cupsEncryption) cupsEncryption;
+    decltype(&::cupsGetNamedDest) cupsGetNamedDest;
+    decltype(&::cupsGetOption) cupsGetOption;
+    decltype(&::cupsAddOption) cupsAddOption;
+    decltype(&::cupsPrintFile2) cupsPrintFile2;
+    decltype(&::cupsFreeOptions) cupsFreeOptions;
+};
+
+template <typename Function> void resolve(QLibrary& library, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(library.resolve(name));
+    if (!function)
+        throw ReportError(QStringLiteral("The report cannot be printed: the print service's "
+                                         "library has no function %1 (%2).")
+                              .arg(QLatin1String(name), library.errorString()));
+}
+
+const Cups& cups() {
+    static QLibrary library(QStringLiteral("cups"), 2);
+    static Cups functions{};
+    static bool loaded = false;
+    if (loaded)
+        return functions;
+    if (!library.load())
+        throw ReportError(QStringLiteral("The report cannot be printed: the print service's "
+                                         "library cannot be loaded (%1).")
+                              .arg(library.errorString()));
+    resolve(library, "cupsFreeDests", functions.cupsFreeDests);
+    resolve(library, "cupsLastErrorString", functions.cupsLastErrorString);
+    resolve(library, "httpConnect2", functions.httpConnect2);
+    resolve(library, "httpClose", functions.httpClose);
+    resolve(library, "cupsServer", functions.cupsServer);
+    resolve(library, "ippPort", functions.ippPort);
+    resolve(library, "cupsEncryption", functions.cupsEncryption);
+    resolve(library, "cupsGetNamedDest", functions.cupsGetNamedDest);
+    resolve(library, "cupsGetOption", functions.cupsGetOption);
+    resolve(library, "cupsAddOption", functions.cupsAddOption);
+    resolve(library, "cupsPrintFile2", functions.cupsPrintFile2);
+    resolve(library, "cupsFreeOptions", functions.cupsFreeOptions);
+    loaded = true;
+    return functions;
+}
+
 struct DestinationDeleter {
-    void operator()(cups_dest_t* destination) const { cupsFreeDests(1, destination); }
+    void operator()(cups_dest_t* destination) const { cups().cupsFreeDests(1, destination); }
 };
 using Destination = std::unique_ptr<cups_dest_t, DestinationDeleter>;
 
 QString lastError() {
-    return QString::fromUtf8(cupsLastErrorString());
+    return QString::fromUtf8(cups().cupsLastErrorString());
 }
 
 // CUPS answers "no default destination" alike whether the service is missing or has no
 // default printer; a connection of our own tells the two apart.
 bool serviceReachable() {
-    http_t* connection = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(),
-                                      1, 5000, nullptr);
-    httpClose(connection);
+    http_t* connection = cups().httpConnect2(cups().cupsServer(), cups().ippPort(), nullptr,
+                                             AF_UNSPEC, cups().cupsEncryption(), 1, 5000, nullptr);
+    cups().httpClose(connection);
     return connection != nullptr;
 }
 
 // The destination by name, or the default one for an empty name.
 Destination destination(const QString& printer) {
     const QByteArray name = printer.toUtf8();
-    Destination found(cupsGetNamedDest(CUPS_HTTP_DEFAULT,
-                                       printer.isEmpty() ? nullptr : name.constData(), nullptr));
+    Destination found(cups().cupsGetNamedDest(
+        CUPS_HTTP_DEFAULT, printer.isEmpty() ? nullptr : name.constData(), nullptr));
     if (found)
         return found;
     if (!serviceReachable())
         throw ReportError(QStringLiteral("The report cannot be printed: the print service at %1 "
                                          "cannot be reached.")
-                              .arg(QString::fromUtf8(cupsServer())));
+                              .arg(QString::fromUtf8(cups().cupsServer())));
     if (printer.isEmpty())
         throw ReportError(
             QStringLiteral("The report cannot be printed: no default printer is set up."));
@@ -44,7 +96,8 @@ Destination destination(const QString& printer) {
 }
 
 QString option(const cups_dest_t& destination, const char* name) {
-    return QString::fromUtf8(cupsGetOption(name, destination.num_options, destination.options));
+    return QString::fromUtf8(
+        cups().cupsGetOption(name, destination.num_options, destination.options));
 }
 
 void checkDestination(const cups_dest_t& destination) {
@@ -78,12 +131,12 @@ void CupsPrintJob::checkReady(const QString& printer) {
 int CupsPrintJob::submit(const QString& printer, const QString& pdfFile, const QString& title,
                          int copies) {
     cups_option_t* options = nullptr;
-    int count = cupsAddOption("copies", QByteArray::number(copies).constData(), 0, &options);
-    count = cupsAddOption("document-format", CUPS_FORMAT_PDF, count, &options);
-    const int job =
-        cupsPrintFile2(CUPS_HTTP_DEFAULT, printer.toUtf8().constData(),
-                       pdfFile.toUtf8().constData(), title.toUtf8().constData(), count, options);
-    cupsFreeOptions(count, options);
+    int count = cups().cupsAddOption("copies", QByteArray::number(copies).constData(), 0, &options);
+    count = cups().cupsAddOption("document-format", CUPS_FORMAT_PDF, count, &options);
+    const int job = cups().cupsPrintFile2(CUPS_HTTP_DEFAULT, printer.toUtf8().constData(),
+                                          pdfFile.toUtf8().constData(), title.toUtf8().constData(),
+                                          count, options);
+    cups().cupsFreeOptions(count, options);
     if (job <= 0)
         throw ReportError(QStringLiteral("The printer \"%1\" did not take the report: %2.")
                               .arg(printer, lastError()));

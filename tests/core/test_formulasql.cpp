@@ -1,5 +1,7 @@
 #include "platform/database/Database.h"
+#include "platform/database/RecordSet.h"
 #include "platform/database/SqlStatement.h"
+#include "platform/database/TextOrder.h"
 #include "records/CatalogueTable.h"
 #include "reporting/ReportFormula.h"
 #include "reporting/engine/Formula.h"
@@ -13,6 +15,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -75,9 +78,19 @@ class TestFormulaSql : public QObject {
     std::unique_ptr<Database> m_database;
     QList<FormulaField> m_fields;
 
+    // The formula as the report translates it: through the catalogue's sort keys.
+    FormulaSql::Condition
+    translated(const FormulaNode* root,
+               FormulaSql::IndexUse use = FormulaSql::IndexUse::Allowed) const {
+        return FormulaSql::translate(root, m_fields, use,
+                                     m_database->sortKeysOf(CatalogueTable::Name));
+    }
+
     void insert(const QString& artist, const QString& title, const QVariant& category, bool cd,
                 bool lp, bool cassette) {
-        SqlStatement add(m_database->handle(), "INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES (?, ?, ?, ?, ?, ?)",
+        SqlStatement add(m_database->handle(),
+                         "INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES (?, "
+                         "?, ?, ?, ?, ?)",
                          "seed");
         add.bindAll({artist, title, category, cd, lp, cassette});
         add.step();
@@ -115,21 +128,19 @@ class TestFormulaSql : public QObject {
     }
 
     // The rows the record list shows for the record source.
-    RowIds byRecordSource(QString source) const {
-        source.replace("SELECT * FROM Audio", "SELECT rowid FROM Audio");
-        source.replace(" ORDER BY Audio.Artist, Audio.Title", " ORDER BY rowid");
-        SqlStatement query(m_database->handle(), source, "by record source");
+    RowIds byRecordSource(const QString& source) const {
+        RecordSet set(*m_database, source);
         RowIds rows;
-        while (query.step())
-            rows << query.int64(0);
+        for (; !set.AtEnd(); set.MoveToNext())
+            rows << set.Bookmark();
+        std::sort(rows.begin(), rows.end());
         return rows;
     }
 
     void verifyAgrees(const QString& text) {
         const Formula formula(text, CatalogueTable::Name, m_fields);
         for (const auto use : {FormulaSql::IndexUse::Allowed, FormulaSql::IndexUse::Avoided}) {
-            const FormulaSql::Condition condition =
-                FormulaSql::translate(formula.root(), m_fields, use);
+            const FormulaSql::Condition condition = translated(formula.root(), use);
             QVERIFY2(!condition.sql.contains(u'\''), qPrintable(condition.sql));
             QCOMPARE(bySql(condition), byEvaluator(formula));
         }
@@ -160,6 +171,9 @@ private slots:
             }
         }
         m_database->CommitTransaction();
+        // Opened again as the program opens it, the catalogue fills the sort keys of the rows
+        // written without them.
+        m_database = std::make_unique<Database>(path, CatalogueTable::shape());
     }
 
     void currentArtistAgrees_data() {
@@ -173,7 +187,7 @@ private slots:
         const QString formula = ReportFormula::forCurrentArtist(artist);
         verifyAgrees(formula);
         const Formula parsed(formula, CatalogueTable::Name, m_fields);
-        QVERIFY(!bySql(FormulaSql::translate(parsed.root(), m_fields)).isEmpty());
+        QVERIFY(!bySql(translated(parsed.root())).isEmpty());
     }
 
     // Every formula the print dialog builds from the criteria selects what the record list
@@ -211,7 +225,7 @@ private slots:
         const QString text = ReportFormula::forSelectionCriteria(state);
         verifyAgrees(text);
         const Formula formula(text, CatalogueTable::Name, m_fields);
-        QCOMPARE(bySql(FormulaSql::translate(formula.root(), m_fields)),
+        QCOMPARE(bySql(translated(formula.root())),
                  byRecordSource(QueryBuilder::recordSource(state)));
     }
 
@@ -286,7 +300,7 @@ private slots:
         QFETCH(QString, named);
         try {
             const Formula parsed(formula, CatalogueTable::Name, m_fields);
-            FormulaSql::translate(parsed.root(), m_fields);
+            translated(parsed.root());
             QFAIL("the formula was translated");
         } catch (const FormulaError& error) {
             // The parser may refuse a deep formula first; either way the reason is told.
@@ -309,15 +323,19 @@ private slots:
         const Formula formula(ReportFormula::forCurrentArtist("ABBA"), CatalogueTable::Name,
                               m_fields);
         const QList<ReportTemplate::SortKey> sort = {{0, false}, {1, false}};
-        const QVariantList key =
-            fromKey ? QVariantList{"ABBA", "Title", qint64(5)} : QVariantList();
-        const ReportRows rows(
-            *m_database, CatalogueTable::Name, m_fields, sort,
-            FormulaSql::translate(formula.root(), m_fields),
-            FormulaSql::translate(formula.root(), m_fields, FormulaSql::IndexUse::Avoided), key);
+        const QVariantList key = fromKey ? QVariantList{TextOrder::sortKey(u"ABBA"),
+                                                        TextOrder::sortKey(u"Title"), qint64(5)}
+                                         : QVariantList();
+        const ReportRows rows(*m_database, CatalogueTable::Name, m_fields, sort,
+                              translated(formula.root()),
+                              translated(formula.root(), FormulaSql::IndexUse::Avoided), key);
         const QString plan = queryPlan(rows.sql(), rows.boundValues());
-        QVERIFY2(plan.contains("SEARCH Audio USING INDEX AudioByArtistTitle"), qPrintable(plan));
-        QVERIFY2(!plan.contains("TEMP B-TREE"), qPrintable(plan));
+        // The keys' index gives the range and the order; only records of one artist and title
+        // are put in rowid order among themselves.
+        QVERIFY2(
+            plan.contains("SEARCH Audio USING INDEX " + CatalogueTable::shape().sortKeys.index),
+            qPrintable(plan));
+        QVERIFY2(!plan.contains("TEMP B-TREE FOR ORDER BY"), qPrintable(plan));
     }
 };
 

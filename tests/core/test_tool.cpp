@@ -256,7 +256,8 @@ private slots:
         QFETCH(QByteArray, rows);
         QFETCH(QString, report);
         Folder folder;
-        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('Kept', 'Record', 'Rock', 1, 0, 0)");
+        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
+                       "('Kept', 'Record', 'Rock', 1, 0, 0)");
         const QList<QStringList> before = folder.rows();
         const QString csv = folder.write("in.csv", plain("Good,Row,Jazz,1,0,0\r\n") + rows);
         const Outcome refused = tool(folder, {"import", csv});
@@ -313,7 +314,8 @@ private slots:
     // Compared as the catalogue compares text: letter case does not tell two records apart.
     void skipsDuplicatesUnlessKept() {
         Folder folder;
-        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('ABBA', 'Arrival', 'Rock', 1, 0, 0)");
+        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
+                       "('ABBA', 'Arrival', 'Rock', 1, 0, 0)");
         const QString csv = folder.write("in.csv", plain("abba,ARRIVAL,Jazz,0,1,0\r\n"
                                                          "Björk,Debut,Rock,1,0,0\r\n"
                                                          "Björk,Debut,Rock,0,1,0\r\n"));
@@ -334,7 +336,8 @@ private slots:
     // A small file in the form of a Discogs collection export, with each Format form.
     void importsDiscogsExport() {
         Folder folder;
-        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('Prince', 'Purple Rain', 'Rock', 0, 1, 0)");
+        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
+                       "('Prince', 'Purple Rain', 'Rock', 0, 1, 0)");
         const QString csv = folder.write(
             "discogs.csv",
             "Catalog#,Artist,Title,Label,Format,Rating,Released,release_id,CollectionFolder,"
@@ -375,7 +378,8 @@ private slots:
     void exportThenImportGivesTheSameRows() {
         Folder source;
         source.execute(
-            "INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('Sinéad O''Connor', 'I Do Not Want What I Haven''t Got', "
+            "INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('Sinéad "
+            "O''Connor', 'I Do Not Want What I Haven''t Got', "
             "'Rock', 1, 0, 1), ('\"Weird Al\" Yankovic', 'Dare to Be Stupid', 'Other', 0, 1, 0),"
             "('Crosby, Stills & Nash', 'CSN', 'Folk', 1, 1, 1), ('Multi', 'line one' || "
             "char(13, 10) || 'line two' || char(10) || 'three', 'Jazz', 0, 0, 0),"
@@ -393,7 +397,8 @@ private slots:
 
     void exportsInTheMainWindowsOrder() {
         Folder folder;
-        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('zz top', 'Eliminator', 'Rock', 1, 0, 0),"
+        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('zz "
+                       "top', 'Eliminator', 'Rock', 1, 0, 0),"
                        "('ABBA', 'Waterloo', 'Rock', 0, 1, 0), ('abba', 'Arrival', NULL, 0, 0, 1)");
         const Outcome plainOut = tool(folder, {"export", "-"});
         QCOMPARE(plainOut.status, 0);
@@ -430,7 +435,8 @@ private slots:
     // shows the rows once reopened, as File > Refresh File does.
     void importsWhileTheMainProgramHasTheFileOpen() {
         Folder folder;
-        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('Kept', 'Record', 'Rock', 1, 0, 0)");
+        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
+                       "('Kept', 'Record', 'Rock', 1, 0, 0)");
         Database program(folder.catalogue(), CatalogueTable::shape());
         auto shown = std::make_unique<RecordSet>(program, MainWindowOrder);
         QCOMPARE(shown->FieldValue(CatalogueTable::Artist).toString(), QStringLiteral("Kept"));
@@ -447,7 +453,9 @@ private slots:
         Folder folder;
         Database program(folder.catalogue(), CatalogueTable::shape());
         program.BeginTransaction();
-        program.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('Being', 'Saved', 'Rock', 1, 0, 0)", {});
+        program.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
+                        "('Being', 'Saved', 'Rock', 1, 0, 0)",
+                        {});
         const QString csv = folder.write("in.csv", plain("ABBA,Arrival,Rock,1,0,0\r\n"));
         QElapsedTimer waited;
         waited.start();
@@ -465,7 +473,8 @@ private slots:
     void listsDuplicates() {
         Folder folder;
         QVERIFY(tool(folder, {"duplicates"}).out.contains("No two records"));
-        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('ABBA', 'Arrival', 'Rock', 1, 0, 0),"
+        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
+                       "('ABBA', 'Arrival', 'Rock', 1, 0, 0),"
                        "('Björk', 'Debut', 'Rock', 1, 0, 0), ('abba', 'ARRIVAL', 'Pop', 0, 1, 1),"
                        "('Björk', 'Post', 'Rock', 1, 0, 0), ('ABBA', 'arrival', NULL, 0, 0, 0),"
                        "('Björk', 'Debut', 'Jazz', 0, 0, 1)");
@@ -484,9 +493,9 @@ private slots:
     // Groups that run over a page boundary stay one group.
     void listsDuplicatesAcrossPages() {
         Folder folder;
-        folder.execute(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
-            "9000) INSERT INTO Audio SELECT 'A' || (i / 3), 'T', 'Rock', 1, 0, 0 FROM n");
+        folder.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                       "9000) INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) SELECT "
+                       "'A' || (i / 3), 'T', 'Rock', 1, 0, 0 FROM n");
         const Outcome outcome = tool(folder, {"duplicates"});
         QVERIFY(outcome.out.endsWith("3000 groups, 8999 records.\n"));
         QVERIFY(outcome.out.contains("A1365 - T: 3 records\n"));
@@ -494,7 +503,8 @@ private slots:
 
     void countsStats() {
         Folder folder;
-        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('ABBA', 'Arrival', 'rock', 1, 0, 0),"
+        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
+                       "('ABBA', 'Arrival', 'rock', 1, 0, 0),"
                        "('abba', 'Waterloo', 'Rock', 1, 1, 0), ('Miles Davis', 'Kind', 'Jazz', 0, "
                        "1, 0), ('X', 'Y', 'Metal', 1, 1, 1), ('Z', 'W', NULL, 0, 0, 0),"
                        "('Q', 'R', 'Other', 0, 0, 1)");
@@ -522,7 +532,8 @@ private slots:
     void backsUpWhileAnotherConnectionWrites() {
         Folder folder;
         folder.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
-                       "20000) INSERT INTO Audio SELECT 'Artist ' || i, 'Title', 'Rock', 1, 0, 0 "
+                       "20000) INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) "
+                       "SELECT 'Artist ' || i, 'Title', 'Rock', 1, 0, 0 "
                        "FROM n");
         std::atomic<bool> stop = false;
         std::atomic<int> written = 0;
@@ -532,7 +543,9 @@ private slots:
                             SQLITE_OPEN_READWRITE, nullptr);
             sqlite3_busy_timeout(db, 5000);
             while (!stop) {
-                if (sqlite3_exec(db, "INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('W', 'T', 'Jazz', 0, 1, 0)",
+                if (sqlite3_exec(db,
+                                 "INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) "
+                                 "VALUES ('W', 'T', 'Jazz', 0, 1, 0)",
                                  nullptr, nullptr, nullptr) == SQLITE_OK)
                     ++written;
                 // A save every millisecond, far more often than anyone types records.
@@ -559,10 +572,13 @@ private slots:
     // keep the backup from being taken.
     void backsUpWhileAWriteIsUncommitted() {
         Folder folder;
-        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('Saved', 'One', 'Rock', 1, 0, 0)");
+        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
+                       "('Saved', 'One', 'Rock', 1, 0, 0)");
         Database program(folder.catalogue(), CatalogueTable::shape());
         program.BeginTransaction();
-        program.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('Unsaved', 'Two', 'Rock', 1, 0, 0)", {});
+        program.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
+                        "('Unsaved', 'Two', 'Rock', 1, 0, 0)",
+                        {});
         const Outcome outcome = tool(folder, {"backup", folder.path()});
         QCOMPARE(outcome.status, 0);
         program.RollbackTransaction();
@@ -586,10 +602,12 @@ private slots:
 
     void restoresABackupAndKeepsTheCatalogueItReplaces() {
         Folder folder;
-        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('Old', 'Record', 'Rock', 1, 0, 0)");
+        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
+                       "('Old', 'Record', 'Rock', 1, 0, 0)");
         const QString backup = folder.file("b.mdb");
         QCOMPARE(tool(folder, {"backup", backup}).status, 0);
-        folder.execute("DELETE FROM Audio; INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('New', 'One', 'Jazz', 0, 1, "
+        folder.execute("DELETE FROM Audio; INSERT INTO Audio (Artist, Title, Category, CD, LP, "
+                       "Cassette) VALUES ('New', 'One', 'Jazz', 0, 1, "
                        "0)");
         const Outcome outcome = tool(folder, {"restore", backup});
         QCOMPARE(outcome.status, 0);
@@ -607,7 +625,8 @@ private slots:
         Folder folder;
         const QString backup = folder.file("b.mdb");
         QCOMPARE(tool(folder, {"backup", backup}).status, 0);
-        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('Newer', 'Record', 'Rock', 1, 0, 0)");
+        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
+                       "('Newer', 'Record', 'Rock', 1, 0, 0)");
         QProcess holder;
         holder.start(
             QStringLiteral("sh"),
@@ -631,7 +650,8 @@ private slots:
     // aside, the restore creates the catalogue afresh.
     void restoreKeepsADamagedCatalogue() {
         Folder folder;
-        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('Old', 'Record', 'Rock', 1, 0, 0)");
+        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
+                       "('Old', 'Record', 'Rock', 1, 0, 0)");
         const QString backup = folder.file("b.mdb");
         QCOMPARE(tool(folder, {"backup", backup}).status, 0);
         QFile::remove(folder.catalogue());
@@ -649,7 +669,8 @@ private slots:
 
     void restoreRefusesAFileThatIsNoCatalogue() {
         Folder folder;
-        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('Kept', 'Record', 'Rock', 1, 0, 0)");
+        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
+                       "('Kept', 'Record', 'Rock', 1, 0, 0)");
         const Outcome outcome = tool(folder, {"restore", folder.write("x.mdb", "not sqlite")});
         QCOMPARE(outcome.status, int(ToolFailure::Failed));
         QVERIFY(outcome.err.contains("not a Korvanel catalogue"));
@@ -705,7 +726,8 @@ private slots:
                  QByteArray("korvanel-tool " KORVANEL_VERSION "\n"));
 
         Folder folder;
-        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('ABBA', 'Arrival', 'Rock', 1, 0, 0)");
+        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
+                       "('ABBA', 'Arrival', 'Rock', 1, 0, 0)");
         QProcess exporter;
         exporter.start(QStringLiteral(KORVANEL_TOOL),
                        {QStringLiteral("--folder"), folder.path(), QStringLiteral("export"),
@@ -743,7 +765,8 @@ private slots:
         QVERIFY2(missingError.contains("start korvanel once"), missingError.constData());
 
         Folder folder;
-        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('ABBA', 'Arrival', 'Rock', 1, 0, 0)");
+        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
+                       "('ABBA', 'Arrival', 'Rock', 1, 0, 0)");
         QVERIFY(QFile::rename(folder.path(), dataHome.filePath(QStringLiteral("korvanel"))));
         QCOMPARE(stats().first, 0);
         QVERIFY(QFile::rename(dataHome.filePath(QStringLiteral("korvanel")), folder.path()));

@@ -301,6 +301,8 @@ private slots:
         }
         category->lower();
         media->lower();
+        // The status bar stays above the controls it may cover in a small window.
+        f.pnlBar()->raise();
         QCOMPARE(category->parentWidget(), client);
         QCOMPARE(client->grab().toImage(), grouped);
     }

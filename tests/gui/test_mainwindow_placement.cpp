@@ -49,7 +49,9 @@ private slots:
                                      ? form.Opt1(name.mid(5, name.size() - 6).toInt())
                                      : form.findChild<QWidget*>(name);
         QVERIFY(control);
-        QCOMPARE(control->pos(), QPoint(Twips::toPixels(twips.x()), Twips::toPixels(twips.y())));
+        // Members of a frame stand in it; the layout places them on the client area.
+        QCOMPARE(control->mapTo(form.centralWidget(), QPoint(0, 0)),
+                 QPoint(Twips::toPixels(twips.x()), Twips::toPixels(twips.y())));
     }
 
     // A text box whose frame is copied from the cache looks exactly as one drawn in full, in
@@ -94,20 +96,30 @@ private slots:
         QCOMPARE(images[1], images[0]);
     }
 
-    // Frames hold controls by design; every other pair of controls is apart.
+    // Frames hold controls by design; every other pair of controls is apart, wherever a frame
+    // holds them.
     void noControlReachesIntoAnother() {
         ScriptedPrompts prompts;
         Form1 form(prompts);
+        QWidget* client = form.centralWidget();
         QList<QWidget*> controls;
-        for (QWidget* child :
-             form.centralWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-            if (!qobject_cast<SSFrame*>(child) && child != form.pnlBar())
+        QList<QRect> places;
+        QList<QWidget*> holders{client};
+        for (SSFrame* frame : client->findChildren<SSFrame*>())
+            holders << frame;
+        for (QWidget* frameOrClient : holders) {
+            for (QWidget* child :
+                 frameOrClient->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+                if (qobject_cast<SSFrame*>(child) || child == form.pnlBar())
+                    continue;
                 controls << child;
+                places << QRect(child->mapTo(client, QPoint(0, 0)), child->size());
+            }
         }
         QVERIFY(controls.size() > 20);
         for (qsizetype i = 0; i < controls.size(); ++i) {
             for (qsizetype j = i + 1; j < controls.size(); ++j) {
-                const QRect overlap = controls[i]->geometry() & controls[j]->geometry();
+                const QRect overlap = places[i] & places[j];
                 QVERIFY2(overlap.isEmpty(),
                          qPrintable(QStringLiteral("%1 and %2 share %3 x %4 pixels")
                                         .arg(controls[i]->objectName(), controls[j]->objectName())

@@ -57,7 +57,7 @@ private slots:
         ProgramFolder folder;
         folder.execute(QStringLiteral(
             "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 199999) "
-            "INSERT INTO Audio SELECT printf('Artist %06d', i / 3), printf('Title %06d', i), "
+            "INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) SELECT printf('Artist %06d', i / 3), printf('Title %06d', i), "
             "CASE i % 4 WHEN 0 THEN 'Rock' ELSE 'Jazz' END, 1, i % 2, 0 FROM n"));
         ProgramState state;
         WatchingPrompts prompts;

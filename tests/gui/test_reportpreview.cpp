@@ -180,7 +180,7 @@ private slots:
         ProgramFolder folder;
         folder.execute(QStringLiteral(
             "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 999) "
-            "INSERT INTO Audio SELECT printf('Artist %04d', i), 'Title', 'Rock', 1, i % 2, 0 "
+            "INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) SELECT printf('Artist %04d', i), 'Title', 'Rock', 1, i % 2, 0 "
             "FROM n"));
         const auto report = std::make_shared<ReportEngine>(
             folder.file("korvanel.rpt"), folder.catalogue(), QStringLiteral("{Audio.LP} = True"));

@@ -59,7 +59,7 @@ qint64 recordCount(Database& database) {
 
 // The copy must open as a catalogue, pass SQLite's quick check and hold the records counted.
 void check(const QString& path, qint64 expected) {
-    Database copy(path, CatalogueTable::shape());
+    Database copy(path, CatalogueTable::shape(), Database::Access::ReadOnly);
     SqlStatement quickCheck(copy.handle(), QStringLiteral("PRAGMA quick_check"),
                             QStringLiteral("%1 could not be checked").arg(path));
     const QString verdict = quickCheck.step() ? quickCheck.value(0).toString() : QString();
@@ -150,7 +150,7 @@ QString CatalogueBackup::keptName(const QDateTime& time) {
 }
 
 CatalogueBackup::Copy CatalogueBackup::backUp(const QString& catalogue, const QString& target) {
-    Database source(catalogue, CatalogueTable::shape());
+    Database source(catalogue, CatalogueTable::shape(), Database::Access::ReadOnly);
     if (QFileInfo::exists(target))
         throw ToolFailure(
             ToolFailure::Failed,
@@ -165,7 +165,7 @@ CatalogueBackup::Copy CatalogueBackup::restore(const QString& catalogue, const Q
         throw ToolFailure(
             ToolFailure::Usage,
             QStringLiteral("%1 is the catalogue itself, not a backup of it.").arg(backup));
-    Database from(backup, CatalogueTable::shape());
+    Database from(backup, CatalogueTable::shape(), Database::Access::ReadOnly);
     const qint64 records = recordCount(from);
     check(backup, records);
     const QList<qint64> holders = OpenFileScan::otherProcessesHolding(catalogue);

@@ -286,7 +286,7 @@ int ToolCommands::exportTo(const QStringList& arguments) {
         return status;
     const QString fileName = parser.positionalArguments().at(1);
     const ProgramFiles files = programFiles(parser);
-    Database database(files.catalogue(), CatalogueTable::shape());
+    Database database(files.catalogue(), CatalogueTable::shape(), Database::Access::ReadOnly);
     const auto form =
         parser.isSet(discogs) ? CatalogueExporter::Form::Discogs : CatalogueExporter::Form::Plain;
     if (fileName == QLatin1String("-")) {
@@ -317,7 +317,8 @@ int ToolCommands::duplicates(const QStringList& arguments) {
     int status = 0;
     if (!parse(parser, arguments, entry("duplicates"), QString(), 0, 0, &status))
         return status;
-    Database database(programFiles(parser).catalogue(), CatalogueTable::shape());
+    Database database(programFiles(parser).catalogue(), CatalogueTable::shape(),
+                      Database::Access::ReadOnly);
     qint64 records = 0;
     const qint64 groups =
         DuplicateFinder(database).forEach([&](const DuplicateFinder::Group& group) {
@@ -345,7 +346,7 @@ int ToolCommands::stats(const QStringList& arguments) {
         return status;
     const ProgramFiles files = programFiles(parser);
     const CategoryField::Names names = ProgramCategories::read(files);
-    Database database(files.catalogue(), CatalogueTable::shape());
+    Database database(files.catalogue(), CatalogueTable::shape(), Database::Access::ReadOnly);
     print(CatalogueStats::count(database, names).text());
     return 0;
 }

@@ -131,6 +131,10 @@ Database::Database(const QString& path, const TableShape& required, Access acces
         m_sortKeysReady = state.current;
         if (!m_shape.sortKeys.isEmpty())
             prepareSortKeys(state, beforeUpgrade);
+        // Keys that another program's writes left stale stay so on a connection that may not
+        // write: its statements then compare the texts themselves.
+        if (state.stale && isReadOnly())
+            m_sortKeysReady = false;
     } catch (...) {
         sqlite3_close(m_db);
         throw;

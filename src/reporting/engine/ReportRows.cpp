@@ -11,19 +11,20 @@ namespace {
 // descending: (c1 after k1) OR (c1 = k1 AND c2 after k2) ..., each term written so that a NULL
 // key value still compares.
 QString nullSafeAfter(const QStringList& columns, const QList<bool>& descending,
-                      const QVariantList& key, QVariantList& values) {
+                      const QStringList& marks, const QVariantList& key, QVariantList& values) {
     QStringList terms;
     QStringList equalSoFar;
     QVariantList equalValues;
     for (qsizetype i = 0; i < columns.size(); ++i) {
         const QString& column = columns.at(i);
+        const QString& mark = marks.at(i);
         const bool isNull = !key.at(i).isValid();
         QString step;
         if (!descending.at(i))
             step = isNull ? column + QStringLiteral(" IS NOT NULL")
-                          : QStringLiteral("%1 > %2").arg(column, FormulaSql::collated("?"));
+                          : QStringLiteral("%1 > %2").arg(column, mark);
         else if (!isNull)
-            step = QStringLiteral("(%1 < %2 OR %1 IS NULL)").arg(column, FormulaSql::collated("?"));
+            step = QStringLiteral("(%1 < %2 OR %1 IS NULL)").arg(column, mark);
         if (!step.isEmpty()) {
             terms << u'(' + (QStringList(equalSoFar) << step).join(QStringLiteral(" AND ")) + u')';
             values << equalValues;
@@ -31,7 +32,7 @@ QString nullSafeAfter(const QStringList& columns, const QList<bool>& descending,
                 values << key.at(i);
         }
         equalSoFar << (isNull ? column + QStringLiteral(" IS NULL")
-                              : QStringLiteral("%1 = %2").arg(column, FormulaSql::collated("?")));
+                              : QStringLiteral("%1 = %2").arg(column, mark));
         if (!isNull)
             equalValues << key.at(i);
     }
@@ -105,9 +106,13 @@ QString ReportRows::orderBy(const Database& database, const QString& table,
                             const QList<ReportTemplate::SortKey>& sort) {
     const QStringList columns = sortColumns(database, table, fields, sort);
     QStringList order;
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        order << FormulaSql::collated(SqlStatement::quotedName(columns.at(i))) +
+    // Sort keys order by their bytes, as their index does; texts by the text order.
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const QString column = SqlStatement::quotedName(columns.at(i));
+        const bool keyed = columns.at(i) != fields.at(sort.at(i).field).name;
+        order << (keyed ? column : FormulaSql::collated(column)) +
                      (sort.at(i).descending ? QStringLiteral(" DESC") : QString());
+    }
     order << QStringLiteral("rowid");
     return order.join(QStringLiteral(", "));
 }
@@ -121,23 +126,23 @@ QString ReportRows::afterKey(Database& database, const QString& table,
     // A sort key is NULL exactly where its text is, so it is as NOT NULL as its field.
     QStringList keyColumns;
     QList<bool> descending;
+    QStringList marks;
     bool rowValue = true;
     const QStringList columns = sortColumns(database, table, fields, sort);
     for (qsizetype i = 0; i < sort.size(); ++i) {
         const ReportTemplate::SortKey& sortKey = sort.at(i);
+        const QString& name = fields.at(sortKey.field).name;
         keyColumns << SqlStatement::quotedName(columns.at(i));
         descending << sortKey.descending;
-        rowValue = rowValue && !sortKey.descending &&
-                   database.isNotNull(table, fields.at(sortKey.field).name);
+        marks << (columns.at(i) != name ? QStringLiteral("?")
+                                        : FormulaSql::collated(QStringLiteral("?")));
+        rowValue = rowValue && !sortKey.descending && database.isNotNull(table, name);
     }
     keyColumns << QStringLiteral("rowid");
     descending << false;
-    if (!rowValue)
-        return nullSafeAfter(keyColumns, descending, key, values);
-    QStringList marks;
-    for (qsizetype i = 0; i + 1 < keyColumns.size(); ++i)
-        marks << FormulaSql::collated(QStringLiteral("?"));
     marks << QStringLiteral("?");
+    if (!rowValue)
+        return nullSafeAfter(keyColumns, descending, marks, key, values);
     values << key;
     return QStringLiteral("(%1) > (%2)")
         .arg(keyColumns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));

@@ -311,17 +311,20 @@ private slots:
         QVERIFY(outcome.out.contains("Rows added: 0\n"));
     }
 
-    // Compared as the catalogue compares text: letter case does not tell two records apart.
+    // Compared as the catalogue compares text: letter case, accented capitals included, does
+    // not tell two records apart.
     void skipsDuplicatesUnlessKept() {
         Folder folder;
         folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
                        "('ABBA', 'Arrival', 'Rock', 1, 0, 0)");
         const QString csv = folder.write("in.csv", plain("abba,ARRIVAL,Jazz,0,1,0\r\n"
                                                          "Björk,Debut,Rock,1,0,0\r\n"
-                                                         "Björk,Debut,Rock,0,1,0\r\n"));
+                                                         "Björk,Debut,Rock,0,1,0\r\n"
+                                                         "BJÖRK,DEBUT,Rock,0,0,1\r\n"));
         const Outcome dry = tool(folder, {"import", "--dry-run", csv});
         QCOMPARE(dry.status, 0);
-        QVERIFY(dry.out.contains("Rows added: 1\nSkipped as duplicates: 2\n"));
+        QVERIFY2(dry.out.contains("Rows added: 1\nSkipped as duplicates: 3\n"),
+                 qPrintable(dry.out));
         QVERIFY(dry.out.contains("Dry run: nothing was changed.\n"));
         QCOMPARE(folder.rows().size(), 1);
 
@@ -329,8 +332,23 @@ private slots:
         QCOMPARE(folder.rows(), (QList<QStringList>{row("ABBA", "Arrival", "Rock", 1, 0, 0),
                                                     row("Björk", "Debut", "Rock", 1, 0, 0)}));
         const Outcome kept = tool(folder, {"import", "--keep-duplicates", csv});
-        QVERIFY(kept.out.contains("Rows added: 3\nSkipped as duplicates: 0\n"));
-        QCOMPARE(folder.rows().size(), 5);
+        QVERIFY(kept.out.contains("Rows added: 4\nSkipped as duplicates: 0\n"));
+        QCOMPARE(folder.rows().size(), 6);
+        const Outcome groups = tool(folder, {"duplicates"});
+        QVERIFY2(groups.out.endsWith("2 groups, 6 records.\n"), qPrintable(groups.out));
+    }
+
+    // Once the catalogue's order is up to date, accented names stand beside their base letters.
+    void exportsAccentedNamesInTheirPlace() {
+        Folder folder;
+        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
+                       "('Zappa', 'Hot Rats', 'Rock', 1, 0, 0), ('Édith Piaf', 'Best', 'Pop', 0, "
+                       "1, 0), ('Eagles', 'Desperado', 'Rock', 0, 1, 0)");
+        QCOMPARE(tool(folder, {"import", folder.write("none.csv", plain(""))}).status, 0);
+        const Outcome out = tool(folder, {"export", "-"});
+        QCOMPARE(out.out, PlainHeader + "Eagles,Desperado,Rock,No,Yes,No\r\n"
+                                        "Édith Piaf,Best,Pop,No,Yes,No\r\n"
+                                        "Zappa,Hot Rats,Rock,Yes,No,No\r\n");
     }
 
     // A small file in the form of a Discogs collection export, with each Format form.

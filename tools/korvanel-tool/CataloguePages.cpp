@@ -37,9 +37,12 @@ CataloguePages::CataloguePages(Database& database)
     : m_database(database) {}
 
 void CataloguePages::forEach(const std::function<void(const CatalogueRecord&)>& visit) {
-    const RecordSource source = RecordSource::parse(
+    // In the main window's order: through the sort keys where they are up to date.
+    RecordSource source = RecordSource::parse(
         QStringLiteral("SELECT * FROM %1 ORDER BY %2, %3")
             .arg(CatalogueTable::Name, CatalogueTable::Artist, CatalogueTable::Title));
+    if (const SortKeyShape* keys = m_database.sortKeysOf(CatalogueTable::Name))
+        source = source.throughSortKeys(*keys);
     const bool notNull = m_database.isNotNull(CatalogueTable::Name, CatalogueTable::Artist) &&
                          m_database.isNotNull(CatalogueTable::Name, CatalogueTable::Title);
     const KeysetQueries queries(source, notNull);

@@ -2,17 +2,28 @@
 
 #include "platform/database/Database.h"
 #include "platform/database/SqlStatement.h"
+#include "platform/database/TextOrder.h"
+#include "records/CatalogueTable.h"
 
 namespace {
 
-// The group of a record is the first record equal to it, found by the columns' own
-// comparison, so that the grouping follows the catalogue's collation whatever it is.
+// The group of a record is the first record equal to it in the program's text order: through
+// the sort keys where they are up to date, else by the order's collation. %2 and %3 compare
+// artist and title, and also end the selected columns, as the key to go on after.
 const QString Select = QStringLiteral(
     "SELECT a.Artist, a.Title, a.Category, a.CD, a.LP, a.Cassette, a.rowid, "
-    "(SELECT min(b.rowid) FROM Audio AS b WHERE b.Artist = a.Artist AND b.Title = a.Title) "
-    "FROM Audio AS a WHERE %1 EXISTS (SELECT 1 FROM Audio AS b WHERE b.Artist = a.Artist AND "
-    "b.Title = a.Title AND b.rowid <> a.rowid) ORDER BY a.Artist, a.Title, a.rowid LIMIT ?");
-const QString AfterKey = QStringLiteral("(a.Artist, a.Title, a.rowid) > (?, ?, ?) AND");
+    "(SELECT min(b.rowid) FROM Audio AS b WHERE b.%2 = a.%2 AND b.%3 = a.%3), a.%2, a.%3 "
+    "FROM Audio AS a WHERE %1 EXISTS (SELECT 1 FROM Audio AS b WHERE b.%2 = a.%2 AND "
+    "b.%3 = a.%3 AND b.rowid <> a.rowid) ORDER BY a.%2, a.%3, a.rowid LIMIT ?");
+const QString AfterKey = QStringLiteral("(a.%1, a.%2, a.rowid) > (?, ?, ?) AND");
+
+// The compared expression of a text field: its sort key, or the field in the text order.
+QString compared(const SortKeyShape* keys, const QString& field) {
+    const QString key = keys ? keys->keyOf(field) : QString();
+    return key.isEmpty() ? SqlStatement::quotedName(field) + QStringLiteral(" COLLATE ") +
+                               QLatin1String(TextOrder::SqlName)
+                         : SqlStatement::quotedName(key);
+}
 
 struct Row {
     CatalogueRecord record;
@@ -36,12 +47,16 @@ qint64 DuplicateFinder::forEach(const std::function<void(const Group&)>& found) 
         }
         current.clear();
     };
+    const SortKeyShape* keys = m_database.sortKeysOf(CatalogueTable::Name);
+    const QString artist = compared(keys, CatalogueTable::Artist);
+    const QString title = compared(keys, CatalogueTable::Title);
     QVariantList key;
     std::vector<Row> rows;
     for (;;) {
         rows.clear();
         {
-            SqlStatement page(m_database.handle(), Select.arg(key.isEmpty() ? QString() : AfterKey),
+            const QString after = key.isEmpty() ? QString() : AfterKey.arg(artist, title);
+            SqlStatement page(m_database.handle(), Select.arg(after, artist, title),
                               QStringLiteral("The catalogue could not be read"));
             page.bindAll(QVariantList(key) << PageSize);
             while (page.step()) {
@@ -49,7 +64,7 @@ qint64 DuplicateFinder::forEach(const std::function<void(const Group&)>& found) 
                     {{page.value(0).toString(), page.value(1).toString(), page.value(2).toString(),
                       page.value(3).toBool(), page.value(4).toBool(), page.value(5).toBool()},
                      page.int64(7)});
-                key = {page.value(0), page.value(1), page.int64(6)};
+                key = {page.value(8), page.value(9), page.int64(6)};
             }
         }
         for (Row& row : rows) {

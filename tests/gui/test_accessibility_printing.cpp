@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 #include "platform/widgets/SSPanel.h"
 #include "reporting/Form3.h"
+#include "support/CupsTestQueue.h"
 #include "support/MenuItems.h"
 #include "support/ProgramUnderTest.h"
 
@@ -14,41 +15,12 @@
 #include <cups/cups.h>
 #include <memory>
 
-namespace {
-
-// The private CUPS service that ctest starts for this test, with a cups-pdf default printer.
-struct Queue {
-    QString dir = qEnvironmentVariable("KORVANEL_CUPS_DIR");
-    QString name = qEnvironmentVariable("KORVANEL_CUPS_QUEUE");
-
-    QString status() const {
-        QFile file(dir + QStringLiteral("/status"));
-        if (dir.isEmpty() || !file.open(QIODevice::ReadOnly))
-            return QStringLiteral(
-                "unavailable: the queue was not set up (run the test through ctest)");
-        return QString::fromUtf8(file.readAll()).trimmed();
-    }
-};
-
-QList<int> jobIds(const QString& queue) {
-    cups_job_t* jobs = nullptr;
-    const int count =
-        cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
-    QList<int> ids;
-    for (int i = 0; i < count; ++i)
-        ids << jobs[i].id;
-    cupsFreeJobs(count, jobs);
-    return ids;
-}
-
-} // namespace
-
 // Printing from "Print Selection" tells the user, in the main window's status line that a
 // screen reader hears, which printer took the report and as which job; no box opens for it.
 class TestAccessibilityPrinting : public QObject {
     Q_OBJECT
 
-    Queue m_queue;
+    CupsTestQueue m_queue;
 
 private slots:
     void initTestCase() {
@@ -68,7 +40,7 @@ private slots:
         Form1& form = *program.form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        const QList<int> jobsBefore = jobIds(m_queue.name);
+        const QList<int> jobsBefore = CupsTestQueue::jobIds(m_queue.name);
 
         bool printed = false;
         QTimer::singleShot(0, &form, [&] {
@@ -84,7 +56,7 @@ private slots:
         QCOMPARE(MenuItems::trigger(form, QStringLiteral("mnuPrint")), QString());
         QVERIFY(printed);
 
-        QList<int> jobs = jobIds(m_queue.name);
+        QList<int> jobs = CupsTestQueue::jobIds(m_queue.name);
         for (int old : jobsBefore)
             jobs.removeAll(old);
         QCOMPARE(jobs.size(), 1);

@@ -1,6 +1,7 @@
 #include "reporting/engine/ReportControl.h"
 #include "reporting/engine/ReportError.h"
 #include "reporting/preview/QtReportOutput.h"
+#include "support/CupsTestQueue.h"
 #include "support/ProgramFolder.h"
 #include "support/ScriptedPrompts.h"
 
@@ -12,52 +13,6 @@
 #include <memory>
 
 namespace {
-
-// The private CUPS service that ctest starts for this test, with a cups-pdf default printer.
-struct Queue {
-    QString dir = qEnvironmentVariable("KORVANEL_CUPS_DIR");
-    QString name = qEnvironmentVariable("KORVANEL_CUPS_QUEUE");
-
-    QString status() const {
-        QFile file(dir + QStringLiteral("/status"));
-        if (dir.isEmpty() || !file.open(QIODevice::ReadOnly))
-            return QStringLiteral(
-                "unavailable: the queue was not set up (run the test through ctest)");
-        return QString::fromUtf8(file.readAll()).trimmed();
-    }
-
-    QStringList pdfs() const {
-        return QDir(dir + QStringLiteral("/pdf")).entryList({"*.pdf"}, QDir::Files);
-    }
-
-    // Runs a CUPS command-line tool on the queue, such as cupsdisable.
-    void run(const QString& tool) const {
-        QProcess process;
-        process.start(tool, {name});
-        QVERIFY2(process.waitForFinished(20000) && process.exitCode() == 0,
-                 qPrintable(tool + QStringLiteral(": ") +
-                            QString::fromUtf8(process.readAllStandardError())));
-    }
-};
-
-// The numbers of the queue's jobs, finished ones included.
-QList<int> jobIds(const QString& queue) {
-    cups_job_t* jobs = nullptr;
-    const int count =
-        cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
-    QList<int> ids;
-    for (int i = 0; i < count; ++i)
-        ids << jobs[i].id;
-    cupsFreeJobs(count, jobs);
-    return ids;
-}
-
-QList<int> newJobs(const QString& queue, const QList<int>& before) {
-    QList<int> jobs = jobIds(queue);
-    for (int old : before)
-        jobs.removeAll(old);
-    return jobs;
-}
 
 // The copies the service holds for the job, -1 when it does not say.
 int jobCopies(int job) {
@@ -88,7 +43,7 @@ QString pdfText(const QString& path) {
 class TestReportPrint : public QObject {
     Q_OBJECT
 
-    Queue m_queue;
+    CupsTestQueue m_queue;
     std::unique_ptr<ProgramFolder> m_folder;
     ScriptedPrompts m_prompts;
 
@@ -128,9 +83,9 @@ private slots:
     // holds the selected records.
     void printsOneCopyOnTheDefaultPrinter() {
         const QStringList before = m_queue.pdfs();
-        const QList<int> jobsBefore = jobIds(m_queue.name);
+        const QList<int> jobsBefore = CupsTestQueue::jobIds(m_queue.name);
         runOnPrinter();
-        const QList<int> jobs = newJobs(m_queue.name, jobsBefore);
+        const QList<int> jobs = CupsTestQueue::newJobs(m_queue.name, jobsBefore);
         QCOMPARE(jobs.size(), 1);
         QCOMPARE(jobCopies(jobs.first()), 1);
         QStringList added;
@@ -169,7 +124,7 @@ private slots:
         QFETCH(QString, message);
         m_queue.run(stop);
         const QStringList before = m_queue.pdfs();
-        const QList<int> jobsBefore = jobIds(m_queue.name);
+        const QList<int> jobsBefore = CupsTestQueue::jobIds(m_queue.name);
         try {
             runOnPrinter();
             m_queue.run(resume);
@@ -179,7 +134,7 @@ private slots:
             QVERIFY2(error.description().startsWith(message.arg(m_queue.name)),
                      qPrintable(error.description()));
         }
-        QVERIFY(newJobs(m_queue.name, jobsBefore).isEmpty());
+        QVERIFY(CupsTestQueue::newJobs(m_queue.name, jobsBefore).isEmpty());
         QTest::qWait(1000);
         QCOMPARE(m_queue.pdfs(), before);
     }

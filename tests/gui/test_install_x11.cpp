@@ -166,7 +166,7 @@ private slots:
         QTest::addColumn<QString>("dataHome");
         QTest::newRow("XDG_DATA_HOME unset") << QString();
         QTest::newRow("XDG_DATA_HOME set") << m_home.filePath(QStringLiteral("data"));
-        // The base directory specification ignores a relative path.
+        // XDG base directories ignore a relative XDG_DATA_HOME.
         QTest::newRow("XDG_DATA_HOME relative") << QStringLiteral("data");
     }
     void firstStartMakesTheUsersFolder() {

@@ -1,6 +1,7 @@
 #include "BenchTable.h"
 #include "platform/database/Database.h"
 #include "platform/database/SqlStatement.h"
+#include "platform/database/TextOrder.h"
 #include "platform/desktop/QtPrompts.h"
 #include "records/CatalogueTable.h"
 #include "reporting/ReportFormula.h"
@@ -67,9 +68,9 @@ QString middleArtist(const QString& folder) {
     Database database(catalogueIn(folder), CatalogueTable::shape());
     SqlStatement count(database.handle(), QStringLiteral("SELECT count(*) FROM Audio"), "count");
     count.step();
-    SqlStatement artist(database.handle(),
-                        QStringLiteral("SELECT Artist FROM Audio ORDER BY Artist LIMIT 1 OFFSET ?"),
-                        "artist");
+    SqlStatement artist(
+        database.handle(),
+        QStringLiteral("SELECT Artist FROM Audio ORDER BY ArtistKey LIMIT 1 OFFSET ?"), "artist");
     artist.bindAll({count.int64(0) / 2});
     artist.step();
     return artist.value(0).toString();
@@ -80,13 +81,13 @@ QList<Report> reportsFor(const QString& folder) {
     return {
         {QStringLiteral("current-artist"),
          ReportFormula::forCurrentArtist(artist),
-         QStringLiteral(" WHERE Artist >= ? AND Artist < ?"),
-         {artist, artist + u'Z'}},
+         QStringLiteral(" WHERE ArtistKey >= ? AND ArtistKey < ?"),
+         {TextOrder::sortKey(artist), TextOrder::sortKey(artist + u'Z')}},
         {QStringLiteral("whole-catalogue"), QString(), QString(), {}},
         {QStringLiteral("one-category"),
          QStringLiteral("{Audio.Category} = 'Jazz'"),
-         QStringLiteral(" WHERE Category = ?"),
-         {OneCategory}},
+         QStringLiteral(" WHERE CategoryKey = ?"),
+         {TextOrder::sortKey(OneCategory)}},
     };
 }
 
@@ -158,7 +159,7 @@ double bareFirstPage(const QString& folder, const Report& report) {
             Database database(catalogueIn(folder), CatalogueTable::shape());
             SqlStatement rows(database.handle(),
                               QStringLiteral("SELECT Artist, Title, Category, CD, LP, Cassette "
-                                             "FROM Audio%1 ORDER BY Artist, Title LIMIT %2")
+                                             "FROM Audio%1 ORDER BY ArtistKey, TitleKey LIMIT %2")
                                   .arg(report.where)
                                   .arg(PageRows),
                               "page");

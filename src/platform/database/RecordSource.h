@@ -24,7 +24,7 @@ public:
     QString whereWithoutIndexUse() const { return m_whereWithoutIndexUse; }
 
     // The same rows in the program's text order: order columns and comparisons of a keyed
-    // field with a text (Artist >= 'M', Category <> 'Jazz') go through the sort keys, the
+    // field with a text (Name >= 'M', Kind <> 'Jazz') go through the sort keys, the
     // text becoming its key. Other uses of a keyed field keep comparing its text.
     RecordSource throughSortKeys(const SortKeyShape& keys) const;
 

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "platform/database/RecordSource.h"
+#include "records/CatalogueTable.h"
+
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <utility>
 
 // The record sources the program builds for each kind of criterion, named for the table.
@@ -25,5 +29,15 @@ inline const QList<std::pair<QString, QString>> all = {
                      "AND Audio.CD = True" +
                          order},
 };
+
+// The selection as SQLite runs it without Korvanel: the same condition and order, through the
+// sort keys and their index as the engine maps them.
+inline QString sqliteText(const QString& sql) {
+    const RecordSource source =
+        RecordSource::parse(sql).throughSortKeys(CatalogueTable::shape().sortKeys);
+    return QStringLiteral("SELECT * FROM Audio%1 ORDER BY %2")
+        .arg(source.where().isEmpty() ? QString() : " WHERE " + source.where(),
+             source.orderColumns().join(QStringLiteral(", ")));
+}
 
 } // namespace Selections

@@ -48,14 +48,6 @@ double untilPainted(const std::function<void()>& step) {
     return double(timer.nsecsElapsed()) / 1e3;
 }
 
-QString sqliteText(const QString& sql) {
-    const RecordSource source =
-        RecordSource::parse(sql).throughSortKeys(CatalogueTable::shape().sortKeys);
-    return QStringLiteral("SELECT * FROM Audio%1 ORDER BY %2")
-        .arg(source.where().isEmpty() ? QString() : " WHERE " + source.where(),
-             source.orderColumns().join(QStringLiteral(", ")));
-}
-
 double sqliteFirstRow(const QString& path, const QString& sql) {
     QElapsedTimer timer;
     timer.start();
@@ -106,7 +98,7 @@ public:
         std::vector<double> ours, theirs;
         for (int run = 0; run < Requeries; ++run) {
             ours.push_back(untilPainted([&] { m_data.ReopenRecordSet(); }));
-            theirs.push_back(sqliteFirstRow(m_catalogue, sqliteText(sql)));
+            theirs.push_back(sqliteFirstRow(m_catalogue, Selections::sqliteText(sql)));
         }
         if (m_report)
             BenchTable::row(QStringLiteral("%1: requery to record painted, %2").arg(m_label, name),

@@ -34,16 +34,6 @@ double openOurs(const QString& path, const QString& sql) {
     });
 }
 
-// The selection as SQLite runs it without Korvanel: the same condition and order, through the
-// sort keys and their index as the engine maps them.
-QString sqliteText(const QString& sql) {
-    const RecordSource source =
-        RecordSource::parse(sql).throughSortKeys(CatalogueTable::shape().sortKeys);
-    return QStringLiteral("SELECT * FROM Audio%1 ORDER BY %2")
-        .arg(source.where().isEmpty() ? QString() : " WHERE " + source.where(),
-             source.orderColumns().join(QStringLiteral(", ")));
-}
-
 // SQLite's own first-row fetch of the same selection through the C API.
 double openSqlite(const QString& path, const QString& sql) {
     return microseconds([&] {
@@ -64,7 +54,7 @@ void openFigures(const QString& label, const QString& path) {
         std::vector<double> theirs;
         for (int run = 0; run < Runs; ++run) {
             ours.push_back(openOurs(path, sql));
-            theirs.push_back(openSqlite(path, sqliteText(sql)));
+            theirs.push_back(openSqlite(path, Selections::sqliteText(sql)));
         }
         BenchTable::row(QStringLiteral("%1: open to first record, %2").arg(label, name),
                         BenchTable::median(ours), QStringLiteral("us"), BenchTable::median(theirs),

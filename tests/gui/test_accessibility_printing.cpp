@@ -23,15 +23,7 @@ class TestAccessibilityPrinting : public QObject {
     CupsTestQueue m_queue;
 
 private slots:
-    void initTestCase() {
-        const QString status = m_queue.status();
-        if (status == QLatin1String("ready"))
-            return;
-        // CI must print for real; elsewhere a machine without CUPS skips the test.
-        if (qEnvironmentVariable("CI") == QLatin1String("true"))
-            QFAIL(qPrintable(QStringLiteral("the cups-pdf queue is not ready: ") + status));
-        QSKIP(qPrintable(QStringLiteral("the cups-pdf queue is not ready: ") + status));
-    }
+    void initTestCase() { m_queue.requireReady(); }
 
     void toldInTheStatusLineWhereTheJobWent() {
         ProgramUnderTest program;

@@ -60,15 +60,7 @@ class TestReportPrint : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        const QString status = m_queue.status();
-        if (status == QLatin1String("ready"))
-            return;
-        // CI must print for real; elsewhere a machine without CUPS skips the test.
-        if (qEnvironmentVariable("CI") == QLatin1String("true"))
-            QFAIL(qPrintable(QStringLiteral("the cups-pdf queue is not ready: ") + status));
-        QSKIP(qPrintable(QStringLiteral("the cups-pdf queue is not ready: ") + status));
-    }
+    void initTestCase() { m_queue.requireReady(); }
 
     void init() {
         m_folder = std::make_unique<ProgramFolder>();

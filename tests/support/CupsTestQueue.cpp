@@ -13,6 +13,15 @@ QString CupsTestQueue::status() const {
     return QString::fromUtf8(file.readAll()).trimmed();
 }
 
+void CupsTestQueue::requireReady() const {
+    const QString state = status();
+    if (state == QLatin1String("ready"))
+        return;
+    if (qEnvironmentVariable("CI") == QLatin1String("true"))
+        QFAIL(qPrintable(QStringLiteral("the cups-pdf queue is not ready: ") + state));
+    QSKIP(qPrintable(QStringLiteral("the cups-pdf queue is not ready: ") + state));
+}
+
 QStringList CupsTestQueue::pdfs() const {
     return QDir(dir + QStringLiteral("/pdf")).entryList({"*.pdf"}, QDir::Files);
 }

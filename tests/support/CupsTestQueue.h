@@ -12,6 +12,9 @@ struct CupsTestQueue {
 
     // "ready", or why the queue cannot print.
     QString status() const;
+    // Fails the test in CI, which must print for real, and skips it elsewhere when the queue
+    // cannot print; call it from initTestCase.
+    void requireReady() const;
     // The PDF files the queue's printer has written.
     QStringList pdfs() const;
     // Runs a CUPS command-line tool on the queue, such as cupsdisable.

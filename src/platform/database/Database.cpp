@@ -95,6 +95,17 @@ sqlite3* openConnection(const QString& path, const QByteArray& name, int flags) 
     return db;
 }
 
+// No value when the file cannot be read: whoever asks then opens it again and hears why.
+std::optional<qint64> dataVersionOf(sqlite3* db) {
+    sqlite3_stmt* statement = nullptr;
+    std::optional<qint64> version;
+    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        version = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    return version;
+}
+
 void executeOn(sqlite3* db, const QString& sql, const QString& context) {
     char* message = nullptr;
     const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message);
@@ -110,6 +121,7 @@ void executeOn(sqlite3* db, const QString& sql, const QString& context) {
 Database::Database(const QString& path, const TableShape& required, Access access,
                    const std::function<void()>& beforeUpgrade)
     : m_path(path)
+    , m_access(access)
     , m_shape(required) {
     checkFileHeader(path);
     const int flags = openFlags(path, access);
@@ -135,6 +147,7 @@ Database::Database(const QString& path, const TableShape& required, Access acces
         // write: its statements then compare the texts themselves.
         if (state.stale && isReadOnly())
             m_sortKeysReady = false;
+        m_dataVersion = dataVersionOf(m_db);
     } catch (...) {
         sqlite3_close(m_db);
         throw;
@@ -191,6 +204,14 @@ bool Database::fileWasReplaced() const {
     int moved = 0;
     return sqlite3_file_control(m_db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK &&
            moved != 0;
+}
+
+bool Database::findsFileAsOpened() const {
+    if (!m_dataVersion || inTransaction() || fileWasReplaced())
+        return false;
+    if (m_access == Access::ReadWrite && writableForUser(m_path) == isReadOnly())
+        return false;
+    return dataVersionOf(m_db) == m_dataVersion;
 }
 
 void Database::execute(const QString& sql, const QString& context) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct sqlite3;
 class WriterLock;
@@ -43,6 +44,10 @@ public:
     // True once the file opened is no longer the one under its name, as after another program
     // renamed a compacted copy into its place; the engine then refuses every write.
     bool fileWasReplaced() const;
+    // True while opening the file again would find what this connection already holds: the
+    // same file, the same right to write, no transaction open and nothing committed by
+    // another connection since this one opened it. Reading the file again can then keep it.
+    bool findsFileAsOpened() const;
 
     void execute(const QString& sql, const QString& context);
 
@@ -100,9 +105,13 @@ private:
     bool hasRows() const;
 
     QString m_path;
+    Access m_access;
     std::unique_ptr<WriterLock> m_writerLock;
     TableShape m_shape;
     bool m_sortKeysReady = false;
     sqlite3* m_db = nullptr;
     quint64 m_changeCount = 0;
+    // What the file held for this connection once it was ready: SQLite changes the number
+    // when another connection commits.
+    std::optional<qint64> m_dataVersion;
 };

@@ -135,29 +135,38 @@ RecordSet& DataControl::openSet() const {
     return *m_recordSet;
 }
 
+// Opening a file costs more than reading its first record, so a requery keeps the connection
+// while the file is the one it opened and no other program has written to it since.
 void DataControl::ReopenRecordSet() {
-    CloseRecordSet();
-    m_database = std::make_unique<Database>(m_databasePath, m_requiredTable,
-                                            Database::Access::ReadWrite, m_beforeUpgrade);
+    leaveRecordSet();
+    if (!m_database || m_database->path() != m_databasePath || !m_database->findsFileAsOpened()) {
+        m_database.reset();
+        m_database = std::make_unique<Database>(m_databasePath, m_requiredTable,
+                                                Database::Access::ReadWrite, m_beforeUpgrade);
+    }
     m_recordSet = std::make_unique<RecordSet>(*m_database, m_recordSource);
     ReloadBoundFields();
     emit recordSetOpened();
 }
 
 void DataControl::CloseRecordSet() {
-    if (!m_recordSet && !m_database)
+    leaveRecordSet();
+    // An unsaved new record goes with the connection, which rolls its transaction back.
+    m_database.reset();
+}
+
+// Leaving the set leaves the record as a move does: typed text is written first. The set
+// closes even when that fails, after the user has been told.
+void DataControl::leaveRecordSet() {
+    if (!m_recordSet)
         return;
-    // Closing leaves the record as a move does: typed text is written first. The set closes
-    // even when that fails, after the user has been told.
     try {
         SaveTypedText();
     } catch (const DatabaseError& error) {
         m_prompts.messageBox(error.description(), QString(), Prompts::OkExclamation);
     }
     emit aboutToLeaveRecord();
-    // An unsaved new record goes with the set: the connection rolls its transaction back.
     m_recordSet.reset();
-    m_database.reset();
 }
 
 // A catalogue that cannot be changed takes no typing, so nothing typed can be lost.

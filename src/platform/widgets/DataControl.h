@@ -61,7 +61,8 @@ public:
     void setBeforeUpgrade(std::function<void()> notice) { m_beforeUpgrade = std::move(notice); }
 
     // Opens the file and the record source again, bringing the file's sort keys up to date;
-    // the first row becomes current.
+    // the first row becomes current. The connection stays when nothing but this window has
+    // changed the file since it was opened.
     void ReopenRecordSet();
     void CloseRecordSet();
     // The open record set, or nullptr while none is open.
@@ -105,6 +106,7 @@ private:
                            const QIcon& icon, const QKeySequence& key);
     bool isNavigationKey(const QKeyEvent& key) const;
     RecordSet& openSet() const;
+    void leaveRecordSet();
     bool boundTextWasTyped() const;
     void tellOfChangesKept(const RecordSet& set);
     void writeBoundFields();

@@ -625,6 +625,32 @@ private slots:
         QCOMPARE(m_program->prompts.shown().size(), 1);
     }
 
+    // A requery may keep the window's connection, but never past a change another program made.
+    void aCriterionFindsTheFileAsItIsNow_data() {
+        QTest::addColumn<bool>("madeReadOnly");
+        QTest::newRow("row another program inserted") << false;
+        QTest::newRow("file made read-only") << true;
+    }
+
+    void aCriterionFindsTheFileAsItIsNow() {
+        QFETCH(bool, madeReadOnly);
+        chooseMedia({true, false, false});
+        QVERIFY(!m_program->form->Text1()->isReadOnly());
+        const QString catalogue = m_program->folder.catalogue();
+        const QFile::Permissions writable = QFile::permissions(catalogue);
+        if (madeReadOnly)
+            QVERIFY(QFile::setPermissions(catalogue, QFile::ReadOwner | QFile::ReadGroup));
+        else
+            m_program->folder.execute("INSERT INTO Audio (Artist, Title, Category, CD) "
+                                      "VALUES ('Édith Piaf', 'La Vie en rose', 'World', 1)");
+        chooseArtist("E");
+        const bool readOnly = m_program->form->Text1()->isReadOnly();
+        QVERIFY(QFile::setPermissions(catalogue, writable));
+        QCOMPARE(readOnly, madeReadOnly);
+        QCOMPARE(m_program->form->Text1()->text(),
+                 madeReadOnly ? QStringLiteral("m83") : QStringLiteral("Édith Piaf"));
+    }
+
     void resetReportsACatalogueThatCannotBeReopened() {
         chooseArtist("M");
         chooseCategory(0);

@@ -90,13 +90,19 @@ void RecordDisplay::ShowCategoryAndMedia() {
     const CategoryField::Names& names = m_state.CategoryNames;
     // Every option is visited, so of two equal names the later one stays selected.
     bool MatchMarker = false;
-    for (int i = 0; i < 10; ++i) {
-        const bool match = CategoryField::names(category, names.at(size_t(i)));
-        m_controls.Opt1.at(size_t(i))->setChecked(match);
-        MatchMarker = MatchMarker || match;
+    size_t selected = m_controls.Opt1.size();
+    for (size_t i = 0; i < m_controls.Opt1.size(); ++i) {
+        if (CategoryField::names(category, names.at(i))) {
+            selected = i;
+            MatchMarker = true;
+        }
     }
     if (!m_entry.AddingRecord() && !MatchMarker)
-        m_controls.Opt1.at(size_t(CategoryField::Other))->setChecked(true);
+        selected = size_t(CategoryField::Other);
+    // Each option is set once to how it ends, so that one that stays selected neither
+    // repaints nor tells screen readers of a change.
+    for (size_t i = 0; i < m_controls.Opt1.size(); ++i)
+        m_controls.Opt1.at(i)->setChecked(i == selected);
     m_controls.ChkCD->setChecked(set->FieldValue(CatalogueTable::CD).toBool());
     m_controls.ChkLP->setChecked(set->FieldValue(CatalogueTable::LP).toBool());
     m_controls.ChkCassette->setChecked(set->FieldValue(CatalogueTable::Cassette).toBool());

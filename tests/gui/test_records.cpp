@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <fcntl.h>
@@ -537,6 +538,27 @@ private slots:
         QVERIFY(start());
         QCOMPARE(selectedOption(), 6);
         QVERIFY(!f().Opt1(2)->isChecked());
+    }
+
+    // Screen readers hear of an option only when it changes, not at every record of one category.
+    void anOptionThatStaysSelectedDoesNotToggle_data() {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("named category") << "Jazz" << 1;
+        QTest::newRow("Other") << "Polka" << 9;
+    }
+
+    void anOptionThatStaysSelectedDoesNotToggle() {
+        QFETCH(QString, category);
+        QFETCH(int, shown);
+        m_program->folder.addRecord("A", "First", category, true, false, false);
+        m_program->folder.addRecord("B", "Second", category, false, true, false);
+        QVERIFY(start());
+        QSignalSpy toggles(f().Opt1(shown), &QAbstractButton::toggled);
+        moveNext();
+        QCOMPARE(f().Text1()->text(), QStringLiteral("B"));
+        QCOMPARE(selectedOption(), shown);
+        QCOMPARE(toggles.count(), 0);
     }
 
     void textChangesShowTheStoredRecordAgain() {

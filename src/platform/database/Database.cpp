@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QUrl>
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,23 +25,34 @@ QString quoted(const QString& path) {
 }
 
 // Refuses, before SQLite sees the file, anything that SQLite would open without complaint:
-// a missing file (it would create it), an empty one, or a file of another kind.
+// a missing file (it would create it), an empty one, or a file of another kind. Plain system
+// calls, since this runs at every opening.
 void checkFileHeader(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists())
-        throw DatabaseError(
-            QStringLiteral("The catalogue file %1 does not exist.").arg(quoted(path)));
-    if (info.isDir())
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT)
+            throw DatabaseError(
+                QStringLiteral("The catalogue file %1 does not exist.").arg(quoted(path)));
+        throw DatabaseError(QStringLiteral("The catalogue file %1 cannot be read: %2.")
+                                .arg(quoted(path), qt_error_string(error)));
+    }
+    struct stat status {};
+    const bool isFolder = fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
+    QByteArray header(sqliteHeader.size(), '\0');
+    const ssize_t read = isFolder ? 0 : pread(fd, header.data(), header.size(), 0);
+    const int readError = errno;
+    ::close(fd);
+    if (isFolder)
         throw DatabaseError(
             QStringLiteral("%1 is a folder, not a catalogue file.").arg(quoted(path)));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (read < 0)
         throw DatabaseError(QStringLiteral("The catalogue file %1 cannot be read: %2.")
-                                .arg(quoted(path), file.errorString()));
-    if (file.size() == 0)
+                                .arg(quoted(path), qt_error_string(readError)));
+    if (read == 0)
         throw DatabaseError(QStringLiteral("The catalogue file %1 is empty: it holds no catalogue.")
                                 .arg(quoted(path)));
-    if (file.read(sqliteHeader.size()) != sqliteHeader)
+    if (header.first(read) != sqliteHeader)
         throw DatabaseError(
             QStringLiteral(
                 "The file %1 is not a Korvanel catalogue (it is not an SQLite database).")

@@ -92,30 +92,12 @@ bool orderKeysNotNull(const Database& database, const RecordSource& source) {
                        });
 }
 
-// Every field of the table but the sort keys, which are the engine's own.
-QString fieldList(Database& database, const RecordSource& source) {
-    if (database.shape().sortKeys.isEmpty())
-        return QStringLiteral("*");
-    // Preparing reads the names from the schema already loaded; nothing is read from the file.
-    const SqlStatement all(
-        database.handle(),
-        QStringLiteral("SELECT * FROM %1").arg(SqlStatement::quotedName(source.table())),
-        readContext);
-    QStringList fields;
-    for (int i = 0; i < all.columnCount(); ++i) {
-        const QString name = all.columnName(i);
-        if (!database.isSortKeyColumn(source.table(), name))
-            fields << SqlStatement::quotedName(name);
-    }
-    return fields.isEmpty() ? QStringLiteral("*") : fields.join(QStringLiteral(", "));
-}
-
 } // namespace
 
 RecordSet::RecordSet(Database& database, const QString& recordSource)
     : m_database(database)
     , m_source(inTextOrder(database, recordSource))
-    , m_queries(m_source, orderKeysNotNull(database, m_source), fieldList(database, m_source)) {
+    , m_queries(m_source, orderKeysNotNull(database, m_source)) {
     MoveToFirst();
 }
 
@@ -137,20 +119,18 @@ std::vector<RecordSet::Row> RecordSet::fetch(const KeysetQueries::Query& query) 
 
 std::vector<RecordSet::Row> RecordSet::fetchWith(SqlStatement& select, const QVariantList& values) {
     std::vector<Row> rows;
-    const int fields = select.columnCount() - 1 - m_queries.keyLength();
-    if (m_fieldNames.isEmpty()) {
-        for (int i = 0; i < fields; ++i)
-            m_fieldNames << select.columnName(1 + i);
-    }
+    const int keysFrom = select.columnCount() - m_queries.keyLength();
+    if (m_fieldNames.isEmpty())
+        nameFields(select, keysFrom);
     try {
         select.bindAll(values);
         while (select.step()) {
             Row row{select.int64(0), {}, {}};
-            row.values.reserve(fields);
-            for (int i = 0; i < fields; ++i)
-                row.values << select.value(1 + i);
-            for (int i = 0; i < m_queries.keyLength(); ++i)
-                row.key << select.value(1 + fields + i);
+            row.values.reserve(qsizetype(m_fieldColumns.size()));
+            for (int column : m_fieldColumns)
+                row.values << select.value(column);
+            for (int i = keysFrom; i < select.columnCount(); ++i)
+                row.key << select.value(i);
             rows.push_back(std::move(row));
         }
     } catch (...) {
@@ -161,6 +141,18 @@ std::vector<RecordSet::Row> RecordSet::fetchWith(SqlStatement& select, const QVa
     select.reset();
     m_seenChanges = m_database.changeCount();
     return rows;
+}
+
+// Every statement selects the rowid, every column of the table and the order's key values;
+// the columns that hold the engine's sort keys are no fields of a record.
+void RecordSet::nameFields(const SqlStatement& select, int keysFrom) {
+    for (int column = 1; column < keysFrom; ++column) {
+        const QString name = select.columnName(column);
+        if (m_database.isSortKeyColumn(m_source.table(), name))
+            continue;
+        m_fieldNames << name;
+        m_fieldColumns.push_back(column);
+    }
 }
 
 bool RecordSet::AtEnd() const {

@@ -73,6 +73,7 @@ private:
 
     std::vector<Row> fetch(const KeysetQueries::Query& query);
     std::vector<Row> fetchWith(SqlStatement& select, const QVariantList& values);
+    void nameFields(const SqlStatement& select, int keysFrom);
     SqlStatement& statement(const QString& sql);
     int fieldIndex(const QString& field) const;
     const Row& currentRow() const;
@@ -91,6 +92,7 @@ private:
     KeysetQueries m_queries;
     std::map<QString, std::unique_ptr<SqlStatement>> m_statements;
     QStringList m_fieldNames;
+    std::vector<int> m_fieldColumns; // where each field stands in the statements' columns
 
     std::vector<Row> m_window;
     size_t m_index = 0;

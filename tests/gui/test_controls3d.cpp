@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -65,6 +66,8 @@ private slots:
     void frameAccessKeyFocusesNextControl();
     void frameMembersKeepTheirPixels_data();
     void frameMembersKeepTheirPixels();
+    void copiedLooksMatchPainting_data();
+    void copiedLooksMatchPainting();
     void panelNameSaysWhatItShows_data();
     void panelNameSaysWhatItShows();
     void panelCaptionIsReadLiterally();
@@ -251,6 +254,69 @@ void TestControls3d::frameMembersKeepTheirPixels() {
     QCOMPARE(group->role(), QAccessible::Grouping);
     QCOMPARE(group->text(QAccessible::Name), QStringLiteral("Media"));
     QCOMPARE(QAccessible::queryAccessibleInterface(check)->parent(), group);
+}
+
+void TestControls3d::copiedLooksMatchPainting_data() {
+    QTest::addColumn<bool>("option");
+    QTest::addColumn<bool>("checked");
+    QTest::addColumn<bool>("focused");
+    QTest::addColumn<bool>("marked");
+    QTest::addColumn<bool>("disabled");
+    for (const bool option : {false, true}) {
+        const char* kind = option ? "option" : "check box";
+        QTest::addRow("%s, plain", kind) << option << false << false << false << false;
+        QTest::addRow("%s, selected", kind) << option << true << false << false << false;
+        QTest::addRow("%s, focused", kind) << option << true << true << false << false;
+        QTest::addRow("%s, red caption", kind) << option << false << false << true << false;
+        QTest::addRow("%s, disabled", kind) << option << true << false << false << true;
+    }
+}
+
+// A control that fills its own background copies the looks it drew before; each copy must be
+// what a plain Qt button paints in the same state, also after the control changed.
+void TestControls3d::copiedLooksMatchPainting() {
+    QFETCH(bool, option);
+    QFETCH(bool, checked);
+    QFETCH(bool, focused);
+    QFETCH(bool, marked);
+    QFETCH(bool, disabled);
+    const QString caption = QStringLiteral("Cl&assical");
+    QImage images[2];
+    for (int copied = 0; copied < 2; ++copied) {
+        QWidget window;
+        window.setPalette(greyPalette());
+        window.setAutoFillBackground(true);
+        window.resize(200, 44);
+        QAbstractButton* button = nullptr;
+        if (copied)
+            button = option ? static_cast<QAbstractButton*>(new SSOption(caption, &window))
+                            : new SSCheck(caption, &window);
+        else
+            button = option ? static_cast<QAbstractButton*>(new QRadioButton(caption, &window))
+                            : new QCheckBox(caption, &window);
+        button->setAutoFillBackground(true);
+        button->setGeometry(10, 10, 150, 24);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.grab(); // the first look, which a stale copy would show
+        button->setChecked(checked);
+        if (marked) {
+            QPalette palette = button->palette();
+            for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+                palette.setColor(group, QPalette::WindowText, Qt::red);
+                palette.setColor(group, QPalette::ButtonText, Qt::red);
+            }
+            button->setPalette(palette);
+        }
+        button->setEnabled(!disabled);
+        if (focused) {
+            window.activateWindow();
+            button->setFocus();
+            QTRY_VERIFY(button->hasFocus());
+        }
+        images[copied] = window.grab().toImage();
+    }
+    QCOMPARE(images[1], images[0]);
 }
 
 void TestControls3d::panelNameSaysWhatItShows_data() {

@@ -1,9 +1,18 @@
 #pragma once
 
 #include <QColor>
+#include <QPainter>
 #include <QPalette>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <QRadioButton>
 #include <QString>
+#include <QStringList>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <type_traits>
 
+class QPaintEvent;
 class QWidget;
 
 // The caption, caption colour and tab stop that the 3-D check box and option button share.
@@ -36,4 +45,58 @@ public:
     // Without a tab stop the Tab key passes the control by, but a click still focuses it.
     bool tabStop() const { return (this->focusPolicy() & Qt::TabFocus) != 0; }
     void setTabStop(bool on) { this->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus); }
+
+protected:
+    // Laying out the caption costs more than the rest of the control, and browsing repaints
+    // the same few looks again and again: a control that fills its own background draws each
+    // look once and copies it after, which covers exactly what painting would.
+    void paintEvent(QPaintEvent* event) override {
+        if (!this->autoFillBackground()) {
+            Button::paintEvent(event);
+            return;
+        }
+        const QString key = lookKey();
+        QPixmap look;
+        if (!QPixmapCache::find(key, &look)) {
+            look = drawnLook();
+            QPixmapCache::insert(key, look);
+        }
+        QPainter(this).drawPixmap(0, 0, look);
+    }
+
+private:
+    // Everything the style reads to draw the control, and the background beneath it.
+    QString lookKey() const {
+        QStyleOptionButton option;
+        this->initStyleOption(&option);
+        return QStringList{QStringLiteral("korvanel-captioned"),
+                           QLatin1String(this->metaObject()->className()),
+                           QString::number(quintptr(this->style())),
+                           QString::number(option.rect.width()),
+                           QString::number(option.rect.height()),
+                           QString::number(int(option.state)),
+                           QString::number(int(option.direction)),
+                           QString::number(option.palette.cacheKey()),
+                           QString::number(int(this->backgroundRole())),
+                           QString::number(this->devicePixelRatioF()),
+                           this->font().key(),
+                           option.text}
+            .join(QChar(0));
+    }
+
+    // As the button paints itself, on its background, into a pixmap of its size.
+    QPixmap drawnLook() const {
+        const qreal ratio = this->devicePixelRatioF();
+        QPixmap look(this->size() * ratio);
+        look.setDevicePixelRatio(ratio);
+        QPainter painter(&look);
+        this->initPainter(&painter);
+        painter.fillRect(this->rect(), this->palette().brush(this->backgroundRole()));
+        QStyleOptionButton option;
+        this->initStyleOption(&option);
+        constexpr QStyle::ControlElement element =
+            std::is_base_of_v<QRadioButton, Button> ? QStyle::CE_RadioButton : QStyle::CE_CheckBox;
+        this->style()->drawControl(element, &option, &painter, this);
+        return look;
+    }
 };

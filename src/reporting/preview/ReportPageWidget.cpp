@@ -9,6 +9,8 @@ ReportPageWidget::ReportPageWidget(const QSizeF& paperMillimetres, QWidget* pare
     : QWidget(parent)
     , m_paper(paperMillimetres) {
     setObjectName(QStringLiteral("reportPage"));
+    // The paper covers the whole widget, so the grey behind it need not be painted first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setZoom(1);
 }
 

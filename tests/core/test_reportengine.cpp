@@ -681,6 +681,43 @@ private slots:
         QCOMPARE(pageTexts(released), pageTexts(whole));
     }
 
+    // Laid out before the number of pages is known, pages print "?" for it and say so; the
+    // last page knows it, being the last, unless its header printed it before that was clear.
+    void lastPageKnowsTheTotal_data() {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("footer");
+        QTest::addColumn<bool>("lastKnows");
+        QTest::newRow("in the footer") << "Page {PageNumber}"
+                                       << "of {PageCount}" << true;
+        QTest::newRow("in the header") << "Page {PageNumber} of {PageCount}"
+                                       << "end" << false;
+    }
+
+    void lastPageKnowsTheTotal() {
+        QFETCH(QString, header);
+        QFETCH(QString, footer);
+        QFETCH(bool, lastKnows);
+        Folder folder;
+        addVariedRecords(folder);
+        folder.writeTemplate(bandedTemplate(QString())
+                                 .replace(QStringLiteral("Page {PageNumber}"), header)
+                                 .replace(QStringLiteral(": end"), QStringLiteral(": ") + footer));
+        const ReportEngine report(folder.file("korvanel.rpt"), folder.catalogue(), QString());
+        std::vector<ReportPage> pages;
+        ReportRun run(report, Clock::now(), [&](const ReportPage& page) { pages.push_back(page); });
+        while (run.advance(1000)) {
+        }
+        QVERIFY(pages.size() > 2);
+        const QString total = QString::number(pages.size());
+        for (const ReportPage& page : pages) {
+            const bool knows = lastKnows && page.number == int(pages.size());
+            QCOMPARE(page.unknownPageCount, !knows);
+            const QString texts = QStringList(pageTexts({page}).first()).join(u'|');
+            QCOMPARE(texts.contains(QStringLiteral("of ") + total), knows);
+            QCOMPARE(texts.contains(QStringLiteral("of ?")), !knows);
+        }
+    }
+
     // A formula the database cannot take is refused when the report is made, naming why.
     void untranslatableFormulaIsRefused() {
         Folder folder;

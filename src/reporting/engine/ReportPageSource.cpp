@@ -168,8 +168,7 @@ void ReportPageSource::learnCount(int pages) {
         return;
     m_pageCount = pages;
     if (m_report->layout().usesPageCount()) {
-        // The pages kept print "?" for the total.
-        m_cache.clear();
+        std::erase_if(m_cache, [](const ReportPage& page) { return page.unknownPageCount; });
         if (m_pages)
             m_pages->setPageCount(pages);
     }

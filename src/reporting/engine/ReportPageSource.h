@@ -28,7 +28,8 @@ public:
                               QObject* parent = nullptr);
     ~ReportPageSource() override;
 
-    // Runs the report up to its first page; the count of pages starts from the event loop.
+    // Runs the report up to its first page; the count of pages starts from the event loop,
+    // unless the report ended on that page.
     const ReportPage& start();
     // The page with this number, or the last one when the report has fewer pages.
     const ReportPage& page(int number);
@@ -46,8 +47,8 @@ public:
     void closeCatalogue();
 
 signals:
-    // The number of pages is known; pages already shown that print it are laid out again when
-    // asked for.
+    // The number of pages is known; pages that printed "?" for it are laid out again when asked
+    // for.
     void pageCountKnown(int pages);
     // The count of pages failed on its thread.
     void failed(const QString& description);

@@ -61,7 +61,11 @@ ReportPreviewWindow::ReportPreviewWindow(std::shared_ptr<const ReportEngine> rep
     // learnt the count has returned.
     if (m_report->layout().usesPageCount())
         connect(
-            m_source, &ReportPageSource::pageCountKnown, this, [this] { goToPage(currentPage()); },
+            m_source, &ReportPageSource::pageCountKnown, this,
+            [this] {
+                if (m_preview->page()->page().unknownPageCount)
+                    goToPage(currentPage());
+            },
             Qt::QueuedConnection);
     connect(m_source, &ReportPageSource::failed, this, [this](const QString& description) {
         m_prompts.messageBox(description, QString(), Prompts::OkOnly);

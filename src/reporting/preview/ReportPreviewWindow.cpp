@@ -42,6 +42,16 @@ QIcon previewIcon(const QString& name, const QStyle& style) {
     return icon;
 }
 
+// The tool bar on the window's own flat background: the style's bevel and lines under a tool
+// bar cost more to paint than all of its buttons.
+class FlatToolBar : public QToolBar {
+public:
+    using QToolBar::QToolBar;
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
+};
+
 } // namespace
 
 ReportPreviewWindow::ReportPreviewWindow(std::shared_ptr<const ReportEngine> report,
@@ -87,7 +97,8 @@ QAction* ReportPreviewWindow::addTool(const QString& icon, const QString& text,
 }
 
 void ReportPreviewWindow::createToolBar() {
-    m_tools = addToolBar(QStringLiteral("Preview"));
+    m_tools = new FlatToolBar(QStringLiteral("Preview"), this);
+    addToolBar(m_tools);
     QToolBar* tools = m_tools;
     tools->setMovable(false);
     tools->setIconSize(QSize(20, 20));

@@ -15,6 +15,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -134,6 +135,25 @@ private slots:
         QCOMPARE(window->findChild<QLabel*>("pageTotal")->text(),
                  QStringLiteral("of %1").arg(m_pages.size()));
         QCOMPARE(window->currentPage(), 1);
+    }
+
+    // The count reads on a thread of its own, but not while the first page is being painted:
+    // it starts once that page is on the screen.
+    void countStartsOnceTheFirstPageIsPainted() {
+        useTemplate(false);
+        ReportPreviewWindow window(m_report, m_prompts);
+        window.setAttribute(Qt::WA_DeleteOnClose, false);
+        window.resize(600, 400);
+        std::optional<bool> countingAtFirstPaint;
+        connect(window.preview()->page(), &ReportPageWidget::painted, this, [&] {
+            if (!countingAtFirstPaint)
+                countingAtFirstPaint = window.pageSource().holdsCatalogue();
+        });
+        window.generate();
+        window.show();
+        QTRY_VERIFY(countingAtFirstPaint.has_value());
+        QVERIFY(!*countingAtFirstPaint);
+        QTRY_COMPARE(window.pageCount(), int(m_pages.size()));
     }
 
     void printedCountFollowsTheCountQuery() {

@@ -40,9 +40,12 @@ const ReportPage& ReportPageSource::start() {
     m_pages.reset();
     const ReportPage& first = page(1);
     m_countWanted = m_pageCount == 0;
+    return first;
+}
+
+void ReportPageSource::countPages() {
     if (m_countWanted)
         QTimer::singleShot(0, this, &ReportPageSource::startCounting);
-    return first;
 }
 
 const ReportPage& ReportPageSource::page(int number) {

@@ -42,4 +42,5 @@ void ReportPageWidget::paintEvent(QPaintEvent* event) {
     ReportPainter(painter).paint(
         m_page, QRectF(exposed.topLeft() / m_zoom, exposed.size() / m_zoom).adjusted(-4, -4, 4, 4));
     m_paintedPage = m_page.number;
+    emit painted(m_paintedPage);
 }

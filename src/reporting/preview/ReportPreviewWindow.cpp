@@ -20,8 +20,10 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -77,6 +79,13 @@ ReportPreviewWindow::ReportPreviewWindow(std::shared_ptr<const ReportEngine> rep
                     goToPage(currentPage());
             },
             Qt::QueuedConnection);
+    connect(
+        m_preview->page(), &ReportPageWidget::painted, this,
+        [this] {
+            if (std::exchange(m_countAfterPaint, false))
+                m_source->countPages();
+        },
+        Qt::QueuedConnection);
     connect(m_source, &ReportPageSource::failed, this, [this](const QString& description) {
         m_prompts.messageBox(description, QString(), Prompts::OkOnly);
     });
@@ -139,6 +148,16 @@ void ReportPreviewWindow::createToolBar() {
 
 void ReportPreviewWindow::generate() {
     showPage(m_source->start());
+    QTimer::singleShot(0, this, &ReportPreviewWindow::countPagesOnceShown);
+}
+
+// The count reads the catalogue on a thread of its own: started while the first page is being
+// painted, it would only hold that page back. A window not shown by then counts at once.
+void ReportPreviewWindow::countPagesOnceShown() {
+    if (isVisible() && m_preview->page()->paintedPage() == 0)
+        m_countAfterPaint = true;
+    else
+        m_source->countPages();
 }
 
 void ReportPreviewWindow::showPage(const ReportPage& page) {

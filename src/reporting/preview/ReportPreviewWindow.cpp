@@ -71,21 +71,15 @@ ReportPreviewWindow::ReportPreviewWindow(std::shared_ptr<const ReportEngine> rep
     connect(m_source, &ReportPageSource::pageCountKnown, this, &ReportPreviewWindow::showPageState);
     // The page shown printed "?" for the total: it is laid out again, once the call that
     // learnt the count has returned.
-    if (m_report->layout().usesPageCount())
-        connect(
-            m_source, &ReportPageSource::pageCountKnown, this,
-            [this] {
-                if (m_preview->page()->page().unknownPageCount)
-                    goToPage(currentPage());
-            },
-            Qt::QueuedConnection);
-    connect(
-        m_preview->page(), &ReportPageWidget::painted, this,
-        [this] {
-            if (std::exchange(m_countAfterPaint, false))
-                m_source->countPages();
-        },
-        Qt::QueuedConnection);
+    connect(m_source, &ReportPageSource::pageCountKnown, this, [this] {
+        if (m_preview->page()->page().unknownPageCount)
+            QTimer::singleShot(0, this, [this] { goToPage(currentPage()); });
+    });
+    // Counting starts from the event loop, after the paint.
+    connect(m_preview->page(), &ReportPageWidget::painted, this, [this] {
+        if (std::exchange(m_countAfterPaint, false))
+            m_source->countPages();
+    });
     connect(m_source, &ReportPageSource::failed, this, [this](const QString& description) {
         m_prompts.messageBox(description, QString(), Prompts::OkOnly);
     });

@@ -37,6 +37,10 @@
 // bench_report CACHE --memory LABEL pdf|preview all|none produces that report over CACHE/LABEL
 // and prints its peak resident size in KiB; it runs as a process of its own so that each peak
 // is its own.
+//
+// bench_report CACHE --repeat LABEL REPORT RUNS opens the first preview page of that report
+// (current-artist, whole-catalogue or one-category) over CACHE/LABEL RUNS times and prints the
+// median of ours and of the bare window: a loop to run under a profiler.
 namespace {
 
 constexpr int Runs = 5;
@@ -347,6 +351,22 @@ void pdfRow(const QString& cache) {
                     oursSeconds * 1000.0, QStringLiteral("ms"), bareSeconds * 1000.0, 2.0);
 }
 
+int repeatRun(const QString& folder, const QString& name, int runs) {
+    for (const Report& report : reportsFor(folder)) {
+        if (report.name != name)
+            continue;
+        std::vector<double> times, bare;
+        for (int run = 0; run < runs; ++run) {
+            times.push_back(firstPreviewPage(folder, report.formula));
+            bare.push_back(bareFirstPage(folder, report));
+        }
+        std::printf("%s\t%.3f ms\t%.3f ms\n", qPrintable(name), BenchTable::median(times) / 1000.0,
+                    BenchTable::median(bare) / 1000.0);
+        return 0;
+    }
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -357,6 +377,9 @@ int main(int argc, char* argv[]) {
     if (argc == 6 && QByteArray(argv[2]) == "--memory")
         return memoryRun(QDir(cache).filePath(QString::fromLocal8Bit(argv[3])),
                          QString::fromLocal8Bit(argv[4]), QString::fromLocal8Bit(argv[5]));
+    if (argc == 6 && QByteArray(argv[2]) == "--repeat")
+        return repeatRun(QDir(cache).filePath(QString::fromLocal8Bit(argv[3])),
+                         QString::fromLocal8Bit(argv[4]), QString::fromLocal8Bit(argv[5]).toInt());
 
     firstPageRows(cache);
     pageCountRows(cache);

@@ -120,7 +120,8 @@ void addVariedRecords(const Folder& folder) {
     Database database(folder.catalogue(), CatalogueTable::shape());
     database.BeginTransaction();
     SqlStatement insert(database.handle(),
-                        QStringLiteral("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES (?, ?, ?, ?, ?, ?)"),
+                        QStringLiteral("INSERT INTO Audio (Artist, Title, Category, CD, LP, "
+                                       "Cassette) VALUES (?, ?, ?, ?, ?, ?)"),
                         QStringLiteral("seed"));
     const QVariant categories[] = {"Rock", "rock", QVariant(), "", "Jazz", "ROCK"};
     int n = 0;
@@ -180,6 +181,48 @@ public:
     QRect placement;
     std::vector<ReportPage> pages;
 };
+
+// Keeps the report for a window to run later, as a preview does that lays out its pages when
+// they are shown; or fails as a window may.
+class KeepingOutput : public ReportOutput {
+public:
+    enum Behaviour { RunsAtOnce, RunsLater, Fails };
+    explicit KeepingOutput(Behaviour behaviour)
+        : m_behaviour(behaviour) {}
+
+    void preview(std::shared_ptr<const ReportEngine> report, const QString&,
+                 const QRect&) override {
+        kept = report;
+        if (m_behaviour == RunsAtOnce)
+            runKept();
+        if (m_behaviour == Fails)
+            throw ReportError(QStringLiteral("no window"));
+    }
+    void print(const ReportEngine&, int) override {}
+
+    void runKept() {
+        pages.clear();
+        kept->run([this](const ReportPage& page) { pages.push_back(page); });
+    }
+
+    std::shared_ptr<const ReportEngine> kept;
+    std::vector<ReportPage> pages;
+
+private:
+    Behaviour m_behaviour;
+};
+
+// How many descriptors this program holds on the file.
+int descriptorsOn(const QString& path) {
+    const QString file = QFileInfo(path).canonicalFilePath();
+    int open = 0;
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString& name : descriptors.entryList(QDir::Files | QDir::System)) {
+        if (QFileInfo(descriptors.filePath(name)).symLinkTarget() == file)
+            ++open;
+    }
+    return open;
+}
 
 } // namespace
 
@@ -268,6 +311,52 @@ private slots:
         QCOMPARE(output.printedCopies, QList<int>{1});
         QVERIFY(output.previews.isEmpty());
         QCOMPARE(output.pages.size(), size_t(1));
+    }
+
+    // The connection that read the fields is handed to the first run for the window, and
+    // closed by the time Action returns whether the window ran the report, kept it for later
+    // or failed; a later run opens the catalogue again.
+    void actionLeavesTheCatalogueClosed_data() {
+        QTest::addColumn<int>("behaviour");
+        QTest::newRow("runs at once") << int(KeepingOutput::RunsAtOnce);
+        QTest::newRow("runs later") << int(KeepingOutput::RunsLater);
+        QTest::newRow("fails") << int(KeepingOutput::Fails);
+    }
+
+    void actionLeavesTheCatalogueClosed() {
+        QFETCH(int, behaviour);
+        Folder folder;
+        folder.add("ABBA", "Waterloo", "Pop");
+        folder.writeTemplate(listingTemplate);
+        KeepingOutput output{KeepingOutput::Behaviour(behaviour)};
+        ReportControl report1(output);
+        report1.setReportFileName(folder.file("korvanel.rpt"));
+        report1.setDataFiles(0, folder.catalogue());
+        try {
+            report1.setAction(ReportControl::RunReport);
+            QVERIFY(behaviour != KeepingOutput::Fails);
+        } catch (const ReportError& error) {
+            QCOMPARE(error.description(), QStringLiteral("no window"));
+        }
+        QCOMPARE(descriptorsOn(folder.catalogue()), 0);
+        output.runKept();
+        QCOMPARE(detailTexts(output.pages), QStringList{"ABBA|Waterloo"});
+        QCOMPARE(descriptorsOn(folder.catalogue()), 0);
+    }
+
+    // A template changed between two reports is read again, even with its length unchanged
+    // and within the same instant.
+    void changedTemplateIsReadAgain() {
+        Folder folder;
+        QString text = deliveredFile("korvanel.rpt");
+        QVERIFY(text.contains(QStringLiteral("title = Korvanel Catalogue")));
+        for (const QString& title :
+             {QStringLiteral("First Catalogue"), QStringLiteral("Other Catalogue")}) {
+            folder.writeTemplate(
+                QString(text).replace(QStringLiteral("Korvanel Catalogue"), title));
+            const ReportEngine report(folder.file("korvanel.rpt"), folder.catalogue(), QString());
+            QCOMPARE(report.layout().title(), title);
+        }
     }
 
     void actionFailures_data() {
@@ -590,6 +679,43 @@ private slots:
         QVERIFY(!run.holdsCatalogue());
         QVERIFY(whole.size() > 1 || !formula.isEmpty());
         QCOMPARE(pageTexts(released), pageTexts(whole));
+    }
+
+    // Laid out before the number of pages is known, pages print "?" for it and say so; the
+    // last page knows it, being the last, unless its header printed it before that was clear.
+    void lastPageKnowsTheTotal_data() {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("footer");
+        QTest::addColumn<bool>("lastKnows");
+        QTest::newRow("in the footer") << "Page {PageNumber}"
+                                       << "of {PageCount}" << true;
+        QTest::newRow("in the header") << "Page {PageNumber} of {PageCount}"
+                                       << "end" << false;
+    }
+
+    void lastPageKnowsTheTotal() {
+        QFETCH(QString, header);
+        QFETCH(QString, footer);
+        QFETCH(bool, lastKnows);
+        Folder folder;
+        addVariedRecords(folder);
+        folder.writeTemplate(bandedTemplate(QString())
+                                 .replace(QStringLiteral("Page {PageNumber}"), header)
+                                 .replace(QStringLiteral(": end"), QStringLiteral(": ") + footer));
+        const ReportEngine report(folder.file("korvanel.rpt"), folder.catalogue(), QString());
+        std::vector<ReportPage> pages;
+        ReportRun run(report, Clock::now(), [&](const ReportPage& page) { pages.push_back(page); });
+        while (run.advance(1000)) {
+        }
+        QVERIFY(pages.size() > 2);
+        const QString total = QString::number(pages.size());
+        for (const ReportPage& page : pages) {
+            const bool knows = lastKnows && page.number == int(pages.size());
+            QCOMPARE(page.unknownPageCount, !knows);
+            const QString texts = QStringList(pageTexts({page}).first()).join(u'|');
+            QCOMPARE(texts.contains(QStringLiteral("of ") + total), knows);
+            QCOMPARE(texts.contains(QStringLiteral("of ?")), !knows);
+        }
     }
 
     // A formula the database cannot take is refused when the report is made, naming why.

@@ -15,6 +15,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -136,6 +137,25 @@ private slots:
         QCOMPARE(window->currentPage(), 1);
     }
 
+    // The count reads on a thread of its own, but not while the first page is being painted:
+    // it starts once that page is on the screen.
+    void countStartsOnceTheFirstPageIsPainted() {
+        useTemplate(false);
+        ReportPreviewWindow window(m_report, m_prompts);
+        window.setAttribute(Qt::WA_DeleteOnClose, false);
+        window.resize(600, 400);
+        std::optional<bool> countingAtFirstPaint;
+        connect(window.preview()->page(), &ReportPageWidget::painted, this, [&] {
+            if (!countingAtFirstPaint)
+                countingAtFirstPaint = window.pageSource().holdsCatalogue();
+        });
+        window.generate();
+        window.show();
+        QTRY_VERIFY(countingAtFirstPaint.has_value());
+        QVERIFY(!*countingAtFirstPaint);
+        QTRY_COMPARE(window.pageCount(), int(m_pages.size()));
+    }
+
     void printedCountFollowsTheCountQuery() {
         useTemplate(true);
         const auto window = openWindow();
@@ -180,7 +200,8 @@ private slots:
         ProgramFolder folder;
         folder.execute(QStringLiteral(
             "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 999) "
-            "INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) SELECT printf('Artist %04d', i), 'Title', 'Rock', 1, i % 2, 0 "
+            "INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) SELECT printf('Artist "
+            "%04d', i), 'Title', 'Rock', 1, i % 2, 0 "
             "FROM n"));
         const auto report = std::make_shared<ReportEngine>(
             folder.file("korvanel.rpt"), folder.catalogue(), QStringLiteral("{Audio.LP} = True"));
@@ -195,6 +216,27 @@ private slots:
         QTRY_COMPARE(textsOf(window.preview()->page()->page()), pages.first());
         window.findChild<QSpinBox*>("pageNumber")->setValue(12);
         QCOMPARE(textsOf(window.preview()->page()->page()), pages.at(11));
+    }
+
+    // A report that ends on its first page learns its number of pages from that one run: the
+    // page prints it at once, and neither a second run nor a count follows.
+    void reportEndingOnItsFirstPageRunsOnce() {
+        ProgramFolder folder;
+        folder.execute(QStringLiteral(
+            "INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
+            "('ABBA', 'Waterloo', 'Pop', 1, 0, 0), ('ABBA', 'Arrival', 'Pop', 0, 1, 0)"));
+        const auto report = std::make_shared<ReportEngine>(folder.file("korvanel.rpt"),
+                                                           folder.catalogue(), QString());
+        ReportPreviewWindow window(report, m_prompts);
+        window.setAttribute(Qt::WA_DeleteOnClose, false);
+        window.generate();
+        QCOMPARE(window.pageCount(), 1);
+        QVERIFY(textsOf(window.preview()->page()->page()).contains(QStringLiteral("Page 1 of 1")));
+        QCOMPARE(window.findChild<QLabel*>("pageTotal")->text(), QStringLiteral("of 1"));
+        QTest::qWait(20);
+        QCOMPARE(window.pageSource().runsStarted(), 1);
+        QVERIFY(!window.pageSource().holdsCatalogue());
+        QCOMPARE(descriptorsOn(folder.catalogue()), 0);
     }
 
     void navigationShowsTheRightPage_data() {

@@ -8,4 +8,6 @@ struct FormulaField {
 
     QString name;
     Type type = Type::Text;
+
+    bool operator==(const FormulaField&) const = default;
 };

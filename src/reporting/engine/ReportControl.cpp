@@ -4,6 +4,8 @@
 #include "reporting/engine/ReportError.h"
 #include "reporting/engine/ReportOutput.h"
 
+#include <QScopeGuard>
+
 ReportControl::ReportControl(ReportOutput& output)
     : m_output(output) {}
 
@@ -22,8 +24,13 @@ void ReportControl::setAction(int action) {
         throw ReportError(QStringLiteral("The report destination %1 is neither the window (0) nor "
                                          "the printer (1).")
                               .arg(m_destination));
-    auto report =
-        std::make_shared<const ReportEngine>(m_reportFileName, DataFiles(0), m_selectionFormula);
+    // The preview reads its first page on the connection that checked the formula's fields;
+    // whatever happens to the report, that connection is closed by the time Action returns.
+    auto report = std::make_shared<const ReportEngine>(
+        m_reportFileName, DataFiles(0), m_selectionFormula,
+        m_destination == ToWindow ? ReportEngine::Connection::KeepForFirstRun
+                                  : ReportEngine::Connection::Close);
+    const auto closeConnection = qScopeGuard([&report] { report->closeConnection(); });
     if (m_destination == ToPrinter)
         m_output.print(*report, m_copiesToPrinter);
     else

@@ -14,13 +14,18 @@
 
 namespace {
 
-ReportEngine::Catalogue readCatalogue(const QString& catalogueFile) {
+ReportEngine::Catalogue readCatalogue(const QString& catalogueFile,
+                                      ReportEngine::Connection connection) {
     try {
-        Database database(resolveFileName(catalogueFile), CatalogueTable::shape(),
-                          Database::Access::ReadOnly);
-        const SortKeyShape* keys = database.sortKeysOf(CatalogueTable::Name);
-        return {ReportRows::fieldsOf(database, CatalogueTable::Name),
-                keys ? std::optional<SortKeyShape>(*keys) : std::nullopt};
+        auto database = std::make_unique<Database>(
+            resolveFileName(catalogueFile), CatalogueTable::shape(), Database::Access::ReadOnly);
+        const SortKeyShape* keys = database->sortKeysOf(CatalogueTable::Name);
+        ReportEngine::Catalogue catalogue{ReportRows::fieldsOf(*database, CatalogueTable::Name),
+                                          keys ? std::optional<SortKeyShape>(*keys) : std::nullopt,
+                                          nullptr};
+        if (connection == ReportEngine::Connection::KeepForFirstRun)
+            catalogue.connection = std::move(database);
+        return catalogue;
     } catch (const DatabaseError& error) {
         throw ReportError(error.description());
     }
@@ -29,8 +34,9 @@ ReportEngine::Catalogue readCatalogue(const QString& catalogueFile) {
 } // namespace
 
 ReportEngine::ReportEngine(const QString& templateFile, const QString& catalogueFile,
-                           const QString& selectionFormula)
-    : ReportEngine(templateFile, catalogueFile, selectionFormula, readCatalogue(catalogueFile)) {}
+                           const QString& selectionFormula, Connection connection)
+    : ReportEngine(templateFile, catalogueFile, selectionFormula,
+                   readCatalogue(catalogueFile, connection)) {}
 
 ReportEngine::ReportEngine(const QString& templateFile, const QString& catalogueFile,
                            const QString& selectionFormula, Catalogue catalogue)
@@ -43,7 +49,18 @@ ReportEngine::ReportEngine(const QString& templateFile, const QString& catalogue
                                         m_sortKeys ? &*m_sortKeys : nullptr))
     , m_selectionAfterKey(FormulaSql::translate(m_formula.root(), m_fields,
                                                 FormulaSql::IndexUse::Avoided,
-                                                m_sortKeys ? &*m_sortKeys : nullptr)) {}
+                                                m_sortKeys ? &*m_sortKeys : nullptr))
+    , m_connection(std::move(catalogue.connection)) {}
+
+ReportEngine::~ReportEngine() = default;
+
+std::unique_ptr<Database> ReportEngine::takeConnection() const {
+    return std::move(m_connection);
+}
+
+void ReportEngine::closeConnection() const {
+    m_connection.reset();
+}
 
 int ReportEngine::run(const std::function<void(const ReportPage&)>& sink) const {
     const int pages = m_layout.usesPageCount() ? ReportPageCount(*this).run() : 0;

@@ -7,7 +7,10 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
+
+class Database;
 
 // A report ready to run: its template read, its selection formula checked against the
 // catalogue's fields and translated into the SQL condition that selects its records. Running
@@ -16,8 +19,13 @@
 // Every failure raises ReportError with a description for the user.
 class ReportEngine {
 public:
+    // What becomes of the connection that read the catalogue's fields: closed at once, or kept
+    // for the run that follows straight away, which then need not open the file again.
+    enum class Connection { Close, KeepForFirstRun };
+
     ReportEngine(const QString& templateFile, const QString& catalogueFile,
-                 const QString& selectionFormula);
+                 const QString& selectionFormula, Connection connection = Connection::Close);
+    ~ReportEngine();
 
     const ReportTemplate& layout() const { return m_layout; }
     const QString& catalogueFile() const { return m_catalogueFile; }
@@ -32,11 +40,18 @@ public:
     // A template that prints the number of pages has it counted first (ReportPageCount).
     int run(const std::function<void(const ReportPage&)>& sink) const;
 
+    // The connection kept for the first run, once; nullptr when there is none (any more). Used
+    // from the thread that made the report.
+    std::unique_ptr<Database> takeConnection() const;
+    // Closes a kept connection that no run took.
+    void closeConnection() const;
+
     // What the catalogue holds when the report is made: its fields, and the sort keys that
     // stand beside its texts once they are up to date.
     struct Catalogue {
         QList<FormulaField> fields;
         std::optional<SortKeyShape> sortKeys;
+        std::unique_ptr<Database> connection;
     };
 
 private:
@@ -50,4 +65,5 @@ private:
     Formula m_formula;
     FormulaSql::Condition m_selection;
     FormulaSql::Condition m_selectionAfterKey;
+    mutable std::unique_ptr<Database> m_connection;
 };

@@ -20,6 +20,8 @@ struct ReportPage {
     };
 
     int number = 0;
+    // The page printed "?" for the number of pages, which was not known yet.
+    bool unknownPageCount = false;
     std::vector<Text> texts;
     std::vector<QLineF> rules;
 };

@@ -40,9 +40,12 @@ const ReportPage& ReportPageSource::start() {
     m_pages.reset();
     const ReportPage& first = page(1);
     m_countWanted = m_pageCount == 0;
+    return first;
+}
+
+void ReportPageSource::countPages() {
     if (m_countWanted)
         QTimer::singleShot(0, this, &ReportPageSource::startCounting);
-    return first;
 }
 
 const ReportPage& ReportPageSource::page(int number) {
@@ -168,8 +171,7 @@ void ReportPageSource::learnCount(int pages) {
         return;
     m_pageCount = pages;
     if (m_report->layout().usesPageCount()) {
-        // The pages kept print "?" for the total.
-        m_cache.clear();
+        std::erase_if(m_cache, [](const ReportPage& page) { return page.unknownPageCount; });
         if (m_pages)
             m_pages->setPageCount(pages);
     }

@@ -17,7 +17,7 @@ class ReportRun;
 // the run stands, or running the report again up to the page wanted when it lies behind. Only
 // the last few pages asked for are kept, and the catalogue is closed between requests. The
 // number of pages comes from a count query on a thread of its own, started once the first page
-// is there; pages made before it is known print "?" for it. Failures raise ReportError.
+// is shown; pages made before it is known print "?" for it. Failures raise ReportError.
 class ReportPageSource : public QObject {
     Q_OBJECT
 
@@ -28,8 +28,11 @@ public:
                               QObject* parent = nullptr);
     ~ReportPageSource() override;
 
-    // Runs the report up to its first page; the count of pages starts from the event loop.
+    // Runs the report up to its first page. The number of pages is then known if the report
+    // ended on that page; otherwise countPages() starts counting them.
     const ReportPage& start();
+    // Starts the count of pages from the event loop, unless the number is known.
+    void countPages();
     // The page with this number, or the last one when the report has fewer pages.
     const ReportPage& page(int number);
     const ReportPage& lastPage();
@@ -46,8 +49,8 @@ public:
     void closeCatalogue();
 
 signals:
-    // The number of pages is known; pages already shown that print it are laid out again when
-    // asked for.
+    // The number of pages is known; pages that printed "?" for it are laid out again when asked
+    // for.
     void pageCountKnown(int pages);
     // The count of pages failed on its thread.
     void failed(const QString& description);

@@ -3,11 +3,18 @@
 #include "platform/database/TextOrder.h"
 
 #include <QLocale>
+#include <algorithm>
 
 namespace {
 
 // Tolerance for heights summed from millimetre values.
 constexpr double Slack = 0.001;
+
+bool printsPageCount(const ReportTemplate::Item& item) {
+    return std::any_of(item.pieces.begin(), item.pieces.end(), [](const auto& piece) {
+        return piece.kind == ReportTemplate::Piece::Kind::PageCount;
+    });
+}
 
 } // namespace
 
@@ -82,6 +89,9 @@ int ReportPaginator::finish() {
         endGroup();
     makeRoom(m_layout.height(Band::ReportFooter), false);
     place(Band::ReportFooter, {}, false);
+    // The last page is the total: a report that ends on its first page needs no count.
+    if (m_pageCount == 0)
+        m_pageCount = m_pages;
     closePage();
     return m_pages;
 }
@@ -132,6 +142,8 @@ void ReportPaginator::placeRow(const ReportTemplate::Row& row, double top,
     if (row.ruleBelow)
         m_page.rules.emplace_back(left, top + row.height, left + width, top + row.height);
     for (const ReportTemplate::Item& item : row.items) {
+        if (m_pageCount == 0 && printsPageCount(item))
+            m_page.unknownPageCount = true;
         const double x = item.x.in(width);
         const double w = item.width.value > 0 ? item.width.in(width) : width - x;
         m_page.texts.push_back({QRectF(left + x, top, w, row.height),

@@ -22,9 +22,11 @@ ReportRun::~ReportRun() = default;
 
 void ReportRun::open() {
     try {
-        m_database =
-            std::make_unique<Database>(resolveFileName(m_report.catalogueFile()),
-                                       CatalogueTable::shape(), Database::Access::ReadOnly);
+        m_database = m_report.takeConnection();
+        if (!m_database)
+            m_database =
+                std::make_unique<Database>(resolveFileName(m_report.catalogueFile()),
+                                           CatalogueTable::shape(), Database::Access::ReadOnly);
         m_rows = std::make_unique<ReportRows>(*m_database, CatalogueTable::Name, m_report.fields(),
                                               m_report.layout().sort(), m_report.selection(),
                                               m_report.selectionAfterKey(), m_lastKey);

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <mutex>
 #include <optional>
 
 namespace {
@@ -523,6 +524,34 @@ private:
     std::array<int, ReportTemplate::BandCount> m_bandLines{};
 };
 
+namespace {
+
+// The template last read, with what it was read from: a report run again from the print dialog
+// usually finds its file unchanged, and the file is cheap to read but not to parse.
+struct ParsedTemplate {
+    QString text;
+    QString table;
+    QList<FormulaField> fields;
+    ReportTemplate layout;
+};
+
+ReportTemplate parsedOnce(const QString& text, const QString& fileName, const QString& table,
+                          const QList<FormulaField>& fields) {
+    static std::mutex mutex;
+    static std::optional<ParsedTemplate> last;
+    {
+        const std::lock_guard lock(mutex);
+        if (last && last->text == text && last->table == table && last->fields == fields)
+            return last->layout;
+    }
+    ReportTemplate layout = ReportTemplate::parse(text, fileName, table, fields);
+    const std::lock_guard lock(mutex);
+    last = ParsedTemplate{text, table, fields, layout};
+    return layout;
+}
+
+} // namespace
+
 double ReportTemplate::height(Band band) const {
     double total = 0;
     for (const Row& row : rows(band))
@@ -542,7 +571,7 @@ ReportTemplate ReportTemplate::load(const QString& path, const QString& table,
     if (!file.open(QIODevice::ReadOnly))
         throw ReportError(QStringLiteral("The report template %1 cannot be read: %2.")
                               .arg(path, file.errorString()));
-    return parse(QString::fromUtf8(file.readAll()), path, table, fields);
+    return parsedOnce(QString::fromUtf8(file.readAll()), path, table, fields);
 }
 
 ReportTemplate ReportTemplate::parse(const QString& text, const QString& fileName,

@@ -9,6 +9,8 @@ ReportPageWidget::ReportPageWidget(const QSizeF& paperMillimetres, QWidget* pare
     : QWidget(parent)
     , m_paper(paperMillimetres) {
     setObjectName(QStringLiteral("reportPage"));
+    // The paper covers the whole widget, so the grey behind it need not be painted first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setZoom(1);
 }
 
@@ -40,4 +42,5 @@ void ReportPageWidget::paintEvent(QPaintEvent* event) {
     ReportPainter(painter).paint(
         m_page, QRectF(exposed.topLeft() / m_zoom, exposed.size() / m_zoom).adjusted(-4, -4, 4, 4));
     m_paintedPage = m_page.number;
+    emit painted(m_paintedPage);
 }

@@ -23,6 +23,10 @@ public:
     // The number of the page last painted, 0 before the first.
     int paintedPage() const { return m_paintedPage; }
 
+signals:
+    // A page was painted on the screen.
+    void painted(int page);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

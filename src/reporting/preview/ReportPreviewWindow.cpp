@@ -20,8 +20,10 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -42,6 +44,16 @@ QIcon previewIcon(const QString& name, const QStyle& style) {
     return icon;
 }
 
+// The tool bar on the window's own flat background: the style's bevel and lines under a tool
+// bar cost more to paint than all of its buttons.
+class FlatToolBar : public QToolBar {
+public:
+    using QToolBar::QToolBar;
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
+};
+
 } // namespace
 
 ReportPreviewWindow::ReportPreviewWindow(std::shared_ptr<const ReportEngine> report,
@@ -59,10 +71,15 @@ ReportPreviewWindow::ReportPreviewWindow(std::shared_ptr<const ReportEngine> rep
     connect(m_source, &ReportPageSource::pageCountKnown, this, &ReportPreviewWindow::showPageState);
     // The page shown printed "?" for the total: it is laid out again, once the call that
     // learnt the count has returned.
-    if (m_report->layout().usesPageCount())
-        connect(
-            m_source, &ReportPageSource::pageCountKnown, this, [this] { goToPage(currentPage()); },
-            Qt::QueuedConnection);
+    connect(m_source, &ReportPageSource::pageCountKnown, this, [this] {
+        if (m_preview->page()->page().unknownPageCount)
+            QTimer::singleShot(0, this, [this] { goToPage(currentPage()); });
+    });
+    // Counting starts from the event loop, after the paint.
+    connect(m_preview->page(), &ReportPageWidget::painted, this, [this] {
+        if (std::exchange(m_countAfterPaint, false))
+            m_source->countPages();
+    });
     connect(m_source, &ReportPageSource::failed, this, [this](const QString& description) {
         m_prompts.messageBox(description, QString(), Prompts::OkOnly);
     });
@@ -83,7 +100,8 @@ QAction* ReportPreviewWindow::addTool(const QString& icon, const QString& text,
 }
 
 void ReportPreviewWindow::createToolBar() {
-    m_tools = addToolBar(QStringLiteral("Preview"));
+    m_tools = new FlatToolBar(QStringLiteral("Preview"), this);
+    addToolBar(m_tools);
     QToolBar* tools = m_tools;
     tools->setMovable(false);
     tools->setIconSize(QSize(20, 20));
@@ -124,6 +142,16 @@ void ReportPreviewWindow::createToolBar() {
 
 void ReportPreviewWindow::generate() {
     showPage(m_source->start());
+    QTimer::singleShot(0, this, &ReportPreviewWindow::countPagesOnceShown);
+}
+
+// The count reads the catalogue on a thread of its own: started while the first page is being
+// painted, it would only hold that page back. A window not shown by then counts at once.
+void ReportPreviewWindow::countPagesOnceShown() {
+    if (isVisible() && m_preview->page()->paintedPage() == 0)
+        m_countAfterPaint = true;
+    else
+        m_source->countPages();
 }
 
 void ReportPreviewWindow::showPage(const ReportPage& page) {

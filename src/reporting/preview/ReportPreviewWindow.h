@@ -25,7 +25,8 @@ public:
     ReportPreviewWindow(std::shared_ptr<const ReportEngine> report, Prompts& prompts);
     ~ReportPreviewWindow() override;
 
-    // Shows the first page; raises ReportError when the report fails.
+    // Shows the first page, and counts the pages once it is on the screen; raises ReportError
+    // when the report fails.
     void generate();
 
     ReportPageView* preview() const { return m_preview; }
@@ -41,6 +42,7 @@ public:
 
 private:
     void createToolBar();
+    void countPagesOnceShown();
     QAction* addTool(const QString& icon, const QString& text, const QKeySequence& shortcut);
     void showPageState();
     void goToPage(int page);
@@ -56,4 +58,5 @@ private:
     QToolBar* m_tools = nullptr;
     QSpinBox* m_pageBox = nullptr;
     QLabel* m_pageTotal = nullptr;
+    bool m_countAfterPaint = false;
 };

@@ -11,8 +11,10 @@
 #include "reporting/engine/ReportPageCount.h"
 #include "reporting/engine/ReportRun.h"
 #include "reporting/engine/ReportTemplate.h"
+#include "support/OpenDescriptors.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -212,18 +214,6 @@ private:
     Behaviour m_behaviour;
 };
 
-// How many descriptors this program holds on the file.
-int descriptorsOn(const QString& path) {
-    const QString file = QFileInfo(path).canonicalFilePath();
-    int open = 0;
-    const QDir descriptors(QStringLiteral("/proc/self/fd"));
-    for (const QString& name : descriptors.entryList(QDir::Files | QDir::System)) {
-        if (QFileInfo(descriptors.filePath(name)).symLinkTarget() == file)
-            ++open;
-    }
-    return open;
-}
-
 } // namespace
 
 class TestReportEngine : public QObject {
@@ -338,10 +328,10 @@ private slots:
         } catch (const ReportError& error) {
             QCOMPARE(error.description(), QStringLiteral("no window"));
         }
-        QCOMPARE(descriptorsOn(folder.catalogue()), 0);
+        QCOMPARE(OpenDescriptors::on(folder.catalogue()), 0);
         output.runKept();
         QCOMPARE(detailTexts(output.pages), QStringList{"ABBA|Waterloo"});
-        QCOMPARE(descriptorsOn(folder.catalogue()), 0);
+        QCOMPARE(OpenDescriptors::on(folder.catalogue()), 0);
     }
 
     // A template changed between two reports is read again, even with its length unchanged

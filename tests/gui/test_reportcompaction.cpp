@@ -4,30 +4,18 @@
 #include "reporting/engine/ReportPageSource.h"
 #include "reporting/preview/ReportPreviewWindow.h"
 #include "state/ProgramState.h"
+#include "support/OpenDescriptors.h"
 #include "support/ProgramFolder.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTest>
 #include <memory>
 
 namespace {
-
-// How many descriptors this program holds on the file at the path now.
-int descriptorsOn(const QString& path) {
-    int open = 0;
-    const QDir descriptors(QStringLiteral("/proc/self/fd"));
-    for (const QString& name : descriptors.entryList(QDir::Files | QDir::System)) {
-        const QString target = QFileInfo(descriptors.filePath(name)).symLinkTarget();
-        if (target == path)
-            ++open;
-    }
-    return open;
-}
 
 // Scripted prompts that note at every box how many descriptors the program holds on the
 // catalogue, and whether the preview reads it.
@@ -39,7 +27,7 @@ public:
     QList<bool> previewReads;
 
     Answer messageBox(const QString& text, const QString& title, Style style) override {
-        descriptors << descriptorsOn(catalogue);
+        descriptors << OpenDescriptors::on(catalogue);
         previewReads << (preview && preview->pageSource().holdsCatalogue());
         return ScriptedPrompts::messageBox(text, title, style);
     }
@@ -57,7 +45,8 @@ private slots:
         ProgramFolder folder;
         folder.execute(QStringLiteral(
             "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 199999) "
-            "INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) SELECT printf('Artist %06d', i / 3), printf('Title %06d', i), "
+            "INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) SELECT printf('Artist "
+            "%06d', i / 3), printf('Title %06d', i), "
             "CASE i % 4 WHEN 0 THEN 'Rock' ELSE 'Jazz' END, 1, i % 2, 0 FROM n"));
         ProgramState state;
         WatchingPrompts prompts;

@@ -4,13 +4,12 @@
 #include "reporting/preview/ReportPageView.h"
 #include "reporting/preview/ReportPageWidget.h"
 #include "reporting/preview/ReportPreviewWindow.h"
+#include "support/OpenDescriptors.h"
 #include "support/ProgramFolder.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QAction>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QSpinBox>
 #include <QTest>
@@ -27,18 +26,6 @@ QStringList textsOf(const ReportPage& page) {
     for (const ReportPage::Text& text : page.texts)
         texts << text.text;
     return texts;
-}
-
-// How many descriptors this program holds on the file.
-int descriptorsOn(const QString& path) {
-    const QString file = QFileInfo(path).canonicalFilePath();
-    int open = 0;
-    const QDir descriptors(QStringLiteral("/proc/self/fd"));
-    for (const QString& name : descriptors.entryList(QDir::Files | QDir::System)) {
-        if (QFileInfo(descriptors.filePath(name)).symLinkTarget() == file)
-            ++open;
-    }
-    return open;
 }
 
 } // namespace
@@ -174,24 +161,24 @@ private slots:
     void catalogueIsClosedBetweenPages() {
         useTemplate(true);
         const auto window = openWindow();
-        QCOMPARE(descriptorsOn(m_folder->catalogue()), 0);
+        QCOMPARE(OpenDescriptors::on(m_folder->catalogue()), 0);
         QVERIFY(!window->pageSource().holdsCatalogue());
         QTRY_VERIFY(window->pageSource().holdsCatalogue() || window->pageCount() > 0);
         {
             const ReportConnections::Hold hold;
             QVERIFY(!window->pageSource().holdsCatalogue());
-            QCOMPARE(descriptorsOn(m_folder->catalogue()), 0);
+            QCOMPARE(OpenDescriptors::on(m_folder->catalogue()), 0);
             QTest::qWait(20);
             QVERIFY(!window->pageSource().holdsCatalogue());
         }
         window->findChild<QAction*>("go-next")->trigger();
         QCOMPARE(window->currentPage(), 2);
-        QCOMPARE(descriptorsOn(m_folder->catalogue()), 0);
+        QCOMPARE(OpenDescriptors::on(m_folder->catalogue()), 0);
         waitForTheCount(*window);
         QCOMPARE(window->pageCount(), int(m_pages.size()));
         verifyShows(*window, 2);
         QVERIFY(!window->pageSource().holdsCatalogue());
-        QCOMPARE(descriptorsOn(m_folder->catalogue()), 0);
+        QCOMPARE(OpenDescriptors::on(m_folder->catalogue()), 0);
     }
 
     // When every record is a group of its own, a few hundred selected rows fill a dozen pages:
@@ -236,7 +223,7 @@ private slots:
         QTest::qWait(20);
         QCOMPARE(window.pageSource().runsStarted(), 1);
         QVERIFY(!window.pageSource().holdsCatalogue());
-        QCOMPARE(descriptorsOn(folder.catalogue()), 0);
+        QCOMPARE(OpenDescriptors::on(folder.catalogue()), 0);
     }
 
     void navigationShowsTheRightPage_data() {

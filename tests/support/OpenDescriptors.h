@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// What this test program holds open, read from /proc.
+namespace OpenDescriptors {
+
+// How many descriptors the program holds on the file at the path now.
+int on(const QString& path);
+
+} // namespace OpenDescriptors

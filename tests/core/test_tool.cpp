@@ -338,6 +338,32 @@ private slots:
         QVERIFY2(groups.out.endsWith("2 groups, 6 records.\n"), qPrintable(groups.out));
     }
 
+    // The import reads the catalogue's keys ahead only when the file is large beside it; either
+    // way a record already there, or earlier in the file, is a duplicate.
+    void skipsDuplicatesOfACatalogueOfAnySize_data() {
+        QTest::addColumn<int>("records");
+        QTest::newRow("catalogue smaller than the file") << 3;
+        QTest::newRow("catalogue far larger than the file") << 5000;
+    }
+
+    void skipsDuplicatesOfACatalogueOfAnySize() {
+        QFETCH(int, records);
+        Folder folder;
+        folder.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                      "FROM n WHERE i < %1) INSERT INTO Audio (Artist, Title, "
+                                      "Category, CD, LP, Cassette) SELECT 'Ärtist ' || i, 'T', "
+                                      "'Rock', 1, 0, 0 FROM n")
+                           .arg(records));
+        const QString csv = folder.write("in.csv", plain("ÄRTIST 2,t,Jazz,0,1,0\r\n"
+                                                         "Artist 2,T,Jazz,0,1,0\r\n"
+                                                         "New,T,Jazz,0,1,0\r\n"
+                                                         "new,t,Jazz,0,1,0\r\n"));
+        const Outcome outcome = tool(folder, {"import", csv});
+        QVERIFY2(outcome.out.contains("Rows added: 2\nSkipped as duplicates: 2\n"),
+                 qPrintable(outcome.out));
+        QCOMPARE(folder.rows().size(), records + 2);
+    }
+
     // Once the catalogue's order is up to date, accented names stand beside their base letters.
     void exportsAccentedNamesInTheirPlace() {
         Folder folder;

@@ -273,6 +273,52 @@ private slots:
         QCOMPARE(folder.rows(), before + QList<QStringList>{row("Good", "Row", "Jazz", 1, 0, 0)});
     }
 
+    // An import into a catalogue no larger than the file builds the order's index afresh at the
+    // end; whatever the import's outcome, the catalogue keeps that index as it was, whole.
+    void keepsTheIndexOfTheOrder_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("rows");
+        QTest::newRow("added") << QStringList() << QByteArray("New,Row,Jazz,1,0,0\r\n");
+        QTest::newRow("duplicates kept")
+            << QStringList{"--keep-duplicates"}
+            << QByteArray("New,Row,Jazz,1,0,0\r\nnew,ROW,Jazz,1,0,0\r\n");
+        QTest::newRow("dry run") << QStringList{"--dry-run"}
+                                 << QByteArray("New,Row,Jazz,1,0,0\r\n");
+        QTest::newRow("rejected") << QStringList() << QByteArray("New,Row,Jazz,maybe,0,0\r\n");
+    }
+
+    void keepsTheIndexOfTheOrder() {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, rows);
+        Folder folder;
+        auto schemaAndCheck = [&] {
+            sqlite3* db = nullptr;
+            sqlite3_open_v2(QFile::encodeName(folder.catalogue()).constData(), &db,
+                            SQLITE_OPEN_READONLY, nullptr);
+            QStringList facts;
+            for (const char* sql : {"SELECT group_concat(sql, ';') FROM (SELECT sql FROM "
+                                    "sqlite_schema ORDER BY name)",
+                                    "PRAGMA integrity_check"}) {
+                sqlite3_stmt* statement = nullptr;
+                sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+                sqlite3_step(statement);
+                facts << QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+                sqlite3_finalize(statement);
+            }
+            sqlite3_close(db);
+            return facts;
+        };
+        // The first opening for writing settles the keys' tables.
+        tool(folder, {"import", folder.write("settle.csv", plain({}))});
+        const QStringList before = schemaAndCheck();
+        QVERIFY(before.at(0).contains(QStringLiteral("AudioInOrder")));
+        QCOMPARE(before.at(1), QStringLiteral("ok"));
+        tool(folder,
+             QStringList{"import"} + options + QStringList{folder.write("in.csv", plain(rows))});
+        QCOMPARE(schemaAndCheck(), before);
+    }
+
     void refusesFilesItCannotRead_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
@@ -408,6 +454,38 @@ private slots:
         QVERIFY(outcome.out.contains("line 7: added without a medium: the Format \"File, FLAC\""));
         QVERIFY(outcome.out.contains("Rows added: 6\nSkipped as duplicates: 1\nRejected: 0\n"));
         QVERIFY(!outcome.out.contains("Columns not imported"));
+    }
+
+    // A row left out as a duplicate gets no line in the report, whichever way the import
+    // finds it.
+    void reportsOnlyTheRowsItAdds_data() {
+        QTest::addColumn<int>("records");
+        QTest::newRow("catalogue smaller than the file") << 1;
+        QTest::newRow("catalogue far larger than the file") << 5000;
+    }
+
+    void reportsOnlyTheRowsItAdds() {
+        QFETCH(int, records);
+        Folder folder;
+        folder.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                      "FROM n WHERE i < %1) INSERT INTO Audio (Artist, Title, "
+                                      "Category, CD, LP, Cassette) SELECT 'Other ' || i, 'T', "
+                                      "'Rock', 1, 0, 0 FROM n")
+                           .arg(records));
+        const QString csv = folder.write(
+            "discogs.csv",
+            "Catalog#,Artist,Title,Label,Format,Rating,Released,release_id,CollectionFolder,"
+            "Date Added,Collection Media Condition,Collection Sleeve Condition,Collection Notes\n"
+            "W,Aphex Twin,Drukqs,Warp,\"File, FLAC\",,2001,128,Electronic,,,,\n"
+            "W,aphex twin (2),DRUKQS,Warp,DVD,,2001,129,Electronic,,,,\n"
+            "W,Autechre,Confield,Warp,File,,2001,130,Electronic,,,,\n");
+        const Outcome outcome = tool(folder, {"import", "--discogs", csv});
+        QCOMPARE(outcome.out.count(QStringLiteral("added without a medium")), 2);
+        const qsizetype first = outcome.out.indexOf(QStringLiteral("line 2: added without"));
+        QVERIFY2(first >= 0 && first < outcome.out.indexOf(QStringLiteral("line 4: added without")),
+                 qPrintable(outcome.out));
+        QVERIFY(outcome.out.contains("Rows added: 2\nSkipped as duplicates: 1\n"));
+        QCOMPARE(folder.rows().size(), records + 2);
     }
 
     void discogsFileNeedsItsColumns() {

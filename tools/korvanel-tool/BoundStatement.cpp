@@ -41,6 +41,10 @@ void BoundStatement::bindBool(int index, bool value) {
     check(sqlite3_bind_int(m_statement, index, value ? 1 : 0));
 }
 
+void BoundStatement::bindInt64(int index, qint64 value) {
+    check(sqlite3_bind_int64(m_statement, index, value));
+}
+
 bool BoundStatement::step() {
     const int rc = sqlite3_step(m_statement);
     if (rc == SQLITE_ROW)
@@ -65,4 +69,15 @@ bool BoundStatement::runOnce() {
 QByteArrayView BoundStatement::blob(int column) const {
     const void* data = sqlite3_column_blob(m_statement, column);
     return {static_cast<const char*>(data), sqlite3_column_bytes(m_statement, column)};
+}
+
+qint64 BoundStatement::int64(int column) const {
+    return sqlite3_column_int64(m_statement, column);
+}
+
+QString BoundStatement::text(int column) const {
+    const auto* data = static_cast<const char16_t*>(sqlite3_column_text16(m_statement, column));
+    return data ? QString(reinterpret_cast<const QChar*>(data),
+                          sqlite3_column_bytes16(m_statement, column) / 2)
+                : QString();
 }

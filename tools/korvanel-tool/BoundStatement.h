@@ -21,6 +21,7 @@ public:
     void bindText(int index, const QString& text);
     void bindBlob(int index, const QByteArray& bytes);
     void bindBool(int index, bool value);
+    void bindInt64(int index, qint64 value);
 
     // Steps once; true while a row is available. Failures raise DatabaseError.
     bool step();
@@ -29,6 +30,8 @@ public:
     bool runOnce();
 
     QByteArrayView blob(int column) const;
+    qint64 int64(int column) const;
+    QString text(int column) const;
 
 private:
     void check(int resultCode) const;

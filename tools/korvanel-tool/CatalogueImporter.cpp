@@ -90,7 +90,7 @@ CatalogueImporter::Summary CatalogueImporter::run(QIODevice& csv, const QString&
     summary.ignoredColumns = m_mapping.ignoredColumns();
     begin();
     RecordInserter inserter(m_database, !m_options.keepDuplicates,
-                            csv.isSequential() ? -1 : csv.size() / BytesPerRow);
+                            csv.isSequential() ? 0 : csv.size() / BytesPerRow, m_note);
     CatalogueRecord record;
     auto reject = [&](const QString& reason) {
         ++summary.rejected;
@@ -117,16 +117,14 @@ CatalogueImporter::Summary CatalogueImporter::run(QIODevice& csv, const QString&
             reject(mapped.reason);
             continue;
         }
-        if (m_options.keepDuplicates) {
-            inserter.add(record);
-        } else if (!inserter.addUnlessPresent(record)) {
+        if (inserter.add(record, row.line, mapped.note))
+            ++summary.added;
+        else
             ++summary.duplicates;
-            continue;
-        }
-        ++summary.added;
-        if (!mapped.note.isEmpty())
-            m_note(row.line, mapped.note);
     }
+    const qint64 lateDuplicates = inserter.finish();
+    summary.added -= lateDuplicates;
+    summary.duplicates += lateDuplicates;
     finish(summary);
     return summary;
 }

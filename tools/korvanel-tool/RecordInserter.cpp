@@ -5,6 +5,8 @@
 #include "platform/database/TextOrder.h"
 #include "records/CatalogueTable.h"
 
+#include <sqlite3.h>
+
 namespace {
 
 const QString Insert = QStringLiteral(
@@ -22,9 +24,27 @@ const QString LookupByKeys = QStringLiteral("SELECT 1 FROM Audio WHERE %1 = ? AN
 const QString LookupByTexts = QStringLiteral("SELECT 1 FROM Audio WHERE Artist = ? COLLATE %1 AND "
                                              "Title = ? COLLATE %1 LIMIT 1");
 const QString KeysInCatalogue = QStringLiteral("SELECT %1, %2 FROM Audio");
+const QString RowsUpTo = QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM Audio LIMIT ?)");
+const QString IndexSql = QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'index' AND "
+                                        "name = ? COLLATE NOCASE AND sql IS NOT NULL");
+
+// The rows written without a lookup that may be duplicates, with their report notes.
+const QString Candidates = QStringLiteral(
+    "CREATE TEMP TABLE ImportCandidates (Record INTEGER PRIMARY KEY, Line INTEGER, Note TEXT)");
+const QString AddCandidate =
+    QStringLiteral("INSERT INTO temp.ImportCandidates (Record, Line, Note) VALUES (?, ?, ?)");
+// A candidate is a duplicate when an earlier row has its keys: the first of equal rows stays.
+const QString RemoveDuplicates = QStringLiteral(
+    "DELETE FROM Audio WHERE rowid IN (SELECT Record FROM temp.ImportCandidates) AND EXISTS "
+    "(SELECT 1 FROM Audio AS Earlier WHERE Earlier.%1 = Audio.%1 AND Earlier.%2 = Audio.%2 AND "
+    "Earlier.rowid < Audio.rowid)");
+const QString KeptNotes = QStringLiteral(
+    "SELECT Line, Note FROM temp.ImportCandidates WHERE Note IS NOT NULL AND EXISTS (SELECT 1 "
+    "FROM Audio WHERE Audio.rowid = Record) ORDER BY Line");
 
 const QString InsertFailed = QStringLiteral("A record could not be added");
 const QString LookupFailed = QStringLiteral("The catalogue could not be searched for duplicates");
+const QString IndexFailed = QStringLiteral("The catalogue's order could not be brought up to date");
 
 // Reading the keys already in the catalogue into the filter costs about a tenth of looking up
 // as many rows, so it pays while the file holds at least a tenth as many rows.
@@ -48,27 +68,45 @@ QString keyPairSql(const QString& sql, const SortKeyShape& keys) {
 
 } // namespace
 
-RecordInserter::RecordInserter(Database& database, bool lookForDuplicates, qint64 expectedRows)
+RecordInserter::RecordInserter(Database& database, bool lookForDuplicates, qint64 expectedRows,
+                               RowNote note)
     : m_database(database)
     , m_byKeys(database.sortKeysOf(CatalogueTable::Name) != nullptr)
+    , m_note(std::move(note))
     , m_insert(database.handle(), insertSql(database.sortKeysOf(CatalogueTable::Name)),
                InsertFailed) {
+    const SortKeyShape* keys = database.sortKeysOf(CatalogueTable::Name);
+    const bool largeFile = keys && catalogueRows(expectedRows + 1) <= expectedRows;
+    if (lookForDuplicates && keys)
+        fillFilter(expectedRows);
+    if (largeFile)
+        leaveOutIndex();
     if (!lookForDuplicates)
         return;
-    const SortKeyShape* keys = database.sortKeysOf(CatalogueTable::Name);
+    if (!m_indexSql.isEmpty()) {
+        m_database.execute(Candidates, LookupFailed);
+        m_candidates.emplace(database.handle(), AddCandidate, LookupFailed);
+        return;
+    }
     m_lookup.emplace(database.handle(),
                      keys ? keyPairSql(LookupByKeys, *keys)
                           : LookupByTexts.arg(QLatin1String(TextOrder::SqlName)),
                      LookupFailed);
-    if (keys)
-        fillFilter(expectedRows);
 }
 
 RecordInserter::~RecordInserter() = default;
 
+// Counts no further than needed, so a small file in a large catalogue costs no full count.
+qint64 RecordInserter::catalogueRows(qint64 atMost) const {
+    BoundStatement count(m_database.handle(), RowsUpTo, LookupFailed);
+    count.bindInt64(1, atMost);
+    count.step();
+    return count.int64(0);
+}
+
 void RecordInserter::fillFilter(qint64 expectedRows) {
     m_filter = std::make_unique<KeyFilter>();
-    const qint64 limit = expectedRows < 0 ? -1 : expectedRows * CatalogueRowsPerFileRow;
+    const qint64 limit = expectedRows * CatalogueRowsPerFileRow;
     BoundStatement scan(m_database.handle(),
                         keyPairSql(KeysInCatalogue, *m_database.sortKeysOf(CatalogueTable::Name)),
                         LookupFailed);
@@ -79,6 +117,19 @@ void RecordInserter::fillFilter(qint64 expectedRows) {
         }
         m_filter->add(scan.blob(0), scan.blob(1));
     }
+}
+
+// Dropped inside the import's transaction, so a failed import leaves the index as it was.
+void RecordInserter::leaveOutIndex() {
+    const QString index = m_database.sortKeysOf(CatalogueTable::Name)->index;
+    BoundStatement find(m_database.handle(), IndexSql, IndexFailed);
+    find.bindText(1, index);
+    if (!find.step())
+        return;
+    m_indexSql = find.text(0);
+    find.reset();
+    m_database.execute(QStringLiteral("DROP INDEX %1").arg(SqlStatement::quotedName(index)),
+                       IndexFailed);
 }
 
 void RecordInserter::makeKeys(const CatalogueRecord& record) {
@@ -115,19 +166,49 @@ void RecordInserter::insert(const CatalogueRecord& record) {
         m_insert.bindBlob(9, m_categoryKey);
     }
     m_insert.runOnce();
-    if (m_filter)
-        m_filter->add(m_artistKey, m_titleKey);
 }
 
-bool RecordInserter::addUnlessPresent(const CatalogueRecord& record) {
+void RecordInserter::noteCandidate(qint64 line, const QString& note) {
+    m_candidates->bindInt64(1, sqlite3_last_insert_rowid(m_database.handle()));
+    m_candidates->bindInt64(2, line);
+    m_candidates->bindText(3, note.isEmpty() ? QString() : note);
+    m_candidates->runOnce();
+}
+
+bool RecordInserter::add(const CatalogueRecord& record, qint64 line, const QString& note) {
     makeKeys(record);
-    if (isPresent(record))
+    if (m_lookup && isPresent(record))
         return false;
+    const bool candidate =
+        m_candidates && (!m_filter || m_filter->mayHold(m_artistKey, m_titleKey));
     insert(record);
+    if (m_filter)
+        m_filter->add(m_artistKey, m_titleKey);
+    if (candidate)
+        noteCandidate(line, note);
+    else if (!note.isEmpty())
+        m_note(line, note);
     return true;
 }
 
-void RecordInserter::add(const CatalogueRecord& record) {
-    makeKeys(record);
-    insert(record);
+qint64 RecordInserter::removeLateDuplicates() {
+    const SortKeyShape& keys = *m_database.sortKeysOf(CatalogueTable::Name);
+    m_database.execute(keyPairSql(RemoveDuplicates, keys), LookupFailed);
+    const qint64 removed = sqlite3_changes64(m_database.handle());
+    {
+        BoundStatement notes(m_database.handle(), KeptNotes, LookupFailed);
+        while (notes.step())
+            m_note(notes.int64(0), notes.text(1));
+    }
+    m_candidates.reset();
+    m_database.execute(QStringLiteral("DROP TABLE temp.ImportCandidates"), LookupFailed);
+    return removed;
+}
+
+qint64 RecordInserter::finish() {
+    if (m_indexSql.isEmpty())
+        return 0;
+    m_database.execute(m_indexSql, IndexFailed);
+    m_indexSql.clear();
+    return m_candidates ? removeLateDuplicates() : 0;
 }

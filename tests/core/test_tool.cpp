@@ -538,6 +538,41 @@ private slots:
                                                    row("zz top", "Eliminator", "Rock", 1, 0, 0)}));
     }
 
+    // Media that another program stored in other forms are read as the program reads them.
+    void exportsStoredMediaAsTheWindowReadsThem_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("exported");
+        QTest::newRow("1") << "1"
+                           << "Yes";
+        QTest::newRow("0") << "0"
+                           << "No";
+        QTest::newRow("other number") << "-2"
+                                      << "Yes";
+        QTest::newRow("real") << "0.5"
+                              << "Yes";
+        QTest::newRow("zero real") << "0.0"
+                                   << "No";
+        QTest::newRow("text Yes") << "'Yes'"
+                                  << "Yes";
+        QTest::newRow("text 0") << "'0'"
+                                << "No";
+        QTest::newRow("text false") << "'FALSE'"
+                                    << "No";
+        QTest::newRow("empty text") << "''"
+                                    << "No";
+    }
+
+    void exportsStoredMediaAsTheWindowReadsThem() {
+        QFETCH(QString, stored);
+        QFETCH(QString, exported);
+        Folder folder;
+        folder.execute(QStringLiteral("INSERT INTO Audio (Artist, Title, Category, CD, LP, "
+                                      "Cassette) VALUES ('A', 'T', 'Rock', %1, 0, 0)")
+                           .arg(stored));
+        QCOMPARE(tool(folder, {"export", "-"}).out,
+                 PlainHeader + QStringLiteral("A,T,Rock,%1,No,No\r\n").arg(exported));
+    }
+
     void exportRefusesToOverwriteTheCatalogue() {
         Folder folder;
         const QByteArray before = [&] {

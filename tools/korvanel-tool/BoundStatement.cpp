@@ -45,6 +45,32 @@ void BoundStatement::bindInt64(int index, qint64 value) {
     check(sqlite3_bind_int64(m_statement, index, value));
 }
 
+void BoundStatement::bindValue(int index, const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+        check(sqlite3_bind_null(m_statement, index));
+        break;
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        bindInt64(index, value.toLongLong());
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        check(sqlite3_bind_blob(m_statement, index, bytes.constData(), int(bytes.size()),
+                                SQLITE_TRANSIENT));
+        break;
+    }
+    default: {
+        const QByteArray text = value.toString().toUtf8();
+        check(sqlite3_bind_text(m_statement, index, text.constData(), int(text.size()),
+                                SQLITE_TRANSIENT));
+    }
+    }
+}
+
 bool BoundStatement::step() {
     const int rc = sqlite3_step(m_statement);
     if (rc == SQLITE_ROW)
@@ -80,4 +106,33 @@ QString BoundStatement::text(int column) const {
     return data ? QString(reinterpret_cast<const QChar*>(data),
                           sqlite3_column_bytes16(m_statement, column) / 2)
                 : QString();
+}
+
+QByteArrayView BoundStatement::utf8(int column) const {
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+    return data ? QByteArrayView(data, sqlite3_column_bytes(m_statement, column))
+                : QByteArrayView();
+}
+
+bool BoundStatement::isTrue(int column) const {
+    if (sqlite3_column_type(m_statement, column) == SQLITE_INTEGER)
+        return sqlite3_column_int64(m_statement, column) != 0;
+    return value(column).toBool();
+}
+
+QVariant BoundStatement::value(int column) const {
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_INTEGER:
+        return int64(column);
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(m_statement, column);
+    case SQLITE_BLOB: {
+        const QByteArrayView bytes = blob(column);
+        return QByteArray(bytes.data(), bytes.size());
+    }
+    case SQLITE_NULL:
+        return {};
+    default:
+        return text(column);
+    }
 }

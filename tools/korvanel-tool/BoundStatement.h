@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QVariant>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -22,6 +23,8 @@ public:
     void bindBlob(int index, const QByteArray& bytes);
     void bindBool(int index, bool value);
     void bindInt64(int index, qint64 value);
+    // Binds a value as SqlStatement does: integers, bytes as a blob, null, any other as text.
+    void bindValue(int index, const QVariant& value);
 
     // Steps once; true while a row is available. Failures raise DatabaseError.
     bool step();
@@ -32,6 +35,14 @@ public:
     QByteArrayView blob(int column) const;
     qint64 int64(int column) const;
     QString text(int column) const;
+    // The text as UTF-8, valid until the next step; null for NULL.
+    QByteArrayView utf8(int column) const;
+    // A Yes/No field as the program reads it: numbers other than 0, texts other than empty,
+    // "0" and "false".
+    bool isTrue(int column) const;
+    // Integers as qint64, reals as double, blobs as QByteArray, text as QString, NULL as an
+    // invalid QVariant.
+    QVariant value(int column) const;
 
 private:
     void check(int resultCode) const;

@@ -171,7 +171,10 @@ void RecordInserter::insert(const CatalogueRecord& record) {
 void RecordInserter::noteCandidate(qint64 line, const QString& note) {
     m_candidates->bindInt64(1, sqlite3_last_insert_rowid(m_database.handle()));
     m_candidates->bindInt64(2, line);
-    m_candidates->bindText(3, note.isEmpty() ? QString() : note);
+    if (note.isEmpty())
+        m_candidates->bindText(3, QString()); // no note: NULL
+    else
+        m_candidates->bindText(3, note);
     m_candidates->runOnce();
 }
 

@@ -21,11 +21,12 @@ namespace {
 
 constexpr int Runs = 5;
 
-// The same SELECT as the export: the main window's order, Yes/No written out.
+// The same SELECT as the export: the main window's order through the sort keys' index, as the
+// export reads it, Yes/No written out.
 const char* const ExportSelect =
     "SELECT Artist, Title, Category, CASE WHEN CD THEN 'Yes' ELSE 'No' END AS CD, CASE WHEN LP "
     "THEN 'Yes' ELSE 'No' END AS LP, CASE WHEN Cassette THEN 'Yes' ELSE 'No' END AS Cassette "
-    "FROM Audio ORDER BY Artist, Title, rowid";
+    "FROM Audio ORDER BY ArtistKey, TitleKey, rowid";
 
 extern "C" char** environ;
 
@@ -34,7 +35,9 @@ struct Run {
     long peakKiB = 0;
 };
 
-// Runs the program to its end with standard output into outputFile (or /dev/null).
+// Runs the program to its end with standard output into outputFile (or /dev/null). Standard
+// error goes to /dev/null: the shell's .import warns on every row that it leaves the key
+// columns NULL, and writing a million warnings is no part of an import's work.
 Run measured(const QString& program, const QStringList& arguments,
              const QString& outputFile = QStringLiteral("/dev/null")) {
     std::vector<QByteArray> bytes = {QFile::encodeName(program)};
@@ -48,6 +51,7 @@ Run measured(const QString& program, const QStringList& arguments,
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, QFile::encodeName(outputFile).constData(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     Run run;
     int status = 0;
     rusage usage{};
@@ -59,7 +63,7 @@ Run measured(const QString& program, const QStringList& arguments,
     });
     posix_spawn_file_actions_destroy(&actions);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        qFatal("%s %s failed", argv.front(), argv.at(1));
+        qFatal("%s %s failed (run it again to see its messages)", argv.front(), argv.at(1));
     run.peakKiB = usage.ru_maxrss;
     return run;
 }

@@ -273,6 +273,52 @@ private slots:
         QCOMPARE(folder.rows(), before + QList<QStringList>{row("Good", "Row", "Jazz", 1, 0, 0)});
     }
 
+    // An import into a catalogue no larger than the file builds the order's index afresh at the
+    // end; whatever the import's outcome, the catalogue keeps that index as it was, whole.
+    void keepsTheIndexOfTheOrder_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("rows");
+        QTest::newRow("added") << QStringList() << QByteArray("New,Row,Jazz,1,0,0\r\n");
+        QTest::newRow("duplicates kept")
+            << QStringList{"--keep-duplicates"}
+            << QByteArray("New,Row,Jazz,1,0,0\r\nnew,ROW,Jazz,1,0,0\r\n");
+        QTest::newRow("dry run") << QStringList{"--dry-run"}
+                                 << QByteArray("New,Row,Jazz,1,0,0\r\n");
+        QTest::newRow("rejected") << QStringList() << QByteArray("New,Row,Jazz,maybe,0,0\r\n");
+    }
+
+    void keepsTheIndexOfTheOrder() {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, rows);
+        Folder folder;
+        auto schemaAndCheck = [&] {
+            sqlite3* db = nullptr;
+            sqlite3_open_v2(QFile::encodeName(folder.catalogue()).constData(), &db,
+                            SQLITE_OPEN_READONLY, nullptr);
+            QStringList facts;
+            for (const char* sql : {"SELECT group_concat(sql, ';') FROM (SELECT sql FROM "
+                                    "sqlite_schema ORDER BY name)",
+                                    "PRAGMA integrity_check"}) {
+                sqlite3_stmt* statement = nullptr;
+                sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+                sqlite3_step(statement);
+                facts << QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+                sqlite3_finalize(statement);
+            }
+            sqlite3_close(db);
+            return facts;
+        };
+        // The first opening for writing settles the keys' tables.
+        tool(folder, {"import", folder.write("settle.csv", plain({}))});
+        const QStringList before = schemaAndCheck();
+        QVERIFY(before.at(0).contains(QStringLiteral("AudioInOrder")));
+        QCOMPARE(before.at(1), QStringLiteral("ok"));
+        tool(folder,
+             QStringList{"import"} + options + QStringList{folder.write("in.csv", plain(rows))});
+        QCOMPARE(schemaAndCheck(), before);
+    }
+
     void refusesFilesItCannotRead_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
@@ -338,6 +384,32 @@ private slots:
         QVERIFY2(groups.out.endsWith("2 groups, 6 records.\n"), qPrintable(groups.out));
     }
 
+    // The import reads the catalogue's keys ahead only when the file is large beside it; either
+    // way a record already there, or earlier in the file, is a duplicate.
+    void skipsDuplicatesOfACatalogueOfAnySize_data() {
+        QTest::addColumn<int>("records");
+        QTest::newRow("catalogue smaller than the file") << 3;
+        QTest::newRow("catalogue far larger than the file") << 5000;
+    }
+
+    void skipsDuplicatesOfACatalogueOfAnySize() {
+        QFETCH(int, records);
+        Folder folder;
+        folder.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                      "FROM n WHERE i < %1) INSERT INTO Audio (Artist, Title, "
+                                      "Category, CD, LP, Cassette) SELECT 'Ärtist ' || i, 'T', "
+                                      "'Rock', 1, 0, 0 FROM n")
+                           .arg(records));
+        const QString csv = folder.write("in.csv", plain("ÄRTIST 2,t,Jazz,0,1,0\r\n"
+                                                         "Artist 2,T,Jazz,0,1,0\r\n"
+                                                         "New,T,Jazz,0,1,0\r\n"
+                                                         "new,t,Jazz,0,1,0\r\n"));
+        const Outcome outcome = tool(folder, {"import", csv});
+        QVERIFY2(outcome.out.contains("Rows added: 2\nSkipped as duplicates: 2\n"),
+                 qPrintable(outcome.out));
+        QCOMPARE(folder.rows().size(), records + 2);
+    }
+
     // Once the catalogue's order is up to date, accented names stand beside their base letters.
     void exportsAccentedNamesInTheirPlace() {
         Folder folder;
@@ -382,6 +454,38 @@ private slots:
         QVERIFY(outcome.out.contains("line 7: added without a medium: the Format \"File, FLAC\""));
         QVERIFY(outcome.out.contains("Rows added: 6\nSkipped as duplicates: 1\nRejected: 0\n"));
         QVERIFY(!outcome.out.contains("Columns not imported"));
+    }
+
+    // A row left out as a duplicate gets no line in the report, whichever way the import
+    // finds it.
+    void reportsOnlyTheRowsItAdds_data() {
+        QTest::addColumn<int>("records");
+        QTest::newRow("catalogue smaller than the file") << 1;
+        QTest::newRow("catalogue far larger than the file") << 5000;
+    }
+
+    void reportsOnlyTheRowsItAdds() {
+        QFETCH(int, records);
+        Folder folder;
+        folder.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                      "FROM n WHERE i < %1) INSERT INTO Audio (Artist, Title, "
+                                      "Category, CD, LP, Cassette) SELECT 'Other ' || i, 'T', "
+                                      "'Rock', 1, 0, 0 FROM n")
+                           .arg(records));
+        const QString csv = folder.write(
+            "discogs.csv",
+            "Catalog#,Artist,Title,Label,Format,Rating,Released,release_id,CollectionFolder,"
+            "Date Added,Collection Media Condition,Collection Sleeve Condition,Collection Notes\n"
+            "W,Aphex Twin,Drukqs,Warp,\"File, FLAC\",,2001,128,Electronic,,,,\n"
+            "W,aphex twin (2),DRUKQS,Warp,DVD,,2001,129,Electronic,,,,\n"
+            "W,Autechre,Confield,Warp,File,,2001,130,Electronic,,,,\n");
+        const Outcome outcome = tool(folder, {"import", "--discogs", csv});
+        QCOMPARE(outcome.out.count(QStringLiteral("added without a medium")), 2);
+        const qsizetype first = outcome.out.indexOf(QStringLiteral("line 2: added without"));
+        QVERIFY2(first >= 0 && first < outcome.out.indexOf(QStringLiteral("line 4: added without")),
+                 qPrintable(outcome.out));
+        QVERIFY(outcome.out.contains("Rows added: 2\nSkipped as duplicates: 1\n"));
+        QCOMPARE(folder.rows().size(), records + 2);
     }
 
     void discogsFileNeedsItsColumns() {
@@ -432,6 +536,41 @@ private slots:
         QCOMPARE(again.rows(), (QList<QStringList>{row("abba", "Arrival", "Other", 0, 0, 1),
                                                    row("ABBA", "Waterloo", "Rock", 0, 1, 0),
                                                    row("zz top", "Eliminator", "Rock", 1, 0, 0)}));
+    }
+
+    // Media that another program stored in other forms are read as the program reads them.
+    void exportsStoredMediaAsTheWindowReadsThem_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("exported");
+        QTest::newRow("1") << "1"
+                           << "Yes";
+        QTest::newRow("0") << "0"
+                           << "No";
+        QTest::newRow("other number") << "-2"
+                                      << "Yes";
+        QTest::newRow("real") << "0.5"
+                              << "Yes";
+        QTest::newRow("zero real") << "0.0"
+                                   << "No";
+        QTest::newRow("text Yes") << "'Yes'"
+                                  << "Yes";
+        QTest::newRow("text 0") << "'0'"
+                                << "No";
+        QTest::newRow("text false") << "'FALSE'"
+                                    << "No";
+        QTest::newRow("empty text") << "''"
+                                    << "No";
+    }
+
+    void exportsStoredMediaAsTheWindowReadsThem() {
+        QFETCH(QString, stored);
+        QFETCH(QString, exported);
+        Folder folder;
+        folder.execute(QStringLiteral("INSERT INTO Audio (Artist, Title, Category, CD, LP, "
+                                      "Cassette) VALUES ('A', 'T', 'Rock', %1, 0, 0)")
+                           .arg(stored));
+        QCOMPARE(tool(folder, {"export", "-"}).out,
+                 PlainHeader + QStringLiteral("A,T,Rock,%1,No,No\r\n").arg(exported));
     }
 
     void exportRefusesToOverwriteTheCatalogue() {

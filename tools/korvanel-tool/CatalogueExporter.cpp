@@ -7,41 +7,61 @@
 #include "ToolFailure.h"
 
 #include <QIODevice>
+#include <array>
 
 namespace {
 
-QByteArray yesNo(bool value) {
-    return value ? QByteArrayLiteral("Yes") : QByteArrayLiteral("No");
+QByteArrayView yesNo(bool value) {
+    return value ? QByteArrayView("Yes") : QByteArrayView("No");
 }
 
-QList<QByteArray> plainRow(const CatalogueRecord& record) {
-    return {record.artist.toUtf8(), record.title.toUtf8(), record.category.toUtf8(),
-            yesNo(record.cd),       yesNo(record.lp),      yesNo(record.cassette)};
+void writePlain(CsvWriter& writer, const CataloguePages::Row& row) {
+    const std::array<QByteArrayView, 6> fields = {
+        row.artist, row.title, row.category, yesNo(row.cd), yesNo(row.lp), yesNo(row.cassette)};
+    writer.writeRow(fields);
 }
 
-QList<QByteArray> discogsRow(const CatalogueRecord& record) {
-    QList<QByteArray> row(DiscogsMapping::Header.size());
-    row[DiscogsMapping::Header.indexOf(QStringLiteral("Artist"))] = record.artist.toUtf8();
-    row[DiscogsMapping::Header.indexOf(QStringLiteral("Title"))] = record.title.toUtf8();
-    row[DiscogsMapping::Header.indexOf(QStringLiteral("Format"))] =
-        DiscogsMapping::formatFor(record).toUtf8();
-    row[DiscogsMapping::Header.indexOf(QStringLiteral("CollectionFolder"))] =
-        record.category.toUtf8();
-    return row;
+qsizetype columnOf(const char* name) {
+    return DiscogsMapping::Header.indexOf(QLatin1String(name));
+}
+
+void writeDiscogs(CsvWriter& writer, const CataloguePages::Row& row) {
+    static const qsizetype artist = columnOf("Artist");
+    static const qsizetype title = columnOf("Title");
+    static const qsizetype format = columnOf("Format");
+    static const qsizetype folder = columnOf("CollectionFolder");
+    CatalogueRecord media;
+    media.cd = row.cd;
+    media.lp = row.lp;
+    media.cassette = row.cassette;
+    const QByteArray formatText = DiscogsMapping::formatFor(media).toUtf8();
+    std::vector<QByteArrayView> fields(size_t(DiscogsMapping::Header.size()));
+    fields[size_t(artist)] = row.artist;
+    fields[size_t(title)] = row.title;
+    fields[size_t(format)] = formatText;
+    fields[size_t(folder)] = row.category;
+    writer.writeRow(fields);
 }
 
 } // namespace
 
 qint64 CatalogueExporter::write(Database& database, Form form, QIODevice& output) {
-    CsvWriter writer(output);
+    // Each page is written out only once its read has ended.
+    CsvWriter writer(output, CsvWriter::Flushing::OnRequest);
     const bool discogs = form == Form::Discogs;
     writer.writeRow(discogs ? DiscogsMapping::Header : PlainCsvMapping::Columns);
     qint64 count = 0;
-    CataloguePages(database).forEach([&](const CatalogueRecord& record) {
-        writer.writeRow(discogs ? discogsRow(record) : plainRow(record));
-        ++count;
-    });
-    if (!writer.flush())
+    bool written = true;
+    CataloguePages(database).forEach(
+        [&](const CataloguePages::Row& row) {
+            if (discogs)
+                writeDiscogs(writer, row);
+            else
+                writePlain(writer, row);
+            ++count;
+        },
+        [&] { written = writer.flush() && written; });
+    if (!written)
         throw ToolFailure(
             ToolFailure::Failed,
             QStringLiteral("The export could not be written: %1.").arg(output.errorString()));

@@ -1,53 +1,23 @@
 #include "CatalogueImporter.h"
 
 #include "CsvReader.h"
+#include "RecordInserter.h"
 #include "RowMapping.h"
 #include "ToolFailure.h"
 #include "platform/database/Database.h"
 #include "platform/database/DatabaseError.h"
-#include "platform/database/SqlStatement.h"
-#include "platform/database/TextOrder.h"
-#include "records/CatalogueTable.h"
 
+#include <QIODevice>
 #include <sqlite3.h>
 
 namespace {
 
-const QString Insert = QStringLiteral(
-    "INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES (?, ?, ?, ?, ?, ?)");
-// With the sort keys up to date each row gets its keys as it is written, so that it takes its
-// place in the order at once and the lookup finds it.
-const QString InsertWithKeys =
-    QStringLiteral("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette, %1, %2, %3) "
-                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-// A duplicate is what the program's text order takes for one: equal sort keys, or equal texts
-// by the order's collation where the keys are not up to date. The lookup is a statement of its
-// own: an INSERT ... SELECT that reads its own table makes SQLite stage each row in a temporary
-// table first, a fifth of an import's time.
-const QString LookupByKeys = QStringLiteral("SELECT 1 FROM Audio WHERE %1 = ? AND %2 = ? LIMIT 1");
-const QString LookupByTexts = QStringLiteral("SELECT 1 FROM Audio WHERE Artist = ? COLLATE %1 AND "
-                                             "Title = ? COLLATE %1 LIMIT 1");
+// About how long a row of a collection's CSV file is, to judge from a file's size how many
+// rows it holds.
+constexpr qint64 BytesPerRow = 64;
 
 bool isBusy(int code) {
     return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
-}
-
-QVariant keyOf(const QString& text) {
-    return text.isNull() ? QVariant() : QVariant(TextOrder::sortKey(text));
-}
-
-QString keyColumn(const SortKeyShape& keys, const QString& field) {
-    return SqlStatement::quotedName(keys.keyOf(field));
-}
-
-bool isPresent(SqlStatement& lookup, const CatalogueRecord& record, bool byKeys) {
-    if (byKeys)
-        lookup.bindAll({keyOf(record.artist), keyOf(record.title)});
-    else
-        lookup.bindAll({record.artist, record.title});
-    const bool found = lookup.step();
-    lookup.reset();
-    return found;
 }
 
 } // namespace
@@ -119,18 +89,8 @@ CatalogueImporter::Summary CatalogueImporter::run(QIODevice& csv, const QString&
     Summary summary;
     summary.ignoredColumns = m_mapping.ignoredColumns();
     begin();
-    const SortKeyShape* keys = m_database.sortKeysOf(CatalogueTable::Name);
-    const QString insertSql = keys ? InsertWithKeys.arg(keyColumn(*keys, CatalogueTable::Artist),
-                                                        keyColumn(*keys, CatalogueTable::Title),
-                                                        keyColumn(*keys, CatalogueTable::Category))
-                                   : Insert;
-    const QString lookupSql = keys ? LookupByKeys.arg(keyColumn(*keys, CatalogueTable::Artist),
-                                                      keyColumn(*keys, CatalogueTable::Title))
-                                   : LookupByTexts.arg(QLatin1String(TextOrder::SqlName));
-    SqlStatement insert(m_database.handle(), insertSql,
-                        QStringLiteral("A record could not be added"));
-    SqlStatement lookup(m_database.handle(), lookupSql,
-                        QStringLiteral("The catalogue could not be searched for duplicates"));
+    RecordInserter inserter(m_database, !m_options.keepDuplicates,
+                            csv.isSequential() ? 0 : csv.size() / BytesPerRow, m_note);
     CatalogueRecord record;
     auto reject = [&](const QString& reason) {
         ++summary.rejected;
@@ -157,25 +117,14 @@ CatalogueImporter::Summary CatalogueImporter::run(QIODevice& csv, const QString&
             reject(mapped.reason);
             continue;
         }
-        if (!m_options.keepDuplicates && isPresent(lookup, record, keys != nullptr)) {
+        if (inserter.add(record, row.line, mapped.note))
+            ++summary.added;
+        else
             ++summary.duplicates;
-            continue;
-        }
-        QVariantList values{record.artist,
-                            record.title,
-                            record.category.isNull() ? QVariant() : QVariant(record.category),
-                            record.cd,
-                            record.lp,
-                            record.cassette};
-        if (keys)
-            values << keyOf(record.artist) << keyOf(record.title) << keyOf(record.category);
-        insert.bindAll(values);
-        insert.step();
-        insert.reset();
-        ++summary.added;
-        if (!mapped.note.isEmpty())
-            m_note(row.line, mapped.note);
     }
+    const qint64 lateDuplicates = inserter.finish();
+    summary.added -= lateDuplicates;
+    summary.duplicates += lateDuplicates;
     finish(summary);
     return summary;
 }

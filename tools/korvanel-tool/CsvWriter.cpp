@@ -1,12 +1,13 @@
 #include "CsvWriter.h"
 
 #include <QIODevice>
+#include <vector>
 
 namespace {
 
 constexpr qsizetype FlushSize = 1 << 16;
 
-bool needsQuotes(const QByteArray& field) {
+bool needsQuotes(QByteArrayView field) {
     for (const char c : field) {
         if (c == ',' || c == '"' || c == '\n' || c == '\r')
             return true;
@@ -16,12 +17,13 @@ bool needsQuotes(const QByteArray& field) {
 
 } // namespace
 
-CsvWriter::CsvWriter(QIODevice& device)
-    : m_device(device) {}
+CsvWriter::CsvWriter(QIODevice& device, Flushing flushing)
+    : m_device(device)
+    , m_flushing(flushing) {}
 
-void CsvWriter::append(const QByteArray& field) {
+void CsvWriter::append(QByteArrayView field) {
     if (!needsQuotes(field)) {
-        m_pending += field;
+        m_pending.append(field);
         return;
     }
     m_pending += '"';
@@ -33,15 +35,20 @@ void CsvWriter::append(const QByteArray& field) {
     m_pending += '"';
 }
 
-void CsvWriter::writeRow(const QList<QByteArray>& fields) {
-    for (qsizetype i = 0; i < fields.size(); ++i) {
+void CsvWriter::writeRow(std::span<const QByteArrayView> fields) {
+    for (size_t i = 0; i < fields.size(); ++i) {
         if (i > 0)
             m_pending += ',';
-        append(fields.at(i));
+        append(fields[i]);
     }
     m_pending += "\r\n";
-    if (m_pending.size() >= FlushSize)
+    if (m_flushing == Flushing::WhenFull && m_pending.size() >= FlushSize)
         flush();
+}
+
+void CsvWriter::writeRow(const QList<QByteArray>& fields) {
+    std::vector<QByteArrayView> views(fields.cbegin(), fields.cend());
+    writeRow(views);
 }
 
 void CsvWriter::writeRow(const QStringList& fields) {

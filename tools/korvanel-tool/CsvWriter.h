@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QStringList>
+#include <span>
 
 class QIODevice;
 
@@ -10,17 +12,23 @@ class QIODevice;
 // field quoted when it holds a comma, a quote or a line break, with its quotes doubled.
 class CsvWriter {
 public:
-    explicit CsvWriter(QIODevice& device);
+    // WhenFull writes to the device whenever the buffer fills; OnRequest only on flush(), for
+    // a caller that must not wait for the device at some times.
+    enum class Flushing { WhenFull, OnRequest };
 
+    explicit CsvWriter(QIODevice& device, Flushing flushing = Flushing::WhenFull);
+
+    void writeRow(std::span<const QByteArrayView> fields);
     void writeRow(const QList<QByteArray>& fields);
     void writeRow(const QStringList& fields);
     // Writes what is buffered; false when any write failed.
     bool flush();
 
 private:
-    void append(const QByteArray& field);
+    void append(QByteArrayView field);
 
     QIODevice& m_device;
+    Flushing m_flushing;
     QByteArray m_pending;
     bool m_failed = false;
 };

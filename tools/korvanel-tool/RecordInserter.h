@@ -1,0 +1,62 @@
+#pragma once
+
+#include "BoundStatement.h"
+#include "CatalogueRecord.h"
+#include "KeyFilter.h"
+#include "SortKeyMemo.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Database;
+
+// Writes an import's records into table Audio inside the import's transaction, each with its
+// sort keys made once, and leaves out a record whose Artist and Title are already there as the
+// program's text order compares them (the rows added before it included).
+//
+// A file as large as the catalogue or larger is written without the keys' index, which is
+// built again at the end: adding to it row by row at a million places costs more than the
+// whole rest of the import. Duplicates are then settled at the end too: the rows that the
+// key filter cannot clear are noted as they come and removed after the index is built, when
+// an earlier row has their keys.
+class RecordInserter {
+public:
+    using RowNote = std::function<void(qint64 line, const QString& text)>;
+
+    // expectedRows: about how many rows the file holds (0 when that cannot be known).
+    RecordInserter(Database& database, bool lookForDuplicates, qint64 expectedRows, RowNote note);
+    ~RecordInserter();
+
+    // Adds the record, with the report's note for it, unless it is known for a duplicate at
+    // once: false then.
+    bool add(const CatalogueRecord& record, qint64 line, const QString& note);
+    // Ends the writing: builds the index again where it was left out and removes the duplicates
+    // found late, telling how many.
+    qint64 finish();
+
+private:
+    qint64 catalogueRows(qint64 atMost) const;
+    void fillFilter(qint64 expectedRows);
+    void leaveOutIndex();
+    void makeKeys(const CatalogueRecord& record);
+    bool isPresent(const CatalogueRecord& record);
+    void insert(const CatalogueRecord& record);
+    void noteCandidate(qint64 line, const QString& note);
+    qint64 removeLateDuplicates();
+
+    Database& m_database;
+    bool m_byKeys;
+    RowNote m_note;
+    QString m_indexSql; // the keys' index left out until finish, or empty
+    BoundStatement m_insert;
+    std::optional<BoundStatement> m_lookup;
+    std::optional<BoundStatement> m_candidates;
+    std::unique_ptr<KeyFilter> m_filter;
+    SortKeyMemo m_artists;
+    SortKeyMemo m_titles;
+    SortKeyMemo m_categories;
+    QByteArray m_artistKey;
+    QByteArray m_titleKey;
+    QByteArray m_categoryKey;
+};

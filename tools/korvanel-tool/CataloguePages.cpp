@@ -1,15 +1,21 @@
 #include "CataloguePages.h"
 
-#include "BoundStatement.h"
 #include "platform/database/Database.h"
 #include "platform/database/KeysetQueries.h"
 #include "platform/database/RecordSource.h"
+#include "platform/database/SqlStatement.h"
 #include "records/CatalogueTable.h"
 
 namespace {
 
 // The fields read, in this order after the rowid that the keyset queries select first.
 enum Column { Artist = 1, Title, Category, CD, LP, Cassette, FirstKey };
+
+// A Yes/No field as the program reads it: numbers other than 0, texts other than empty, "0"
+// and "false".
+bool isTrue(const SqlStatement& page, int column) {
+    return page.holdsInteger(column) ? page.int64(column) != 0 : page.value(column).toBool();
+}
 
 } // namespace
 
@@ -34,14 +40,14 @@ void CataloguePages::forEach(const std::function<void(const Row&)>& row,
     for (;;) {
         QVariantList lastKey;
         {
-            BoundStatement page(m_database.handle(), query.sql,
-                                QStringLiteral("The catalogue could not be read"));
+            SqlStatement page(m_database.handle(), query.sql,
+                              QStringLiteral("The catalogue could not be read"));
             for (int i = 0; i < int(query.values.size()); ++i)
-                page.bindValue(i + 1, query.values.at(i));
+                page.bind(i + 1, query.values.at(i));
             int rows = 0;
             while (page.step()) {
-                row({page.utf8(Artist), page.utf8(Title), page.utf8(Category), page.isTrue(CD),
-                     page.isTrue(LP), page.isTrue(Cassette)});
+                row({page.utf8(Artist), page.utf8(Title), page.utf8(Category), isTrue(page, CD),
+                     isTrue(page, LP), isTrue(page, Cassette)});
                 if (++rows == PageSize) {
                     for (int k = 0; k < queries.keyLength(); ++k)
                         lastKey << page.value(FirstKey + k);

@@ -98,7 +98,7 @@ RecordInserter::~RecordInserter() = default;
 
 // Counts no further than needed, so a small file in a large catalogue costs no full count.
 qint64 RecordInserter::catalogueRows(qint64 atMost) const {
-    BoundStatement count(m_database.handle(), RowsUpTo, LookupFailed);
+    SqlStatement count(m_database.handle(), RowsUpTo, LookupFailed);
     count.bindInt64(1, atMost);
     count.step();
     return count.int64(0);
@@ -107,9 +107,9 @@ qint64 RecordInserter::catalogueRows(qint64 atMost) const {
 void RecordInserter::fillFilter(qint64 expectedRows) {
     m_filter = std::make_unique<KeyFilter>();
     const qint64 limit = expectedRows * CatalogueRowsPerFileRow;
-    BoundStatement scan(m_database.handle(),
-                        keyPairSql(KeysInCatalogue, *m_database.sortKeysOf(CatalogueTable::Name)),
-                        LookupFailed);
+    SqlStatement scan(m_database.handle(),
+                      keyPairSql(KeysInCatalogue, *m_database.sortKeysOf(CatalogueTable::Name)),
+                      LookupFailed);
     for (qint64 rows = 0; scan.step(); ++rows) {
         if (rows == limit) {
             m_filter.reset();
@@ -122,11 +122,11 @@ void RecordInserter::fillFilter(qint64 expectedRows) {
 // Dropped inside the import's transaction, so a failed import leaves the index as it was.
 void RecordInserter::leaveOutIndex() {
     const QString index = m_database.sortKeysOf(CatalogueTable::Name)->index;
-    BoundStatement find(m_database.handle(), IndexSql, IndexFailed);
+    SqlStatement find(m_database.handle(), IndexSql, IndexFailed);
     find.bindText(1, index);
     if (!find.step())
         return;
-    m_indexSql = find.text(0);
+    m_indexSql = find.value(0).toString();
     find.reset();
     m_database.execute(QStringLiteral("DROP INDEX %1").arg(SqlStatement::quotedName(index)),
                        IndexFailed);
@@ -157,9 +157,9 @@ void RecordInserter::insert(const CatalogueRecord& record) {
     m_insert.bindText(1, record.artist);
     m_insert.bindText(2, record.title);
     m_insert.bindText(3, record.category);
-    m_insert.bindBool(4, record.cd);
-    m_insert.bindBool(5, record.lp);
-    m_insert.bindBool(6, record.cassette);
+    m_insert.bindInt64(4, record.cd);
+    m_insert.bindInt64(5, record.lp);
+    m_insert.bindInt64(6, record.cassette);
     if (m_byKeys) {
         m_insert.bindBlob(7, m_artistKey);
         m_insert.bindBlob(8, m_titleKey);
@@ -199,9 +199,9 @@ qint64 RecordInserter::removeLateDuplicates() {
     m_database.execute(keyPairSql(RemoveDuplicates, keys), LookupFailed);
     const qint64 removed = sqlite3_changes64(m_database.handle());
     {
-        BoundStatement notes(m_database.handle(), KeptNotes, LookupFailed);
+        SqlStatement notes(m_database.handle(), KeptNotes, LookupFailed);
         while (notes.step())
-            m_note(notes.int64(0), notes.text(1));
+            m_note(notes.int64(0), notes.value(1).toString());
     }
     m_candidates.reset();
     m_database.execute(QStringLiteral("DROP TABLE temp.ImportCandidates"), LookupFailed);

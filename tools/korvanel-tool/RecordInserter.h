@@ -1,9 +1,9 @@
 #pragma once
 
-#include "BoundStatement.h"
 #include "CatalogueRecord.h"
 #include "KeyFilter.h"
 #include "SortKeyMemo.h"
+#include "platform/database/SqlStatement.h"
 
 #include <functional>
 #include <memory>
@@ -49,9 +49,9 @@ private:
     bool m_byKeys;
     RowNote m_note;
     QString m_indexSql; // the keys' index left out until finish, or empty
-    BoundStatement m_insert;
-    std::optional<BoundStatement> m_lookup;
-    std::optional<BoundStatement> m_candidates;
+    SqlStatement m_insert;
+    std::optional<SqlStatement> m_lookup;
+    std::optional<SqlStatement> m_candidates;
     std::unique_ptr<KeyFilter> m_filter;
     SortKeyMemo m_artists;
     SortKeyMemo m_titles;

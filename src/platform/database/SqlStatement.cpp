@@ -19,41 +19,57 @@ SqlStatement::~SqlStatement() {
 }
 
 void SqlStatement::bindAll(const QVariantList& values) {
-    for (int i = 0; i < values.size(); ++i) {
-        const QVariant& v = values.at(i);
-        const int index = i + 1;
-        int rc = SQLITE_OK;
-        switch (v.typeId()) {
-        case QMetaType::UnknownType:
-            rc = sqlite3_bind_null(m_statement, index);
-            break;
-        case QMetaType::Bool:
-            rc = sqlite3_bind_int(m_statement, index, v.toBool() ? 1 : 0);
-            break;
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-            rc = sqlite3_bind_int64(m_statement, index, v.toLongLong());
-            break;
-        case QMetaType::Double:
-            rc = sqlite3_bind_double(m_statement, index, v.toDouble());
-            break;
-        case QMetaType::QByteArray: {
-            const QByteArray bytes = v.toByteArray();
-            rc = sqlite3_bind_blob(m_statement, index, bytes.constData(), int(bytes.size()),
-                                   SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            const QByteArray text = v.toString().toUtf8();
-            rc = sqlite3_bind_text(m_statement, index, text.constData(), int(text.size()),
-                                   SQLITE_TRANSIENT);
-        }
-        }
-        if (rc != SQLITE_OK)
-            fail(rc);
+    for (int i = 0; i < values.size(); ++i)
+        bind(i + 1, values.at(i));
+}
+
+void SqlStatement::bind(int index, const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+        check(sqlite3_bind_null(m_statement, index));
+        break;
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        bindInt64(index, value.toLongLong());
+        break;
+    case QMetaType::Double:
+        check(sqlite3_bind_double(m_statement, index, value.toDouble()));
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        check(sqlite3_bind_blob(m_statement, index, bytes.constData(), int(bytes.size()),
+                                SQLITE_TRANSIENT));
+        break;
     }
+    default: {
+        const QByteArray text = value.toString().toUtf8();
+        check(sqlite3_bind_text(m_statement, index, text.constData(), int(text.size()),
+                                SQLITE_TRANSIENT));
+    }
+    }
+}
+
+void SqlStatement::bindInt64(int index, qint64 value) {
+    check(sqlite3_bind_int64(m_statement, index, value));
+}
+
+void SqlStatement::bindText(int index, const QString& text) {
+    if (text.isNull())
+        check(sqlite3_bind_null(m_statement, index));
+    else
+        check(sqlite3_bind_text16(m_statement, index, text.utf16(), int(text.size() * 2),
+                                  SQLITE_STATIC));
+}
+
+void SqlStatement::bindBlob(int index, const QByteArray& bytes) {
+    if (bytes.isNull())
+        check(sqlite3_bind_null(m_statement, index));
+    else
+        check(sqlite3_bind_blob(m_statement, index, bytes.constData(), int(bytes.size()),
+                                SQLITE_STATIC));
 }
 
 bool SqlStatement::step() {
@@ -68,6 +84,12 @@ bool SqlStatement::step() {
 void SqlStatement::reset() {
     sqlite3_reset(m_statement);
     sqlite3_clear_bindings(m_statement);
+}
+
+bool SqlStatement::runOnce() {
+    const bool row = step();
+    reset();
+    return row;
 }
 
 int SqlStatement::columnCount() const {
@@ -105,8 +127,29 @@ qint64 SqlStatement::int64(int column) const {
     return sqlite3_column_int64(m_statement, column);
 }
 
+bool SqlStatement::holdsInteger(int column) const {
+    return sqlite3_column_type(m_statement, column) == SQLITE_INTEGER;
+}
+
+QByteArrayView SqlStatement::blob(int column) const {
+    const auto* data = static_cast<const char*>(sqlite3_column_blob(m_statement, column));
+    return data ? QByteArrayView(data, sqlite3_column_bytes(m_statement, column))
+                : QByteArrayView();
+}
+
+QByteArrayView SqlStatement::utf8(int column) const {
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+    return data ? QByteArrayView(data, sqlite3_column_bytes(m_statement, column))
+                : QByteArrayView();
+}
+
 void SqlStatement::fail(int resultCode) const {
     throw DatabaseError::fromSqlite(resultCode, sqlite3_errmsg(m_db), m_context);
+}
+
+void SqlStatement::check(int resultCode) const {
+    if (resultCode != SQLITE_OK)
+        fail(resultCode);
 }
 
 QString SqlStatement::quotedName(const QString& name) {

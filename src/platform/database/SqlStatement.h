@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 
@@ -16,10 +18,20 @@ public:
 
     // Binds the values to the parameters 1, 2, ... in order.
     void bindAll(const QVariantList& values);
+    // Parameters count from 1: integers and Yes/No as numbers, bytes as a blob, a null
+    // value as NULL, any other as text.
+    void bind(int index, const QVariant& value);
+    void bindInt64(int index, qint64 value);
+    // Bound without a copy, for work that binds millions of values: the text or bytes must
+    // stay as they are until the statement is reset. A null one binds NULL.
+    void bindText(int index, const QString& text);
+    void bindBlob(int index, const QByteArray& bytes);
     // Steps once; true while a row is available.
     bool step();
     // Resets the statement so that it can run again with new values.
     void reset();
+    // Steps once and resets: whether the statement gave a row.
+    bool runOnce();
 
     int columnCount() const;
     QString columnName(int column) const;
@@ -27,6 +39,11 @@ public:
     // reals as double, blobs as QByteArray, NULL as an invalid QVariant.
     QVariant value(int column) const;
     qint64 int64(int column) const;
+    bool holdsInteger(int column) const;
+    // Views of the current row's column, valid until the next step or reset: a blob's bytes,
+    // a text's UTF-8. Null for NULL.
+    QByteArrayView blob(int column) const;
+    QByteArrayView utf8(int column) const;
 
     // A table or column name written as an SQL identifier, with any double quote doubled, so
     // that no name can change the statement's structure.
@@ -36,6 +53,7 @@ public:
 
 private:
     [[noreturn]] void fail(int resultCode) const;
+    void check(int resultCode) const;
 
     sqlite3* m_db;
     sqlite3_stmt* m_statement = nullptr;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "BenchTable.h"
 #include "platform/database/RecordSource.h"
 #include "records/CatalogueTable.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <sqlite3.h>
 #include <utility>
 
 // The record sources the program builds for each kind of criterion, named for the table.
@@ -38,6 +40,20 @@ inline QString sqliteText(const QString& sql) {
     return QStringLiteral("SELECT * FROM Audio%1 ORDER BY %2")
         .arg(source.where().isEmpty() ? QString() : " WHERE " + source.where(),
              source.orderColumns().join(QStringLiteral(", ")));
+}
+
+// The microseconds SQLite alone takes to open the file and fetch the first row of the text.
+inline double sqliteFirstRow(const QString& path, const QString& sql) {
+    return BenchTable::microseconds([&] {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr);
+        if (sqlite3_step(statement) == SQLITE_ROW)
+            sqlite3_column_text(statement, 0);
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+    });
 }
 
 } // namespace Selections

@@ -1,11 +1,11 @@
 #include "BenchTable.h"
+#include "PrintedPrompts.h"
 #include "Selections.h"
 #include "app/Form1.h"
 #include "app/MainWindowHost.h"
 #include "app/StartUp.h"
 #include "platform/database/RecordSet.h"
 #include "platform/database/RecordSource.h"
-#include "platform/system/Prompts.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/Fonts.h"
 #include "records/CatalogueTable.h"
@@ -16,7 +16,6 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <cstdio>
-#include <sqlite3.h>
 #include <sys/resource.h>
 
 // bench_browse LABEL FOLDER [--memory]: the real main window on the catalogue in FOLDER, every
@@ -29,15 +28,6 @@ constexpr int Walk = 2000; // 125 refills of the record set's 16-row window
 constexpr int Jumps = 200;
 constexpr int Requeries = 21;
 
-class PrintedPrompts : public Prompts {
-public:
-    Answer messageBox(const QString& text, const QString&, Style) override {
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-        return Ok;
-    }
-    QString inputBox(const QString&, const QString&, const QString&) override { return {}; }
-};
-
 // Runs the step, then lets the window paint what it changed: the moment the user sees it.
 double untilPainted(const std::function<void()>& step) {
     QElapsedTimer timer;
@@ -45,20 +35,6 @@ double untilPainted(const std::function<void()>& step) {
     step();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
-    return double(timer.nsecsElapsed()) / 1e3;
-}
-
-double sqliteFirstRow(const QString& path, const QString& sql) {
-    QElapsedTimer timer;
-    timer.start();
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr);
-    if (sqlite3_step(statement) == SQLITE_ROW)
-        sqlite3_column_text(statement, 0);
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
     return double(timer.nsecsElapsed()) / 1e3;
 }
 
@@ -98,7 +74,7 @@ public:
         std::vector<double> ours, theirs;
         for (int run = 0; run < Requeries; ++run) {
             ours.push_back(untilPainted([&] { m_data.ReopenRecordSet(); }));
-            theirs.push_back(sqliteFirstRow(m_catalogue, Selections::sqliteText(sql)));
+            theirs.push_back(Selections::sqliteFirstRow(m_catalogue, Selections::sqliteText(sql)));
         }
         if (m_report)
             BenchTable::row(QStringLiteral("%1: requery to record painted, %2").arg(m_label, name),

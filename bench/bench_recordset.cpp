@@ -9,7 +9,6 @@
 #include <QStringList>
 #include <algorithm>
 #include <random>
-#include <sqlite3.h>
 #include <sys/resource.h>
 
 // bench_recordset LABEL CATALOGUE [--memory | --writes-only]: open and move figures for one
@@ -34,27 +33,13 @@ double openOurs(const QString& path, const QString& sql) {
     });
 }
 
-// SQLite's own first-row fetch of the same selection through the C API.
-double openSqlite(const QString& path, const QString& sql) {
-    return microseconds([&] {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr);
-        if (sqlite3_step(statement) == SQLITE_ROW)
-            sqlite3_column_text(statement, 0);
-        sqlite3_finalize(statement);
-        sqlite3_close(db);
-    });
-}
-
 void openFigures(const QString& label, const QString& path) {
     for (const auto& [name, sql] : selections) {
         std::vector<double> ours;
         std::vector<double> theirs;
         for (int run = 0; run < Runs; ++run) {
             ours.push_back(openOurs(path, sql));
-            theirs.push_back(openSqlite(path, Selections::sqliteText(sql)));
+            theirs.push_back(Selections::sqliteFirstRow(path, Selections::sqliteText(sql)));
         }
         BenchTable::row(QStringLiteral("%1: open to first record, %2").arg(label, name),
                         BenchTable::median(ours), QStringLiteral("us"), BenchTable::median(theirs),

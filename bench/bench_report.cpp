@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <cstdio>
+#include <functional>
 
 // bench_report CACHE: the delivered report template over the catalogues in CACHE/10k,
 // CACHE/100k and CACHE/1M. For the current artist's report, the whole catalogue's and one
@@ -103,20 +104,38 @@ ReportPreviewWindow* previewWindow() {
     return nullptr;
 }
 
+// The report of a folder's catalogue as the print dialog sets it up for the preview.
+class PreviewRun {
+public:
+    PreviewRun(const QString& folder, const QString& formula)
+        : m_output(m_prompts)
+        , m_report1(m_output) {
+        m_report1.setReportFileName(templateIn(folder));
+        m_report1.setDataFiles(0, catalogueIn(folder));
+        m_report1.setSelectionFormula(formula);
+    }
+
+    // From Action until the preview window is ready as asked; the window stays open.
+    double until(const std::function<bool(ReportPreviewWindow&)>& ready) {
+        return BenchTable::microseconds([&] {
+            m_report1.setAction(ReportControl::RunReport);
+            while (!ready(*previewWindow()))
+                QApplication::processEvents();
+        });
+    }
+
+private:
+    QtPrompts m_prompts;
+    QtReportOutput m_output;
+    ReportControl m_report1;
+};
+
 // From Action until the preview window has painted its first page; with toLast, the window
 // then goes to the last page and learns the number of pages, for the memory it needs.
 double firstPreviewPage(const QString& folder, const QString& formula, bool toLast = false) {
-    QtPrompts prompts;
-    QtReportOutput output(prompts);
-    ReportControl report1(output);
-    report1.setReportFileName(templateIn(folder));
-    report1.setDataFiles(0, catalogueIn(folder));
-    report1.setSelectionFormula(formula);
-    const double us = BenchTable::microseconds([&] {
-        report1.setAction(ReportControl::RunReport);
-        while (previewWindow()->preview()->page()->paintedPage() != 1)
-            QApplication::processEvents();
-    });
+    PreviewRun run(folder, formula);
+    const double us = run.until(
+        [](ReportPreviewWindow& window) { return window.preview()->page()->paintedPage() == 1; });
     ReportPreviewWindow* window = previewWindow();
     if (toLast) {
         window->findChild<QAction*>(QStringLiteral("go-last"))->trigger();
@@ -261,17 +280,9 @@ int memoryRun(const QString& folder, const QString& output, const QString& recor
 // From Action until the preview window knows the number of pages, which the count query
 // learns while the first page is on screen.
 double pageCountKnown(const QString& folder, const QString& formula) {
-    QtPrompts prompts;
-    QtReportOutput output(prompts);
-    ReportControl report1(output);
-    report1.setReportFileName(templateIn(folder));
-    report1.setDataFiles(0, catalogueIn(folder));
-    report1.setSelectionFormula(formula);
-    const double us = BenchTable::microseconds([&] {
-        report1.setAction(ReportControl::RunReport);
-        while (previewWindow()->pageCount() == 0)
-            QApplication::processEvents();
-    });
+    PreviewRun run(folder, formula);
+    const double us =
+        run.until([](ReportPreviewWindow& window) { return window.pageCount() != 0; });
     delete previewWindow();
     return us;
 }

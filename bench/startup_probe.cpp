@@ -1,30 +1,16 @@
 #include "FirstPaint.h"
+#include "PrintedPrompts.h"
 #include "app/Form1.h"
 #include "app/MainWindowHost.h"
 #include "app/StartUp.h"
-#include "platform/system/Prompts.h"
 #include "platform/widgets/Fonts.h"
 #include "state/ProgramState.h"
 
 #include <QApplication>
 #include <QLineEdit>
-#include <cstdio>
 
 // startup_probe FOLDER: the program's start-up on the catalogue in FOLDER, ending as soon as
 // the first record is painted.
-namespace {
-
-class PrintedPrompts : public Prompts {
-public:
-    Answer messageBox(const QString& text, const QString&, Style) override {
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-        return Ok;
-    }
-    QString inputBox(const QString&, const QString&, const QString&) override { return {}; }
-};
-
-} // namespace
-
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));

@@ -3,18 +3,11 @@
 #include "reporting/engine/Formula.h"
 
 #include "reporting/engine/FormulaError.h"
+#include "support/AudioFormulaFields.h"
 
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const QList<FormulaField> fields = {
-        {QStringLiteral("Artist"), FormulaField::Type::Text},
-        {QStringLiteral("Title"), FormulaField::Type::Text},
-        {QStringLiteral("Category"), FormulaField::Type::Text},
-        {QStringLiteral("CD"), FormulaField::Type::YesNo},
-        {QStringLiteral("LP"), FormulaField::Type::YesNo},
-        {QStringLiteral("Cassette"), FormulaField::Type::YesNo},
-    };
     static const QList<QVariantList> records = {
         {QStringLiteral("ABBA"), QStringLiteral("Arrival"), QStringLiteral("Pop"), true, false,
          true},
@@ -23,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     try {
-        const Formula formula(text, QStringLiteral("Audio"), fields);
+        const Formula formula(text, QStringLiteral("Audio"), audioFields);
         for (const QVariantList& record : records)
             formula.selects(record);
     } catch (const FormulaError&) {

@@ -248,6 +248,23 @@ class TestCompaction : public QObject {
         return CompactionSequence(appDir(), files).run();
     }
 
+    // The file steps of a whole run that a fault or a crash can hit, with their places in the
+    // run: every step but the release, and links only where the file system has them.
+    QList<std::pair<int, QString>> fileStepsOfARun(bool hardLinks) {
+        init();
+        leaveEarlierFiles();
+        FaultyFiles files;
+        files.hardLinks = hardLinks;
+        compactWith(files);
+        QList<std::pair<int, QString>> steps;
+        for (int i = 0; i < files.calls.size(); ++i) {
+            const QString& call = files.calls.at(i);
+            if (call != "release" && (hardLinks || !call.startsWith("link")))
+                steps.append({i, call});
+        }
+        return steps;
+    }
+
 private slots:
     // A catalogue with free pages to reclaim: records of every kind, then a third deleted.
     void init() {
@@ -392,18 +409,8 @@ private slots:
         QTest::addColumn<int>("failingStep");
         QTest::addColumn<bool>("compacts");
         for (const bool hardLinks : {true, false}) {
-            init();
-            leaveEarlierFiles();
-            FaultyFiles files;
-            files.hardLinks = hardLinks;
-            compactWith(files);
-            for (int i = 0; i < files.calls.size(); ++i) {
-                const QString& call = files.calls.at(i);
-                if (call == "release")
-                    continue;
+            for (const auto& [i, call] : fileStepsOfARun(hardLinks)) {
                 const bool isLink = call.startsWith("link");
-                if (isLink && !hardLinks)
-                    continue;
                 // A refused link falls back to moving the catalogue to its backup name.
                 QTest::addRow("%s: %d %s", hardLinks ? "hard links" : "no hard links", i,
                               qPrintable(call))
@@ -529,15 +536,7 @@ private slots:
         QTest::addColumn<int>("crashAt");
         QTest::addColumn<bool>("crashAfter");
         for (const bool hardLinks : {true, false}) {
-            init();
-            leaveEarlierFiles();
-            FaultyFiles files;
-            files.hardLinks = hardLinks;
-            compactWith(files);
-            for (int i = 0; i < files.calls.size(); ++i) {
-                const QString& call = files.calls.at(i);
-                if (call == "release" || (call.startsWith("link") && !hardLinks))
-                    continue;
+            for (const auto& [i, call] : fileStepsOfARun(hardLinks)) {
                 for (const bool after : {false, true})
                     QTest::addRow("%s: %s %d %s", hardLinks ? "hard links" : "no hard links",
                                   after ? "after" : "before", i, qPrintable(call))

@@ -1,20 +1,12 @@
 #include "platform/database/TextOrder.h"
 #include "reporting/engine/Formula.h"
 #include "reporting/engine/FormulaError.h"
+#include "support/AudioFormulaFields.h"
 
 #include <QTest>
 #include <sqlite3.h>
 
 namespace {
-
-const QList<FormulaField> audioFields = {
-    {QStringLiteral("Artist"), FormulaField::Type::Text},
-    {QStringLiteral("Title"), FormulaField::Type::Text},
-    {QStringLiteral("Category"), FormulaField::Type::Text},
-    {QStringLiteral("CD"), FormulaField::Type::YesNo},
-    {QStringLiteral("LP"), FormulaField::Type::YesNo},
-    {QStringLiteral("Cassette"), FormulaField::Type::YesNo},
-};
 
 QVariantList record(const QString& artist, const QVariant& category, bool cd, bool lp,
                     bool cassette) {

@@ -11,11 +11,12 @@
 #include "reporting/engine/ReportPageCount.h"
 #include "reporting/engine/ReportRun.h"
 #include "reporting/engine/ReportTemplate.h"
+#include "support/AudioFormulaFields.h"
 #include "support/OpenDescriptors.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,15 +29,6 @@ QString deliveredFile(const char* name) {
     file.open(QIODevice::ReadOnly);
     return QString::fromUtf8(file.readAll());
 }
-
-const QList<FormulaField> audioFields = {
-    {QStringLiteral("Artist"), FormulaField::Type::Text},
-    {QStringLiteral("Title"), FormulaField::Type::Text},
-    {QStringLiteral("Category"), FormulaField::Type::Text},
-    {QStringLiteral("CD"), FormulaField::Type::YesNo},
-    {QStringLiteral("LP"), FormulaField::Type::YesNo},
-    {QStringLiteral("Cassette"), FormulaField::Type::YesNo},
-};
 
 // A program folder of its own: the delivered template and an empty catalogue.
 class Folder {

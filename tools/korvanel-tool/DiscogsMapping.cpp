@@ -89,7 +89,7 @@ QString DiscogsMapping::formatFor(const CatalogueRecord& record) {
 // A folder names a category when it does without regard to letter case and ampersands, so
 // "rock & roll" finds the option captioned "&Rock && Roll"; every other folder is Other.
 QString DiscogsMapping::categoryFor(const QString& folder) const {
-    return m_categories.stored(folder, [&] {
+    return m_categories.of(folder, [&] {
         const QString bare = StripAmpersands(folder);
         for (int i = 0; i < CategoryField::Other; ++i) {
             if (CategoryField::names(bare, m_names.at(size_t(i))))

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CategoryMemo.h"
 #include "CsvHeader.h"
 #include "RowMapping.h"
+#include "TextMemo.h"
 #include "records/CategoryField.h"
 
 // A Discogs collection export: Artist and Title without the number Discogs adds to tell
@@ -35,5 +35,5 @@ private:
     int m_title = -1;
     int m_format = -1;
     int m_folder = -1;
-    mutable CategoryMemo m_categories;
+    mutable TextMemo<QString> m_categories;
 };

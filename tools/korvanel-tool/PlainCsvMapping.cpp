@@ -44,7 +44,7 @@ std::optional<bool> PlainCsvMapping::yesNo(const QByteArray& field) {
 QString PlainCsvMapping::categoryToStore(const QString& text) const {
     if (text.isEmpty())
         return {};
-    return m_categories.stored(text, [&] {
+    return m_categories.of(text, [&] {
         for (const QString& name : m_names) {
             if (CategoryField::names(text, name))
                 return name;

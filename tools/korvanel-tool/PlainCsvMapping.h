@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CategoryMemo.h"
 #include "CsvHeader.h"
 #include "RowMapping.h"
+#include "TextMemo.h"
 #include "records/CategoryField.h"
 
 #include <optional>
@@ -29,5 +29,5 @@ private:
     CategoryField::Names m_names;
     CsvHeader m_header;
     std::array<int, 6> m_columns{};
-    mutable CategoryMemo m_categories;
+    mutable TextMemo<QString> m_categories;
 };

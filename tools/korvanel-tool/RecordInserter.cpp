@@ -66,6 +66,13 @@ QString keyPairSql(const QString& sql, const SortKeyShape& keys) {
     return sql.arg(keyColumn(keys, CatalogueTable::Artist), keyColumn(keys, CatalogueTable::Title));
 }
 
+// The sort key of a text, made once per distinct text; a null text has the null key (NULL).
+QByteArray keyOf(TextMemo<QByteArray>& memo, const QString& text) {
+    if (text.isNull())
+        return {};
+    return memo.of(text, [&] { return TextOrder::sortKey(text); });
+}
+
 } // namespace
 
 RecordInserter::RecordInserter(Database& database, bool lookForDuplicates, qint64 expectedRows,
@@ -135,9 +142,9 @@ void RecordInserter::leaveOutIndex() {
 void RecordInserter::makeKeys(const CatalogueRecord& record) {
     if (!m_byKeys)
         return;
-    m_artistKey = m_artists.keyOf(record.artist);
-    m_titleKey = m_titles.keyOf(record.title);
-    m_categoryKey = m_categories.keyOf(record.category);
+    m_artistKey = keyOf(m_artists, record.artist);
+    m_titleKey = keyOf(m_titles, record.title);
+    m_categoryKey = keyOf(m_categories, record.category);
 }
 
 bool RecordInserter::isPresent(const CatalogueRecord& record) {

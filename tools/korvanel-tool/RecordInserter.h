@@ -2,7 +2,7 @@
 
 #include "CatalogueRecord.h"
 #include "KeyFilter.h"
-#include "SortKeyMemo.h"
+#include "TextMemo.h"
 #include "platform/database/SqlStatement.h"
 
 #include <functional>
@@ -53,9 +53,9 @@ private:
     std::optional<SqlStatement> m_lookup;
     std::optional<SqlStatement> m_candidates;
     std::unique_ptr<KeyFilter> m_filter;
-    SortKeyMemo m_artists;
-    SortKeyMemo m_titles;
-    SortKeyMemo m_categories;
+    TextMemo<QByteArray> m_artists;
+    TextMemo<QByteArray> m_titles;
+    TextMemo<QByteArray> m_categories;
     QByteArray m_artistKey;
     QByteArray m_titleKey;
     QByteArray m_categoryKey;

@@ -2,7 +2,7 @@
 
 #include "app/StatusBarLayout.h"
 #include "platform/widgets/AccessibleTree.h"
-#include "platform/widgets/CachedPanelStyle.h"
+#include "platform/widgets/CachedLookStyle.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/DiscPictures.h"
 #include "platform/widgets/Fonts.h"
@@ -115,7 +115,7 @@ void Form1::createControls(QWidget* client) {
     m_text2 =
         Twips::placed(new QLineEdit(client), QStringLiteral("Text2"), {1680, 1080, 6135, 495});
     // The boxes repaint whole at every move; their frames are drawn once and copied.
-    auto* panels = new CachedPanelStyle;
+    auto* panels = new CachedLookStyle;
     panels->setParent(this);
     for (auto [label, box] : {std::pair{label1, m_text1}, std::pair{label2, m_text2}}) {
         label->setBuddy(box);

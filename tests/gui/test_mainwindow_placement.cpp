@@ -1,5 +1,5 @@
 #include "app/Form1.h"
-#include "platform/widgets/CachedPanelStyle.h"
+#include "platform/widgets/CachedLookStyle.h"
 #include "platform/widgets/SSFrame.h"
 #include "platform/widgets/SSOption.h"
 #include "platform/widgets/SSPanel.h"
@@ -7,11 +7,12 @@
 #include "support/ScriptedPrompts.h"
 
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 
 // The main window's controls stand where the layout puts them, none reaches into another (an
 // overlap drags the neighbour into every repaint of a control that changes at each move), and
-// the text boxes drawn from cached frames look as drawn in full.
+// the text boxes and scroll bars drawn from cached looks look as drawn in full.
 class TestMainWindowPlacement : public QObject {
     Q_OBJECT
 
@@ -68,7 +69,7 @@ private slots:
     void cachedFramesLookAsDrawn() {
         QFETCH(bool, focused);
         QFETCH(bool, marked);
-        CachedPanelStyle cached;
+        CachedLookStyle cached;
         QImage images[2];
         for (int i = 0; i < 2; ++i) {
             QWidget window;
@@ -92,6 +93,52 @@ private slots:
                 QTRY_VERIFY(box->hasFocus());
             }
             images[i] = window.grab().toImage();
+        }
+        QCOMPARE(images[1], images[0]);
+    }
+
+    // A scroll bar copied from the cache looks as one drawn in full, wherever it stands and
+    // after a change that a stale copy would miss.
+    void cachedScrollBarsLookAsDrawn_data() {
+        QTest::addColumn<Qt::Orientation>("orientation");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<bool>("disabled");
+        QTest::addColumn<bool>("marked");
+        QTest::newRow("at the top") << Qt::Vertical << 0 << false << false;
+        QTest::newRow("halfway") << Qt::Vertical << 500 << false << false;
+        QTest::newRow("at the end") << Qt::Vertical << 1000 << false << false;
+        QTest::newRow("disabled") << Qt::Vertical << 500 << true << false;
+        QTest::newRow("other colours") << Qt::Vertical << 500 << false << true;
+        QTest::newRow("across") << Qt::Horizontal << 250 << false << false;
+    }
+
+    void cachedScrollBarsLookAsDrawn() {
+        QFETCH(Qt::Orientation, orientation);
+        QFETCH(int, value);
+        QFETCH(bool, disabled);
+        QFETCH(bool, marked);
+        CachedLookStyle cached;
+        QImage images[2];
+        for (int i = 0; i < 2; ++i) {
+            QScrollBar bar(orientation);
+            bar.setRange(0, 1000);
+            bar.setPageStep(200);
+            bar.resize(orientation == Qt::Vertical ? QSize(16, 260) : QSize(260, 16));
+            if (i == 1)
+                bar.setStyle(&cached);
+            bar.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&bar));
+            // Drawn once before the change, so that a stale copy would show.
+            bar.grab();
+            bar.setValue(value);
+            bar.setDisabled(disabled);
+            if (marked) {
+                QPalette palette = bar.palette();
+                palette.setColor(QPalette::Button, QColor(200, 80, 80));
+                palette.setColor(QPalette::Window, QColor(80, 80, 200));
+                bar.setPalette(palette);
+            }
+            images[i] = bar.grab().toImage();
         }
         QCOMPARE(images[1], images[0]);
     }

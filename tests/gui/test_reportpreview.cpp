@@ -8,6 +8,7 @@
 #include "support/ProgramFolder.h"
 #include "support/ScriptedPrompts.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QFile>
 #include <QLabel>
@@ -287,6 +288,34 @@ private slots:
         window->findChild<QAction*>("go-first")->trigger();
         verifyShows(*window, 1);
         QCOMPARE(window->pageSource().runsStarted(), 2);
+    }
+
+    // A screen reader hears a tool bar of named buttons and the page number box, and the keys
+    // on the buttons work from the page.
+    void toolsAreAToolBarForKeysAndScreenReaders() {
+        useTemplate(false);
+        const auto window = openWindow();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QAccessibleInterface* tools = nullptr;
+        QAccessibleInterface* root = QAccessible::queryAccessibleInterface(window.get());
+        for (int i = 0; i < root->childCount() && !tools; ++i) {
+            if (root->child(i)->role() == QAccessible::ToolBar)
+                tools = root->child(i);
+        }
+        QVERIFY(tools);
+        QCOMPARE(tools->text(QAccessible::Name), QStringLiteral("Preview"));
+        QStringList names;
+        for (int i = 0; i < tools->childCount(); ++i)
+            names << tools->child(i)->text(QAccessible::Name);
+        QCOMPARE(names, (QStringList{"First Page", "Previous Page", "Page number", "of ?",
+                                     "Next Page", "Last Page", "Zoom In", "Zoom Out", "Fit Width",
+                                     "Whole Page", "Print", "Save as PDF"}));
+        QVERIFY(window->preview()->hasFocus());
+        QTest::keyClick(window->preview(), Qt::Key_PageDown);
+        verifyShows(*window, 2);
+        QTest::keyClick(window->preview(), Qt::Key_Home, Qt::ControlModifier);
+        verifyShows(*window, 1);
     }
 
     void zoomFollowsTheTools() {

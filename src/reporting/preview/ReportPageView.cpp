@@ -1,7 +1,10 @@
 #include "reporting/preview/ReportPageView.h"
 
+#include "platform/widgets/CachedLookStyle.h"
 #include "reporting/preview/ReportPageWidget.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -13,6 +16,16 @@ constexpr double LargestZoom = 8;
 // Grey left round the page when it is fitted, in pixels.
 constexpr int Margin = 12;
 
+// One style for every preview's scroll bars, made with the first and gone with the application.
+QStyle* scrollBarStyle() {
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new CachedLookStyle(QApplication::style()->name());
+        style->setParent(qApp);
+    }
+    return style;
+}
+
 } // namespace
 
 ReportPageView::ReportPageView(const QSizeF& paperMillimetres, QWidget* parent)
@@ -21,6 +34,11 @@ ReportPageView::ReportPageView(const QSizeF& paperMillimetres, QWidget* parent)
     setObjectName(QStringLiteral("previewWidget"));
     setBackgroundRole(QPalette::Dark);
     setAlignment(Qt::AlignCenter);
+    // The page meets the tools without a frame: its long edges cost more than the tools.
+    setFrameShape(QFrame::NoFrame);
+    // The scroll bar is drawn once for each position and copied after.
+    verticalScrollBar()->setStyle(scrollBarStyle());
+    horizontalScrollBar()->setStyle(scrollBarStyle());
     setWidget(m_page);
     applyFit();
 }

@@ -7,6 +7,7 @@
 #include "reporting/preview/ReportPageView.h"
 #include "reporting/preview/ReportPageWidget.h"
 #include "reporting/preview/ReportPrinter.h"
+#include "reporting/preview/ReportToolRow.h"
 
 #include <QAction>
 #include <QDir>
@@ -21,7 +22,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
-#include <QToolBar>
+#include <QVBoxLayout>
 #include <limits>
 #include <utility>
 
@@ -44,16 +45,6 @@ QIcon previewIcon(const QString& name, const QStyle& style) {
     return icon;
 }
 
-// The tool bar on the window's own flat background: the style's bevel and lines under a tool
-// bar cost more to paint than all of its buttons.
-class FlatToolBar : public QToolBar {
-public:
-    using QToolBar::QToolBar;
-
-protected:
-    void paintEvent(QPaintEvent*) override {}
-};
-
 } // namespace
 
 ReportPreviewWindow::ReportPreviewWindow(std::shared_ptr<const ReportEngine> report,
@@ -61,11 +52,16 @@ ReportPreviewWindow::ReportPreviewWindow(std::shared_ptr<const ReportEngine> rep
     : m_report(std::move(report))
     , m_prompts(prompts)
     , m_source(new ReportPageSource(m_report, this))
-    , m_preview(new ReportPageView(m_report->layout().paperSize(), this)) {
+    , m_preview(new ReportPageView(m_report->layout().paperSize(), this))
+    , m_layout(new QVBoxLayout(this)) {
     setObjectName(QStringLiteral("ReportPreview"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setCentralWidget(m_preview);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
     createToolBar();
+    m_layout->addWidget(m_preview, 1);
+    // The arrow keys scroll the page from the start; Tab reaches the tools.
+    m_preview->setFocus();
     // Escape closes the window, as it does a dialog.
     new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
     connect(m_source, &ReportPageSource::pageCountKnown, this, &ReportPreviewWindow::showPageState);
@@ -95,16 +91,14 @@ QAction* ReportPreviewWindow::addTool(const QString& icon, const QString& text,
     action->setToolTip(shortcut.isEmpty() ? text
                                           : QStringLiteral("%1 (%2)").arg(
                                                 text, shortcut.toString(QKeySequence::NativeText)));
-    m_tools->addAction(action);
+    m_tools->addTool(action);
     return action;
 }
 
 void ReportPreviewWindow::createToolBar() {
-    m_tools = new FlatToolBar(QStringLiteral("Preview"), this);
-    addToolBar(m_tools);
-    QToolBar* tools = m_tools;
-    tools->setMovable(false);
-    tools->setIconSize(QSize(20, 20));
+    m_tools = new ReportToolRow(tr("Preview"), this);
+    m_layout->addWidget(m_tools);
+    ReportToolRow* tools = m_tools;
     connect(addTool(QStringLiteral("go-first"), tr("First Page"), Qt::CTRL | Qt::Key_Home),
             &QAction::triggered, this, [this] { goToPage(1); });
     connect(addTool(QStringLiteral("go-previous"), tr("Previous Page"), Qt::Key_PageUp),
@@ -208,7 +202,7 @@ void ReportPreviewWindow::saveReport() {
         return;
     try {
         saveAsPdf(path);
-        statusBar()->showMessage(tr("Saved %1").arg(QDir::toNativeSeparators(path)), 5000);
+        showMessage(tr("Saved %1").arg(QDir::toNativeSeparators(path)));
     } catch (const ReportError& error) {
         m_prompts.messageBox(error.description(), QString(), Prompts::OkOnly);
     }
@@ -231,9 +225,17 @@ void ReportPreviewWindow::printReport() {
             return;
         }
         const int job = ReportPrinter::print(*m_report, printer.printerName(), printer.copyCount());
-        statusBar()->showMessage(tr("Sent to %1 as job %2").arg(printer.printerName()).arg(job),
-                                 5000);
+        showMessage(tr("Sent to %1 as job %2").arg(printer.printerName()).arg(job));
     } catch (const ReportError& error) {
         m_prompts.messageBox(error.description(), QString(), Prompts::OkOnly);
     }
+}
+
+// The status line appears with the first message: most previews never have one.
+void ReportPreviewWindow::showMessage(const QString& message) {
+    if (!m_status) {
+        m_status = new QStatusBar(this);
+        m_layout->addWidget(m_status);
+    }
+    m_status->showMessage(message, 5000);
 }

@@ -1,24 +1,26 @@
 #pragma once
 
-#include <QMainWindow>
+#include <QWidget>
 #include <memory>
 
 class Prompts;
 class QAction;
 class QLabel;
 class QSpinBox;
-class QToolBar;
+class QStatusBar;
+class QVBoxLayout;
 class ReportEngine;
 class ReportPage;
 class ReportPageSource;
 class ReportPageView;
+class ReportToolRow;
 
 // The report engine's own preview window: the report's pages with page navigation and zoom,
 // printing and saving as PDF. Pages are laid out as they are shown, so the first one appears
 // at once and the window holds only a few, however long the report. It is not modal, and it is not
 // owned by any program window, so it stays usable while a modal dialog is open and after the dialog
 // that opened it is gone.
-class ReportPreviewWindow : public QMainWindow {
+class ReportPreviewWindow : public QWidget {
     Q_OBJECT
 
 public:
@@ -50,12 +52,15 @@ private:
     void showPage(const ReportPage& page);
     void printReport();
     void saveReport();
+    void showMessage(const QString& message);
 
     std::shared_ptr<const ReportEngine> m_report;
     Prompts& m_prompts;
     ReportPageSource* m_source = nullptr;
     ReportPageView* m_preview = nullptr;
-    QToolBar* m_tools = nullptr;
+    QVBoxLayout* m_layout;
+    ReportToolRow* m_tools = nullptr;
+    QStatusBar* m_status = nullptr;
     QSpinBox* m_pageBox = nullptr;
     QLabel* m_pageTotal = nullptr;
     bool m_countAfterPaint = false;

@@ -32,7 +32,8 @@ void ReportPageWidget::setZoom(double zoom) {
 void ReportPageWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.fillRect(event->rect(), Qt::white);
-    painter.setRenderHint(QPainter::Antialiasing);
+    // Smooth text, but the rules drawn as whole pixels: an antialiased rule thinner than a
+    // pixel is blended dot by dot and costs more than all the texts of a page.
     painter.setRenderHint(QPainter::TextAntialiasing);
     // The painter works in the widget's own dots; the zoom scales them.
     painter.scale(m_zoom, m_zoom);

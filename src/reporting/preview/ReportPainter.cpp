@@ -6,10 +6,37 @@
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 
 constexpr double RuleWidth = 0.25; // millimetres
+
+// Whether the text fits the width without measuring it: Latin letters, each no wider than the
+// font's widest glyph. Measuring shapes the text, which costs as much as drawing it.
+bool surelyFits(const QString& text, const QFontMetricsF& metrics, double width) {
+    return text.size() * metrics.maxWidth() <= width &&
+           std::all_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x250; });
+}
+
+// A text as it is shown in its box: whole, or as much of it as fits followed by an ellipsis.
+struct FittedText {
+    QString text;
+    // Measured only where the alignment needs it or the text may not fit.
+    double width = 0;
+};
+
+FittedText fitted(const ReportPage::Text& text, const QFontMetricsF& metrics, double width) {
+    if (text.alignment == ReportPage::Alignment::Left && surelyFits(text.text, metrics, width))
+        return {text.text};
+    FittedText shown{text.text, metrics.horizontalAdvance(text.text)};
+    if (shown.width > width) {
+        shown.text = metrics.elidedText(text.text, Qt::ElideRight, width);
+        shown.width = metrics.horizontalAdvance(shown.text);
+    }
+    return shown;
+}
 
 } // namespace
 
@@ -67,21 +94,15 @@ void ReportPainter::paint(const ReportPage& page, const QRectF& area) {
         if (!area.isNull() && !area.intersects(box))
             continue;
         const CachedFont& font = fontFor(text.font);
-        // Measuring is the dear part of a text; most texts fit and are measured once.
-        QString shown = text.text;
-        double width = font.metrics.horizontalAdvance(shown);
-        if (width > box.width()) {
-            shown = font.metrics.elidedText(shown, Qt::ElideRight, box.width());
-            width = font.metrics.horizontalAdvance(shown);
-        }
+        const FittedText shown = fitted(text, font.metrics, box.width());
         double x = box.left();
         if (text.alignment == ReportPage::Alignment::Center)
-            x += (box.width() - width) / 2;
+            x += (box.width() - shown.width) / 2;
         else if (text.alignment == ReportPage::Alignment::Right)
-            x += box.width() - width;
+            x += box.width() - shown.width;
         const double baseline =
             box.top() + (box.height() - font.metrics.height()) / 2 + font.metrics.ascent();
         m_painter.setFont(font.font);
-        m_painter.drawText(QPointF(x, baseline), shown);
+        m_painter.drawText(QPointF(x, baseline), shown.text);
     }
 }

@@ -100,13 +100,17 @@ QString SqlStatement::columnName(int column) const {
     return QString::fromUtf8(sqlite3_column_name(m_statement, column));
 }
 
+QString SqlStatement::declaredType(int column) const {
+    return QString::fromUtf8(sqlite3_column_decltype(m_statement, column));
+}
+
 QVariant SqlStatement::value(int column) const {
     switch (sqlite3_column_type(m_statement, column)) {
     case SQLITE_NULL:
         return {};
     case SQLITE_INTEGER: {
         const qint64 number = sqlite3_column_int64(m_statement, column);
-        if (isYesNoType(QString::fromLatin1(sqlite3_column_decltype(m_statement, column))))
+        if (isYesNoType(declaredType(column)))
             return QVariant(number != 0);
         return QVariant(number);
     }

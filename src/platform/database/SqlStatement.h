@@ -35,6 +35,8 @@ public:
 
     int columnCount() const;
     QString columnName(int column) const;
+    // The type a table column was declared with; empty for an expression.
+    QString declaredType(int column) const;
     // Text as QString, integers as qint64 (as bool for columns declared BOOLEAN, BIT or YESNO),
     // reals as double, blobs as QByteArray, NULL as an invalid QVariant.
     QVariant value(int column) const;

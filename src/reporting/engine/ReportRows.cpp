@@ -166,18 +166,19 @@ QVariantList ReportRows::key() const {
     return key;
 }
 
+// A statement over the whole table names its columns and their types without reading a row,
+// and costs less to prepare than the table_info pragma.
 QList<FormulaField> ReportRows::fieldsOf(Database& database, const QString& table) {
-    SqlStatement info(database.handle(),
-                      QStringLiteral("SELECT name, type FROM pragma_table_info(?)"),
-                      QStringLiteral("The fields of table %1 could not be read").arg(table));
-    info.bindAll({table});
+    const SqlStatement columns(
+        database.handle(), QStringLiteral("SELECT * FROM %1").arg(SqlStatement::quotedName(table)),
+        QStringLiteral("The fields of table %1 could not be read").arg(table));
     QList<FormulaField> fields;
-    while (info.step()) {
-        if (database.isSortKeyColumn(table, info.value(0).toString()))
+    for (int column = 0; column < columns.columnCount(); ++column) {
+        const QString name = columns.columnName(column);
+        if (database.isSortKeyColumn(table, name))
             continue;
-        const bool yesNo = SqlStatement::isYesNoType(info.value(1).toString());
-        fields << FormulaField{info.value(0).toString(),
-                               yesNo ? FormulaField::Type::YesNo : FormulaField::Type::Text};
+        const bool yesNo = SqlStatement::isYesNoType(columns.declaredType(column));
+        fields << FormulaField{name, yesNo ? FormulaField::Type::YesNo : FormulaField::Type::Text};
     }
     return fields;
 }

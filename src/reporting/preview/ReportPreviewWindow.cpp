@@ -169,7 +169,10 @@ int ReportPreviewWindow::pagesHeld() const {
 void ReportPreviewWindow::showPageState() {
     const QSignalBlocker blocker(m_pageBox);
     // Until the total is known any number may be asked for; past the end shows the last page.
-    m_pageBox->setRange(1, pageCount() > 0 ? pageCount() : std::numeric_limits<int>::max());
+    // A new range lays the tools out again, so it is set only when it changes.
+    const int last = pageCount() > 0 ? pageCount() : std::numeric_limits<int>::max();
+    if (m_pageBox->minimum() != 1 || m_pageBox->maximum() != last)
+        m_pageBox->setRange(1, last);
     m_pageBox->setValue(std::max(1, currentPage()));
     m_pageTotal->setText(pageCount() > 0 ? tr("of %1").arg(pageCount()) : tr("of ?"));
 }

@@ -10,10 +10,13 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
+#include <QWheelEvent>
 #include <memory>
 #include <optional>
 
@@ -296,6 +299,7 @@ private slots:
         useTemplate(false);
         const auto window = openWindow();
         window->show();
+        window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         QAccessibleInterface* tools = nullptr;
         QAccessibleInterface* root = QAccessible::queryAccessibleInterface(window.get());
@@ -318,6 +322,46 @@ private slots:
         verifyShows(*window, 1);
     }
 
+    // A scroll bar shows for each direction the page does not fit, and the arrow keys and the
+    // wheel move the page under it; a page that fits stands in the middle.
+    void scrollBarsFollowThePage() {
+        useTemplate(false);
+        const auto window = openWindow();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        ReportPageView* view = window->preview();
+        ReportPageWidget* page = view->page();
+        QVERIFY(!view->verticalScrollBar()->isHidden());
+        QVERIFY(view->horizontalScrollBar()->isHidden());
+        QCOMPARE(page->y(), 0);
+        QCOMPARE(page->x(), (view->pageArea().width() - page->width()) / 2);
+        QCOMPARE(view->verticalScrollBar()->maximum(), page->height() - view->pageArea().height());
+
+        QTest::keyClick(view, Qt::Key_Down);
+        QCOMPARE(page->y(), -view->verticalScrollBar()->singleStep());
+        QWheelEvent wheel(QPointF(50, 50), view->mapToGlobal(QPointF(50, 50)), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &wheel);
+        QVERIFY(page->y() < -view->verticalScrollBar()->singleStep());
+        // The next page starts at its top.
+        window->findChild<QAction*>("go-next")->trigger();
+        QCOMPARE(page->y(), 0);
+
+        for (int i = 0; i < 3; ++i)
+            window->findChild<QAction*>("zoom-in")->trigger();
+        QVERIFY(!view->horizontalScrollBar()->isHidden());
+        QVERIFY(page->width() > view->pageArea().width());
+        QCOMPARE(page->x(), 0);
+        QTest::keyClick(view, Qt::Key_Right);
+        QCOMPARE(page->x(), -view->horizontalScrollBar()->singleStep());
+
+        window->findChild<QAction*>("zoom-fit-page")->trigger();
+        QVERIFY(view->verticalScrollBar()->isHidden());
+        QVERIFY(view->horizontalScrollBar()->isHidden());
+        QCOMPARE(view->pageArea(), view->rect());
+        QCOMPARE(page->geometry().center(), view->rect().center());
+    }
+
     void zoomFollowsTheTools() {
         useTemplate(true);
         const auto window = openWindow();
@@ -326,8 +370,8 @@ private slots:
         ReportPageView* view = window->preview();
         QCOMPARE(view->zoomMode(), ReportPageView::FitToWidth);
         // Fitted to the width, the page fills the view across.
-        QVERIFY(view->page()->width() > view->viewport()->width() * 3 / 4);
-        QVERIFY(view->page()->width() <= view->viewport()->width());
+        QVERIFY(view->page()->width() > view->pageArea().width() * 3 / 4);
+        QVERIFY(view->page()->width() <= view->pageArea().width());
         const double fitted = view->zoomFactor();
         window->findChild<QAction*>("zoom-in")->trigger();
         QCOMPARE(view->zoomMode(), ReportPageView::CustomZoom);
@@ -337,7 +381,7 @@ private slots:
         QVERIFY(view->zoomFactor() < fitted);
         window->findChild<QAction*>("zoom-fit-page")->trigger();
         QCOMPARE(view->zoomMode(), ReportPageView::FitInView);
-        QVERIFY(view->page()->height() <= view->viewport()->height());
+        QVERIFY(view->page()->height() <= view->pageArea().height());
         window->findChild<QAction*>("zoom-fit-width")->trigger();
         QCOMPARE(view->zoomFactor(), fitted);
     }

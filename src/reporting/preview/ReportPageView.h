@@ -1,12 +1,15 @@
 #pragma once
 
-#include <QScrollArea>
+#include <QWidget>
 
+class QScrollBar;
 class ReportPageWidget;
 
-// The page on grey in a scrolling area, fitted to the width or to the whole page as the
-// window changes size, or at a zoom of the user's own.
-class ReportPageView : public QScrollArea {
+// The page on grey with scroll bars beside it, fitted to the width or to the whole page as the
+// window changes size, or at a zoom of the user's own. It places the page and its two scroll
+// bars itself: a QScrollArea's viewport and bar holders cost more to build and show than the
+// page they hold.
+class ReportPageView : public QWidget {
     Q_OBJECT
 
 public:
@@ -15,6 +18,10 @@ public:
     ReportPageView(const QSizeF& paperMillimetres, QWidget* parent = nullptr);
 
     ReportPageWidget* page() const { return m_page; }
+    QScrollBar* verticalScrollBar() const { return m_vertical; }
+    QScrollBar* horizontalScrollBar() const { return m_horizontal; }
+    // The part of the view the page shows in: all of it but the scroll bars shown.
+    QRect pageArea() const;
     ZoomMode zoomMode() const { return m_mode; }
     double zoomFactor() const;
 
@@ -25,11 +32,18 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void setZoomMode(ZoomMode mode);
+    void setZoom(double zoom);
     void applyFit();
+    void layOut();
+    void placePage();
 
     ReportPageWidget* m_page;
+    QScrollBar* m_vertical;
+    QScrollBar* m_horizontal;
     ZoomMode m_mode = FitToWidth;
 };

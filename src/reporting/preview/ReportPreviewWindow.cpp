@@ -58,7 +58,7 @@ ReportPreviewWindow::ReportPreviewWindow(std::shared_ptr<const ReportEngine> rep
     setAttribute(Qt::WA_DeleteOnClose);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
-    createToolBar();
+    createTools();
     m_layout->addWidget(m_preview, 1);
     // The arrow keys scroll the page from the start; Tab reaches the tools.
     m_preview->setFocus();
@@ -95,7 +95,7 @@ QAction* ReportPreviewWindow::addTool(const QString& icon, const QString& text,
     return action;
 }
 
-void ReportPreviewWindow::createToolBar() {
+void ReportPreviewWindow::createTools() {
     m_tools = new ReportToolRow(tr("Preview"), this);
     m_layout->addWidget(m_tools);
     ReportToolRow* tools = m_tools;

@@ -43,7 +43,7 @@ public:
     void saveAsPdf(const QString& path);
 
 private:
-    void createToolBar();
+    void createTools();
     void countPagesOnceShown();
     QAction* addTool(const QString& icon, const QString& text, const QKeySequence& shortcut);
     void showPageState();

@@ -30,7 +30,8 @@
 // CACHE/100k and CACHE/1M. For the current artist's report, the whole catalogue's and one
 // category's: the time from Action until the preview window has painted its first page,
 // against a bare window that fetches that page's rows with the equivalent SQL and paints them
-// with QPainter, and the same time at 1M against 10k; at 1M, the time until the number of
+// with QPainter, each the median of 11 runs after an untimed one, and the same time at 1M
+// against 10k; at 1M, the time until the number of
 // pages is known, against SQLite counting the records alone. The PDF of the whole report at 100k
 // against a bare QPdfWriter writing the same pages from memory. The peak memory of a preview
 // paged to the last page at 1M against 10k.
@@ -44,7 +45,8 @@
 // median of ours and of the bare window: a loop to run under a profiler.
 namespace {
 
-constexpr int Runs = 5;
+// Each first page takes a few milliseconds: enough runs that one slow wake-up does not decide.
+constexpr int Runs = 11;
 // More rows than one page of the delivered template holds (about 43 detail rows on A4).
 constexpr int PageRows = 44;
 
@@ -320,6 +322,10 @@ void firstPageRows(const QString& cache) {
     for (const QString& size : Sizes) {
         const QString folder = QDir(cache).filePath(size);
         for (const Report& report : reportsFor(folder)) {
+            // Untimed, the first of each: the process's first window loads fonts, icons and
+            // the style, and the first reader of a file finds it on the disk.
+            firstPreviewPage(folder, report.formula);
+            bareFirstPage(folder, report);
             std::vector<double> times, bare;
             for (int run = 0; run < Runs; ++run) {
                 times.push_back(firstPreviewPage(folder, report.formula));

@@ -31,10 +31,9 @@
 // category's: the time from Action until the preview window has painted its first page,
 // against a bare window that fetches that page's rows with the equivalent SQL and paints them
 // with QPainter, each the median of 11 runs after an untimed one, and the same time at 1M
-// against 10k; at 1M, the time until the number of
-// pages is known, against SQLite counting the records alone. The PDF of the whole report at 100k
-// against a bare QPdfWriter writing the same pages from memory. The peak memory of a preview
-// paged to the last page at 1M against 10k.
+// against 10k; at 1M, the time until the number of pages is known, against SQLite counting the
+// records alone. The PDF of the whole report at 100k against a bare QPdfWriter writing the same
+// pages from memory. The peak memory of a preview paged to the last page at 1M against 10k.
 //
 // bench_report CACHE --memory LABEL pdf|preview all|none produces that report over CACHE/LABEL
 // and prints its peak resident size in KiB; it runs as a process of its own so that each peak

@@ -12,12 +12,13 @@ namespace {
 
 constexpr double RuleWidth = 0.25; // millimetres
 
-// Whether the text fits the width without measuring it: Latin letters, each no wider than the
-// font's widest glyph. Measuring shapes the text, which costs as much as drawing it.
+// Whether the text fits the width without measuring it: letters of the Latin blocks every Latin
+// font holds (so none comes from a wider fallback font), each no wider than the font's widest
+// glyph. Measuring shapes the text, which costs as much as drawing it.
 bool surelyFits(const QString& text, const QFontMetricsF& metrics, double width) {
     return text.size() * metrics.maxWidth() <= width &&
            std::all_of(text.cbegin(), text.cend(),
-                       [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x250; });
+                       [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x180; });
 }
 
 // A text as it is shown in its box: whole, or as much of it as fits followed by an ellipsis.

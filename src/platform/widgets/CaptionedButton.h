@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/widgets/CachedLook.h"
+
 #include <QColor>
 #include <QPainter>
 #include <QPalette>
-#include <QPixmap>
-#include <QPixmapCache>
 #include <QRadioButton>
 #include <QString>
 #include <QStringList>
@@ -55,13 +55,17 @@ protected:
             Button::paintEvent(event);
             return;
         }
-        const QString key = lookKey();
-        QPixmap look;
-        if (!QPixmapCache::find(key, &look)) {
-            look = drawnLook();
-            QPixmapCache::insert(key, look);
-        }
-        QPainter(this).drawPixmap(0, 0, look);
+        QPainter painter(this);
+        CachedLook::draw(lookKey(), this->rect(), painter, [this](QPainter& onLook) {
+            this->initPainter(&onLook);
+            onLook.fillRect(this->rect(), this->palette().brush(this->backgroundRole()));
+            QStyleOptionButton option;
+            this->initStyleOption(&option);
+            constexpr QStyle::ControlElement element = std::is_base_of_v<QRadioButton, Button>
+                                                           ? QStyle::CE_RadioButton
+                                                           : QStyle::CE_CheckBox;
+            this->style()->drawControl(element, &option, &onLook, this);
+        });
     }
 
 private:
@@ -78,25 +82,8 @@ private:
                            QString::number(int(option.direction)),
                            QString::number(option.palette.cacheKey()),
                            QString::number(int(this->backgroundRole())),
-                           QString::number(this->devicePixelRatioF()),
                            this->font().key(),
                            option.text}
             .join(QChar(0));
-    }
-
-    // As the button paints itself, on its background, into a pixmap of its size.
-    QPixmap drawnLook() const {
-        const qreal ratio = this->devicePixelRatioF();
-        QPixmap look(this->size() * ratio);
-        look.setDevicePixelRatio(ratio);
-        QPainter painter(&look);
-        this->initPainter(&painter);
-        painter.fillRect(this->rect(), this->palette().brush(this->backgroundRole()));
-        QStyleOptionButton option;
-        this->initStyleOption(&option);
-        constexpr QStyle::ControlElement element =
-            std::is_base_of_v<QRadioButton, Button> ? QStyle::CE_RadioButton : QStyle::CE_CheckBox;
-        this->style()->drawControl(element, &option, &painter, this);
-        return look;
     }
 };

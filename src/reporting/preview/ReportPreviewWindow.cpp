@@ -98,26 +98,25 @@ QAction* ReportPreviewWindow::addTool(const QString& icon, const QString& text,
 void ReportPreviewWindow::createTools() {
     m_tools = new ReportToolRow(tr("Preview"), this);
     m_layout->addWidget(m_tools);
-    ReportToolRow* tools = m_tools;
     connect(addTool(QStringLiteral("go-first"), tr("First Page"), Qt::CTRL | Qt::Key_Home),
             &QAction::triggered, this, [this] { goToPage(1); });
     connect(addTool(QStringLiteral("go-previous"), tr("Previous Page"), Qt::Key_PageUp),
             &QAction::triggered, this, [this] { goToPage(currentPage() - 1); });
-    m_pageBox = new QSpinBox(tools);
+    m_pageBox = new QSpinBox(m_tools);
     m_pageBox->setObjectName(QStringLiteral("pageNumber"));
     m_pageBox->setAccessibleName(tr("Page number"));
     m_pageBox->setKeyboardTracking(false);
-    tools->addWidget(m_pageBox);
-    m_pageTotal = new QLabel(tools);
+    m_tools->addWidget(m_pageBox);
+    m_pageTotal = new QLabel(m_tools);
     m_pageTotal->setObjectName(QStringLiteral("pageTotal"));
     m_pageTotal->setContentsMargins(4, 0, 4, 0);
-    tools->addWidget(m_pageTotal);
+    m_tools->addWidget(m_pageTotal);
     connect(m_pageBox, &QSpinBox::valueChanged, this, &ReportPreviewWindow::goToPage);
     connect(addTool(QStringLiteral("go-next"), tr("Next Page"), Qt::Key_PageDown),
             &QAction::triggered, this, [this] { goToPage(currentPage() + 1); });
     connect(addTool(QStringLiteral("go-last"), tr("Last Page"), Qt::CTRL | Qt::Key_End),
             &QAction::triggered, this, &ReportPreviewWindow::goToLastPage);
-    tools->addSeparator();
+    m_tools->addSeparator();
     connect(addTool(QStringLiteral("zoom-in"), tr("Zoom In"), QKeySequence::ZoomIn),
             &QAction::triggered, m_preview, [this] { m_preview->zoomIn(); });
     connect(addTool(QStringLiteral("zoom-out"), tr("Zoom Out"), QKeySequence::ZoomOut),
@@ -126,7 +125,7 @@ void ReportPreviewWindow::createTools() {
             m_preview, &ReportPageView::fitToWidth);
     connect(addTool(QStringLiteral("zoom-fit-page"), tr("Whole Page"), {}), &QAction::triggered,
             m_preview, &ReportPageView::fitInView);
-    tools->addSeparator();
+    m_tools->addSeparator();
     connect(addTool(QStringLiteral("printer"), tr("Print..."), QKeySequence::Print),
             &QAction::triggered, this, &ReportPreviewWindow::printReport);
     QAction* save =

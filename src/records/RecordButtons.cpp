@@ -97,7 +97,7 @@ void RecordButtons::CmdDeleteClick() {
 
 void RecordButtons::saveEntry() {
     ValidateEntry();
-    if (EntryInvalid) {
+    if (!EntryValid) {
         m_controls.Text1->setFocus();
         return;
     }
@@ -136,7 +136,6 @@ void RecordButtons::ValidateEntry() {
         for (SSOption* option : m_controls.Opt1)
             option->setCaptionColor(RecordDisplay::BlankCaption);
     }
-    EntryInvalid = !EntryValid;
 }
 
 void RecordButtons::deleteCurrentRecord() {

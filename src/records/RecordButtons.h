@@ -53,5 +53,4 @@ private:
     // Whether the controls stand as for entering a new record.
     bool m_showingEntry = false;
     bool EntryValid = false;
-    bool EntryInvalid = true;
 };

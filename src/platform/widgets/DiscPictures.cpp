@@ -94,8 +94,4 @@ QIcon iconA() {
     return QIcon(pictureA());
 }
 
-QIcon iconB() {
-    return QIcon(pictureB());
-}
-
 } // namespace DiscPictures

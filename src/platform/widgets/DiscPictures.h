@@ -12,6 +12,5 @@ QPixmap pictureA();
 QPixmap pictureB();
 
 QIcon iconA();
-QIcon iconB();
 
 } // namespace DiscPictures

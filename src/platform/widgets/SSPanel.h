@@ -30,7 +30,6 @@ public:
 
     // A live panel tells assistive technology of every new caption as inserted text, so that a
     // screen reader speaks a message written into it without the user going there.
-    bool isLive() const { return m_live; }
     void setLive(bool live) { m_live = live; }
 
 private:

@@ -7,6 +7,7 @@
 #include "records/ErrorBox.h"
 #include "selection/Form2.h"
 #include "selection/QueryBuilder.h"
+#include "state/CriteriaMode.h"
 #include "state/ProgramState.h"
 
 #include <QAction>
@@ -41,7 +42,7 @@ void CriteriaMenu::MnuByArtistClick() {
 
 void CriteriaMenu::MnuByCategoryClick() {
     if (m_controls.MnuByCategory->isChecked())
-        openCriteriaDialog(QStringLiteral("Category"));
+        openCriteriaDialog(CriteriaMode::Category);
     else
         m_state.clearCategoryCriteria();
     BuildRecordSource();
@@ -49,7 +50,7 @@ void CriteriaMenu::MnuByCategoryClick() {
 
 void CriteriaMenu::MnuByMediaClick() {
     if (m_controls.MnuByMedia->isChecked())
-        openCriteriaDialog(QStringLiteral("Media"));
+        openCriteriaDialog(CriteriaMode::Media);
     else
         m_state.clearMediaCriteria();
     BuildRecordSource();

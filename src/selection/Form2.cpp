@@ -6,15 +6,13 @@
 #include "platform/widgets/SSOptionGroup.h"
 #include "platform/widgets/Twips.h"
 #include "selection/QueryBuilder.h"
+#include "state/CriteriaMode.h"
 #include "state/ProgramState.h"
 
 #include <QPushButton>
 #include <QScreen>
 
 namespace {
-
-const QString CategoryMode = QStringLiteral("Category");
-const QString MediaMode = QStringLiteral("Media");
 
 constexpr int ClientWidth = 6045;
 constexpr int ClientHeight = 3300;
@@ -105,13 +103,13 @@ void Form2::load() {
     const QPoint corner = screen ? screen->geometry().topLeft() : QPoint();
     move(corner + QPoint(Twips::toPixels(ScreenOffset), Twips::toPixels(ScreenOffset)));
 
-    if (m_state.CriteriaMode == CategoryMode) {
+    if (m_state.CriteriaMode == CriteriaMode::Category) {
         m_frame3D2->show();
         for (size_t i = 0; i < m_opt1.size(); ++i) {
             m_opt1.at(i)->setCaption(m_categoryCaptions.at(i));
             m_opt1.at(i)->show();
         }
-    } else if (m_state.CriteriaMode == MediaMode) {
+    } else if (m_state.CriteriaMode == CriteriaMode::Media) {
         for (QWidget* control :
              std::initializer_list<QWidget*>{m_frame3D1, m_chkCD, m_chkLP, m_chkCassette})
             control->show();
@@ -119,9 +117,9 @@ void Form2::load() {
 }
 
 void Form2::CmdOKClick() {
-    if (m_state.CriteriaMode == CategoryMode)
+    if (m_state.CriteriaMode == CriteriaMode::Category)
         chooseCategory();
-    else if (m_state.CriteriaMode == MediaMode)
+    else if (m_state.CriteriaMode == CriteriaMode::Media)
         chooseMedia();
     accept();
 }
@@ -148,9 +146,9 @@ void Form2::chooseMedia() {
 }
 
 void Form2::CmdCancelClick() {
-    if (m_state.CriteriaMode == CategoryMode)
+    if (m_state.CriteriaMode == CriteriaMode::Category)
         m_state.clearCategoryCriteria();
-    else if (m_state.CriteriaMode == MediaMode)
+    else if (m_state.CriteriaMode == CriteriaMode::Media)
         m_state.clearMediaCriteria();
     reject();
 }

@@ -15,8 +15,9 @@ struct ProgramState {
     // Category names 0 to 8 from the INI file and "Other" as 9, all without ampersands.
     std::array<QString, 10> CategoryNames;
 
-    // Selection criteria; an empty text means no such criterion.
+    // Which criterion the criteria dialog asks for (state/CriteriaMode.h).
     QString CriteriaMode;
+    // Selection criteria; an empty text means no such criterion.
     QString ArtistCriteria;
     QString CategoryCriteria;
     // What CategoryCriteria holds; a long single name must not be taken for the list.

@@ -1,4 +1,5 @@
 #include "selection/QueryBuilder.h"
+#include "state/CriteriaMode.h"
 #include "state/ProgramState.h"
 
 #include <QTest>
@@ -126,7 +127,7 @@ private slots:
         state.MediaCriteria = media;
         // Neither the formula nor the dialog mode has a part in the query.
         state.MediaFormula = QStringLiteral("{Audio.CD} = True");
-        state.CriteriaMode = QStringLiteral("Media");
+        state.CriteriaMode = CriteriaMode::Media;
         QCOMPARE(QueryBuilder::recordSource(state), expected);
     }
 

@@ -6,6 +6,7 @@
 #include "platform/widgets/SSPanel.h"
 #include "platform/widgets/Twips.h"
 #include "records/CatalogueTable.h"
+#include "state/CriteriaMode.h"
 #include "state/ProgramState.h"
 #include "support/CatalogueRows.h"
 #include "support/MenuItems.h"
@@ -75,7 +76,7 @@ class TestMaintenance : public QObject {
     }
 
     void setEveryCriterion() {
-        m_state->CriteriaMode = QStringLiteral("Media");
+        m_state->CriteriaMode = CriteriaMode::Media;
         m_state->ArtistCriteria = QStringLiteral("M");
         m_state->CategoryCriteria = QStringLiteral("'Rock' AND Audio.Category <> 'Jazz'");
         m_state->CategoryCriteriaKind = ProgramState::CategoryKind::ExclusionList;
@@ -89,7 +90,7 @@ class TestMaintenance : public QObject {
         QCOMPARE(m_state->CategoryCriteriaKind, ProgramState::CategoryKind::SingleName);
         QCOMPARE(m_state->MediaCriteria, QString());
         QCOMPARE(m_state->MediaFormula, QString());
-        QCOMPARE(m_state->CriteriaMode, QStringLiteral("Media"));
+        QCOMPARE(m_state->CriteriaMode, CriteriaMode::Media);
     }
 
     // Chooses Compact File and waits until the main window is back and the compact window gone.

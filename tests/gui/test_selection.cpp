@@ -9,6 +9,7 @@
 #include "platform/widgets/Twips.h"
 #include "selection/Form2.h"
 #include "selection/QueryBuilder.h"
+#include "state/CriteriaMode.h"
 #include "state/ProgramState.h"
 #include "support/MenuItems.h"
 #include "support/ProgramUnderTest.h"
@@ -375,7 +376,7 @@ private slots:
             dialog.CmdCancel()->click();
         });
         click("MnuByCategory");
-        QCOMPARE(m_program->state.CriteriaMode, QStringLiteral("Category"));
+        QCOMPARE(m_program->state.CriteriaMode, CriteriaMode::Category);
     }
 
     void opensTheMediaPage() {
@@ -404,7 +405,7 @@ private slots:
             dialog.CmdCancel()->click();
         });
         click("MnuByMedia");
-        QCOMPARE(m_program->state.CriteriaMode, QStringLiteral("Media"));
+        QCOMPARE(m_program->state.CriteriaMode, CriteriaMode::Media);
     }
 
     void writesTheMediaCriteria_data() {
@@ -543,7 +544,7 @@ private slots:
         QCOMPARE(m_program->state.CategoryCriteriaKind, Kind::SingleName);
         QCOMPARE(m_program->state.MediaCriteria, QString());
         QCOMPARE(m_program->state.MediaFormula, QString());
-        QCOMPARE(m_program->state.CriteriaMode, QStringLiteral("Category"));
+        QCOMPARE(m_program->state.CriteriaMode, CriteriaMode::Category);
         QCOMPARE(m_program->state.RecordSourceSql,
                  QStringLiteral("SELECT * FROM Audio ORDER BY Audio.Artist, Audio.Title"));
         verifyShows(QString());

@@ -10,9 +10,9 @@
 
 // A selection formula, parsed and checked against the fields of one table, that tells for a
 // record whether the report keeps it. The report runs it in the database (FormulaSql); this
-// evaluation is the reference the translation is held to. Text compares as the catalogue's NOCASE
-// collation does, and an empty field (NULL) makes a comparison unknown, which keeps the record out,
-// as in SQL.
+// evaluation is the reference the translation is held to. Text compares in the program's one
+// text order (TextOrder), as the catalogue's sort keys do, so letter case makes no difference;
+// an empty field (NULL) makes a comparison unknown, which keeps the record out, as in SQL.
 //
 // Raises FormulaError (with the position) for a formula it cannot use.
 class Formula {

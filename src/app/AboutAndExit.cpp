@@ -3,6 +3,7 @@
 #include "app/Form1.h"
 #include "platform/system/Prompts.h"
 #include "platform/widgets/DataControl.h"
+#include "state/ProgramName.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -11,12 +12,15 @@
 
 namespace {
 
-const QString EntryOpenOnClose = QStringLiteral(
-    "A new record is being entered. Save it with Update or drop it with Cancel before closing "
-    "Korvanel.");
+const QString EntryOpenOnClose =
+    QStringLiteral("A new record is being entered. Save it with Update or drop it with Cancel "
+                   "before closing %1.")
+        .arg(ProgramName);
 
-const QString MakersNotice = QStringLiteral(
-    "A catalogue of your record collection, made with Qt and SQLite by the Korvanel developers.");
+const QString MakersNotice =
+    QStringLiteral("A catalogue of your record collection, made with Qt and SQLite by the %1 "
+                   "developers.")
+        .arg(ProgramName);
 
 } // namespace
 
@@ -32,8 +36,8 @@ AboutAndExit::AboutAndExit(Form1& form, Prompts& prompts)
 }
 
 void AboutAndExit::MnuAboutClick() {
-    const QStringList lines{QStringLiteral("Korvanel"), QString(), MakersNotice, QString()};
-    m_prompts.messageBox(lines.join(QStringLiteral("\r\n")), QStringLiteral("About Korvanel"),
+    const QStringList lines{ProgramName, QString(), MakersNotice, QString()};
+    m_prompts.messageBox(lines.join(QStringLiteral("\r\n")), QStringLiteral("About ") + ProgramName,
                          Prompts::OkOnly);
 }
 

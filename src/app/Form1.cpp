@@ -13,6 +13,7 @@
 #include "platform/widgets/SSPanel.h"
 #include "platform/widgets/Twips.h"
 #include "records/CatalogueTable.h"
+#include "state/ProgramName.h"
 
 #include <QAction>
 #include <QEvent>
@@ -61,7 +62,7 @@ Form1::Form1(Prompts& prompts, QWidget* parent)
     : QMainWindow(parent)
     , m_prompts(prompts) {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Korvanel"));
+    setWindowTitle(ProgramName);
     setWindowIcon(DiscPictures::iconA());
     Twips::paintLightGrey(this);
     // The maximise box is the caption-bar element left out: the window starts maximised and

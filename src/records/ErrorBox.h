@@ -7,7 +7,5 @@
 // The box in which record operations report a failure: "Error! " and the engine's description
 // in double quotes, titled with the program's name.
 namespace ErrorBox {
-inline const QString ProgramTitle = QStringLiteral("Korvanel");
-
 void show(Prompts& prompts, const QString& description, Prompts::Style style);
 } // namespace ErrorBox

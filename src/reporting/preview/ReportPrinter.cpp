@@ -4,6 +4,7 @@
 #include "reporting/engine/ReportError.h"
 #include "reporting/preview/CupsPrintJob.h"
 #include "reporting/preview/ReportPainter.h"
+#include "state/ProgramName.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -15,7 +16,7 @@ int ReportPrinter::writePdf(const ReportEngine& report, const QString& path) {
     {
         QPdfWriter writer(path);
         writer.setTitle(report.layout().title());
-        writer.setCreator(QStringLiteral("Korvanel"));
+        writer.setCreator(ProgramName);
         writer.setResolution(1200);
         ReportPainter::setUpDevice(writer, report.layout());
         QPainter painter;

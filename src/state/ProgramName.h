@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QString>
+
+// The program's name as its windows, boxes and printed files show it.
+inline const QString ProgramName = QStringLiteral("Korvanel");

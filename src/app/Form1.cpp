@@ -13,6 +13,7 @@
 #include "platform/widgets/SSPanel.h"
 #include "platform/widgets/Twips.h"
 #include "records/CatalogueTable.h"
+#include "state/CategoryNames.h"
 #include "state/ProgramName.h"
 
 #include <QAction>
@@ -178,7 +179,7 @@ void Form1::createCategoryOptions(QWidget* client) {
         option->setTabStop(false);
     for (size_t index : optionsWithTabStop)
         m_opt1.at(index)->setTabStop(true);
-    m_opt1.at(9)->setCaption(QStringLiteral("Oth&er"));
+    m_opt1.at(9)->setCaption(CategoryNames::OtherCaption);
 }
 
 // The controls are placed on the client area; as members of their frames a screen reader

@@ -1,28 +1,18 @@
 #include "app/StartUp.h"
 
-#include "app/Captions.h"
 #include "app/Form1.h"
 #include "maintenance/CatalogueRecovery.h"
 #include "platform/database/DatabaseError.h"
 #include "platform/desktop/ShowWaitCursor.h"
 #include "platform/system/FileNames.h"
-#include "platform/system/PrivateProfile.h"
 #include "platform/system/Prompts.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/SSOption.h"
 #include "platform/widgets/SSPanel.h"
+#include "state/CategoryNames.h"
 #include "state/ProgramState.h"
 
 #include <QCoreApplication>
-
-namespace {
-
-const QString Section = QStringLiteral("KORVANEL");
-const QString KeyStem = QStringLiteral("Category");
-const QString Missing = QStringLiteral("none");
-constexpr int BufferSize = 80;
-
-} // namespace
 
 const QString StartUp::WelcomeLine =
     QStringLiteral("Welcome to Korvanel! Your record collection, one release at a time.");
@@ -42,25 +32,19 @@ bool StartUp::run(const QString& executableDir) {
     m_form.Data1()->setDatabasePath(m_state.files().catalogue());
     if (!readCategoryNames())
         return false;
-    m_state.CategoryNames.at(9) = StripAmpersands(m_form.Opt1(9)->caption());
     return openRecords();
 }
 
+// The options take the captions read even when one is lacking, up to where it lacks.
 bool StartUp::readCategoryNames() {
-    const QString iniPath = m_state.files().ini();
-    for (int i = 0; i <= 8; ++i) {
-        const QString value = GetPrivateProfileString(Section, KeyStem + QString::number(i),
-                                                      Missing, BufferSize, iniPath);
-        if (value == Missing) {
-            m_prompts.messageBox(
-                QStringLiteral("The File KORVANEL.INI is missing or corrupted.  Load the file "
-                               "from the distribution disk."),
-                QStringLiteral("APPLICATION ERROR"), Prompts::OkStop);
-            return false;
-        }
-        m_form.Opt1(i)->setCaption(value);
-        m_state.CategoryNames.at(size_t(i)) = StripAmpersands(m_form.Opt1(i)->caption());
+    const CategoryNames read = CategoryNames::read(m_state.files().ini());
+    for (qsizetype i = 0; i < read.captions().size(); ++i)
+        m_form.Opt1(int(i))->setCaption(read.captions().at(i));
+    if (!read.complete()) {
+        CategoryNames::reportMissing(m_prompts);
+        return false;
     }
+    m_state.CategoryNames = read.names();
     return true;
 }
 

@@ -1,4 +1,4 @@
-#include "app/Captions.h"
+#include "state/Captions.h"
 #include "platform/system/FileNames.h"
 
 #include <QDir>

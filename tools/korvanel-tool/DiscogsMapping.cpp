@@ -1,6 +1,6 @@
 #include "DiscogsMapping.h"
 
-#include "app/Captions.h"
+#include "state/Captions.h"
 
 #include <QRegularExpression>
 

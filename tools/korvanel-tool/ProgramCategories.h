@@ -4,8 +4,8 @@
 
 class ProgramFiles;
 
-// The ten category names of a program folder as the main window reads them: nine from the
-// folder's KORVANEL.INI without their ampersands, then "Other".
+// The ten category names of a program folder as the main window reads them (CategoryNames),
+// a failure told on the command line.
 namespace ProgramCategories {
 
 // Raises ToolFailure when the INI file is missing or lacks a category, as the main window

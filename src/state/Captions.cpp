@@ -1,4 +1,4 @@
-#include "app/Captions.h"
+#include "state/Captions.h"
 
 QString StripAmpersands(const QString& caption) {
     return QString(caption).remove(u'&');

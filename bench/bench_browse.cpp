@@ -6,6 +6,7 @@
 #include "app/StartUp.h"
 #include "platform/database/RecordSet.h"
 #include "platform/database/RecordSource.h"
+#include "platform/database/ReportConnections.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/Fonts.h"
 #include "records/CatalogueTable.h"
@@ -157,7 +158,9 @@ int main(int argc, char* argv[]) {
     const bool memory = args.contains(QStringLiteral("--memory"));
     ProgramState state;
     PrintedPrompts prompts;
-    const std::unique_ptr<Form1> form = MainWindowHost::buildMainWindow(state, prompts, nullptr);
+    ReportConnections reportConnections;
+    const std::unique_ptr<Form1> form =
+        MainWindowHost::buildMainWindow(state, prompts, reportConnections, nullptr);
     if (!StartUp(*form, state, prompts).run(args.at(2)))
         return 1;
     form->showMaximized();

@@ -1,5 +1,6 @@
 #include "BenchTable.h"
 #include "platform/database/Database.h"
+#include "platform/database/ReportConnections.h"
 #include "platform/database/SqlStatement.h"
 #include "platform/database/TextOrder.h"
 #include "platform/desktop/QtPrompts.h"
@@ -109,7 +110,7 @@ ReportPreviewWindow* previewWindow() {
 class PreviewRun {
 public:
     PreviewRun(const QString& folder, const QString& formula)
-        : m_output(m_prompts)
+        : m_output(m_prompts, m_connections)
         , m_report1(m_output) {
         m_report1.setReportFileName(templateIn(folder));
         m_report1.setDataFiles(0, catalogueIn(folder));
@@ -127,6 +128,7 @@ public:
 
 private:
     QtPrompts m_prompts;
+    ReportConnections m_connections;
     QtReportOutput m_output;
     ReportControl m_report1;
 };

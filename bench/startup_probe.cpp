@@ -3,6 +3,7 @@
 #include "app/Form1.h"
 #include "app/MainWindowHost.h"
 #include "app/StartUp.h"
+#include "platform/database/ReportConnections.h"
 #include "platform/widgets/Fonts.h"
 #include "state/ProgramState.h"
 
@@ -19,7 +20,9 @@ int main(int argc, char* argv[]) {
         return 2;
     ProgramState state;
     PrintedPrompts prompts;
-    const std::unique_ptr<Form1> window = MainWindowHost::buildMainWindow(state, prompts, nullptr);
+    ReportConnections reportConnections;
+    const std::unique_ptr<Form1> window =
+        MainWindowHost::buildMainWindow(state, prompts, reportConnections, nullptr);
     Form1& form = *window;
     if (!StartUp(form, state, prompts).run(QString::fromLocal8Bit(argv[1])))
         return 1;

@@ -68,7 +68,7 @@ MainWindowHost::MainWindowHost(ProgramState& state, Prompts& prompts, const QStr
                                     [this] {
                                         return openMainWindow();
                                     }},
-                                   state, prompts, this)) {
+                                   state, prompts, m_reportConnections, this)) {
     // Other windows (the compaction window) never keep the program alive on their own.
     QApplication::setQuitOnLastWindowClosed(false);
 }
@@ -80,6 +80,7 @@ MainWindowHost::~MainWindowHost() {
 // Each part of the program is a child object of the window that acts on the controls it was
 // given; nothing else connects them.
 std::unique_ptr<Form1> MainWindowHost::buildMainWindow(ProgramState& state, Prompts& prompts,
+                                                       ReportConnections& reportConnections,
                                                        CompactFile* compaction) {
     auto form = std::make_unique<Form1>(prompts);
     const RecordControls records = recordControls(*form);
@@ -94,12 +95,13 @@ std::unique_ptr<Form1> MainWindowHost::buildMainWindow(ProgramState& state, Prom
                      &CriteriaMenu::ResynchroniseCheckMarks);
     new MaintenanceMenu(maintenanceControls(*form), compaction, prompts, form.get());
     new PrintCommand(form->menuItem(QStringLiteral("mnuPrint")), form.get(), form->pnlStatus(),
-                     state, prompts, form.get());
+                     state, prompts, reportConnections, form.get());
     return form;
 }
 
 bool MainWindowHost::openMainWindow() {
-    std::unique_ptr<Form1> form = buildMainWindow(m_state, m_prompts, m_compaction);
+    std::unique_ptr<Form1> form =
+        buildMainWindow(m_state, m_prompts, m_reportConnections, m_compaction);
     form->setAttribute(Qt::WA_DeleteOnClose);
     if (!StartUp(*form, m_state, m_prompts).run(m_executableDir))
         return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/database/ReportConnections.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -23,6 +25,7 @@ public:
     // A main window with the records, selection, reporting and maintenance wired to its
     // controls, not yet started. Compact File works only when a compaction is given.
     static std::unique_ptr<Form1> buildMainWindow(ProgramState& state, Prompts& prompts,
+                                                  ReportConnections& reportConnections,
                                                   CompactFile* compaction);
 
     // Loads a fresh main window with the whole start-up and shows it maximised. False when the
@@ -31,11 +34,15 @@ public:
     // Closes and discards the main window without ending the program.
     void closeMainWindow();
     Form1* mainWindow() const;
+    ReportConnections& reportConnections() { return m_reportConnections; }
 
 private:
     ProgramState& m_state;
     Prompts& m_prompts;
     QString m_executableDir;
+    // The previews of the reports printed from any main window, and the compactions that make
+    // them let go of the catalogue.
+    ReportConnections m_reportConnections;
     CompactFile* m_compaction;
     QPointer<Form1> m_form;
     bool m_reopening = false;

@@ -1,15 +1,16 @@
 #include "maintenance/CompactFile.h"
 
 #include "maintenance/Form4.h"
+#include "platform/database/ReportConnections.h"
 #include "platform/widgets/DataControl.h"
-#include "reporting/engine/ReportConnections.h"
 
 CompactFile::CompactFile(const MainWindowActions& mainWindow, ProgramState& state, Prompts& prompts,
-                         QObject* parent)
+                         ReportConnections& reportConnections, QObject* parent)
     : QObject(parent)
     , m_mainWindow(mainWindow)
     , m_state(state)
-    , m_prompts(prompts) {}
+    , m_prompts(prompts)
+    , m_reportConnections(reportConnections) {}
 
 CompactFile::~CompactFile() = default;
 
@@ -27,7 +28,7 @@ void CompactFile::start(DataControl& data1) {
         [this] {
             m_mainWindow.close();
             // An open report preview lets go of the file too, and reads none while it is replaced.
-            const ReportConnections::Hold previews;
+            const ReportConnections::Hold previews(m_reportConnections);
             m_form4->CompactDatabase();
         },
         Qt::QueuedConnection);

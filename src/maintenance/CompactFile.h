@@ -8,6 +8,7 @@
 class DataControl;
 class Form4;
 class Prompts;
+class ReportConnections;
 struct ProgramState;
 
 // The Compact File command. It outlives the main window it closes, so it belongs to whoever
@@ -16,8 +17,10 @@ class CompactFile : public QObject {
     Q_OBJECT
 
 public:
+    // The report previews let go of the catalogue through the connections while it is
+    // replaced.
     CompactFile(const MainWindowActions& mainWindow, ProgramState& state, Prompts& prompts,
-                QObject* parent = nullptr);
+                ReportConnections& reportConnections, QObject* parent = nullptr);
     ~CompactFile() override;
 
     // Closes the records, shows the compact window and closes the main window so that the
@@ -28,5 +31,6 @@ private:
     MainWindowActions m_mainWindow;
     ProgramState& m_state;
     Prompts& m_prompts;
+    ReportConnections& m_reportConnections;
     std::unique_ptr<Form4> m_form4;
 };

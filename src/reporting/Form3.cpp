@@ -24,11 +24,12 @@ QComboBox* dropDownCombo(QWidget* parent) {
 
 } // namespace
 
-Form3::Form3(const ProgramState& state, Prompts& prompts, QWidget* parent)
+Form3::Form3(const ProgramState& state, Prompts& prompts, ReportConnections& connections,
+             QWidget* parent)
     : QDialog(parent)
     , m_state(state)
     , m_prompts(prompts)
-    , m_output(prompts)
+    , m_output(prompts, connections)
     , m_report1(m_output) {
     m_output.setPrintedHandler(
         [this](const QString& printer, int job) { emit printed(printer, job); });

@@ -9,6 +9,7 @@ class Prompts;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class ReportConnections;
 struct ProgramState;
 
 // "Print Selection": where the report goes and which records it covers. Print builds the
@@ -25,7 +26,8 @@ public:
     static inline const QString SelectedRecords =
         QStringLiteral("Print All Records Using Current Record Selection Criteria");
 
-    Form3(const ProgramState& state, Prompts& prompts, QWidget* parent = nullptr);
+    Form3(const ProgramState& state, Prompts& prompts, ReportConnections& connections,
+          QWidget* parent = nullptr);
 
     QLabel* Label1() const { return m_label1; }
     QLabel* Label2() const { return m_label2; }

@@ -7,18 +7,20 @@
 #include <QAction>
 
 PrintCommand::PrintCommand(QAction* mnuPrint, QWidget* mainWindow, SSPanel* statusLine,
-                           const ProgramState& state, Prompts& prompts, QObject* parent)
+                           const ProgramState& state, Prompts& prompts,
+                           ReportConnections& connections, QObject* parent)
     : QObject(parent)
     , m_mainWindow(mainWindow)
     , m_statusLine(statusLine)
     , m_state(state)
-    , m_prompts(prompts) {
+    , m_prompts(prompts)
+    , m_connections(connections) {
     connect(mnuPrint, &QAction::triggered, this, &PrintCommand::mnuPrintClick);
 }
 
 void PrintCommand::mnuPrintClick() {
     ShowWaitCursor();
-    Form3 dialog(m_state, m_prompts, m_mainWindow);
+    Form3 dialog(m_state, m_prompts, m_connections, m_mainWindow);
     connect(&dialog, &Form3::printed, this, &PrintCommand::reportJob);
     dialog.exec();
 }

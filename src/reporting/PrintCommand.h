@@ -5,6 +5,7 @@
 class Prompts;
 class QAction;
 class QWidget;
+class ReportConnections;
 class SSPanel;
 struct ProgramState;
 
@@ -16,7 +17,8 @@ class PrintCommand : public QObject {
 
 public:
     PrintCommand(QAction* mnuPrint, QWidget* mainWindow, SSPanel* statusLine,
-                 const ProgramState& state, Prompts& prompts, QObject* parent = nullptr);
+                 const ProgramState& state, Prompts& prompts, ReportConnections& connections,
+                 QObject* parent = nullptr);
 
     void mnuPrintClick();
 
@@ -27,4 +29,5 @@ private:
     SSPanel* m_statusLine;
     const ProgramState& m_state;
     Prompts& m_prompts;
+    ReportConnections& m_connections;
 };

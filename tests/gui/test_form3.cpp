@@ -1,4 +1,5 @@
 #include "app/Form1.h"
+#include "platform/database/ReportConnections.h"
 #include "platform/widgets/Twips.h"
 #include "reporting/Form3.h"
 #include "reporting/preview/ReportPreviewWindow.h"
@@ -46,8 +47,11 @@ class TestForm3 : public QObject {
     std::unique_ptr<ProgramFolder> m_folder;
     ProgramState m_state;
     ScriptedPrompts m_prompts;
+    ReportConnections m_connections;
 
-    std::unique_ptr<Form3> dialog() { return std::make_unique<Form3>(m_state, m_prompts); }
+    std::unique_ptr<Form3> dialog() {
+        return std::make_unique<Form3>(m_state, m_prompts, m_connections);
+    }
 
     void press(Form3& form) { QTest::mouseClick(form.cmdPrint(), Qt::LeftButton); }
 
@@ -298,7 +302,7 @@ private slots:
     void cancelClosesTheDialog() {
         QWidget owner;
         owner.show();
-        auto* form = new Form3(m_state, m_prompts, &owner);
+        auto* form = new Form3(m_state, m_prompts, m_connections, &owner);
         QTimer::singleShot(0, form,
                            [form] { QTest::mouseClick(form->cmdCancel(), Qt::LeftButton); });
         QCOMPARE(form->exec(), int(QDialog::Rejected));

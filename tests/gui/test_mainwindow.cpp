@@ -55,8 +55,8 @@ class TestMainWindow : public QObject {
 
     // A fresh main window whose start-up the test runs itself.
     Form1& form() {
-        m_program->form =
-            MainWindowHost::buildMainWindow(m_program->state, m_program->prompts, nullptr);
+        m_program->form = MainWindowHost::buildMainWindow(m_program->state, m_program->prompts,
+                                                          m_program->reportConnections, nullptr);
         return *m_program->form;
     }
 

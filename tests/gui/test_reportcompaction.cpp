@@ -57,7 +57,7 @@ private slots:
         const auto report =
             std::make_shared<ReportEngine>(folder.file("korvanel.rpt"), folder.catalogue(),
                                            QStringLiteral("{Audio.Category} = 'Rock'"));
-        auto* preview = new ReportPreviewWindow(report, prompts);
+        auto* preview = new ReportPreviewWindow(report, prompts, host.reportConnections());
         prompts.preview = preview;
         preview->generate();
         preview->show();

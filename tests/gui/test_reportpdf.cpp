@@ -1,3 +1,4 @@
+#include "platform/database/ReportConnections.h"
 #include "reporting/engine/ReportControl.h"
 #include "reporting/engine/ReportEngine.h"
 #include "reporting/engine/ReportError.h"
@@ -71,6 +72,7 @@ class TestReportPdf : public QObject {
 
     std::unique_ptr<ProgramFolder> m_folder;
     ScriptedPrompts m_prompts;
+    ReportConnections m_connections;
 
     void addCatalogue() {
         m_folder->addRecord("Miles Davis", "Title Kind of Blue", "Jazz", true, true, false);
@@ -154,7 +156,7 @@ private slots:
         for (int i = 0; i < 120; ++i)
             m_folder->addRecord(QStringLiteral("Artist %1").arg(i / 10, 2, 10, QChar(u'0')),
                                 QStringLiteral("Title %1").arg(i), "Rock", true, false, false);
-        QtReportOutput output(m_prompts);
+        QtReportOutput output(m_prompts, m_connections);
         ReportControl report1(output);
         report1.setReportFileName(m_folder->file("korvanel.rpt"));
         report1.setDataFiles(0, m_folder->catalogue());
@@ -200,7 +202,7 @@ private slots:
     }
 
     void failedPreviewLeavesNoWindow() {
-        QtReportOutput output(m_prompts);
+        QtReportOutput output(m_prompts, m_connections);
         ReportControl report1(output);
         report1.setReportFileName(m_folder->file("korvanel.rpt"));
         report1.setDataFiles(0, m_folder->catalogue());

@@ -1,4 +1,4 @@
-#include "reporting/engine/ReportConnections.h"
+#include "platform/database/ReportConnections.h"
 #include "reporting/engine/ReportEngine.h"
 #include "reporting/engine/ReportPageSource.h"
 #include "reporting/preview/ReportPageView.h"
@@ -39,6 +39,7 @@ class TestReportPreview : public QObject {
 
     std::unique_ptr<ProgramFolder> m_folder;
     ScriptedPrompts m_prompts;
+    ReportConnections m_connections;
     std::shared_ptr<const ReportEngine> m_report;
     // Every page's texts from a whole run, to tell each page shown by its content.
     QList<QStringList> m_pages;
@@ -64,7 +65,7 @@ class TestReportPreview : public QObject {
     }
 
     std::unique_ptr<ReportPreviewWindow> openWindow() {
-        auto window = std::make_unique<ReportPreviewWindow>(m_report, m_prompts);
+        auto window = std::make_unique<ReportPreviewWindow>(m_report, m_prompts, m_connections);
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         window->resize(600, 400);
         window->generate();
@@ -132,7 +133,7 @@ private slots:
     // it starts once that page is on the screen.
     void countStartsOnceTheFirstPageIsPainted() {
         useTemplate(false);
-        ReportPreviewWindow window(m_report, m_prompts);
+        ReportPreviewWindow window(m_report, m_prompts, m_connections);
         window.setAttribute(Qt::WA_DeleteOnClose, false);
         window.resize(600, 400);
         std::optional<bool> countingAtFirstPaint;
@@ -169,7 +170,7 @@ private slots:
         QVERIFY(!window->pageSource().holdsCatalogue());
         QTRY_VERIFY(window->pageSource().holdsCatalogue() || window->pageCount() > 0);
         {
-            const ReportConnections::Hold hold;
+            const ReportConnections::Hold hold(m_connections);
             QVERIFY(!window->pageSource().holdsCatalogue());
             QCOMPARE(OpenDescriptors::on(m_folder->catalogue()), 0);
             QTest::qWait(20);
@@ -199,7 +200,7 @@ private slots:
         QList<QStringList> pages;
         report->run([&](const ReportPage& page) { pages << textsOf(page); });
         QVERIFY(pages.size() > 2 * ReportPageSource::CachedPages);
-        ReportPreviewWindow window(report, m_prompts);
+        ReportPreviewWindow window(report, m_prompts, m_connections);
         window.setAttribute(Qt::WA_DeleteOnClose, false);
         window.generate();
         QCOMPARE(window.currentPage(), 1);
@@ -218,7 +219,7 @@ private slots:
             "('ABBA', 'Waterloo', 'Pop', 1, 0, 0), ('ABBA', 'Arrival', 'Pop', 0, 1, 0)"));
         const auto report = std::make_shared<ReportEngine>(folder.file("korvanel.rpt"),
                                                            folder.catalogue(), QString());
-        ReportPreviewWindow window(report, m_prompts);
+        ReportPreviewWindow window(report, m_prompts, m_connections);
         window.setAttribute(Qt::WA_DeleteOnClose, false);
         window.generate();
         QCOMPARE(window.pageCount(), 1);

@@ -1,3 +1,4 @@
+#include "platform/database/ReportConnections.h"
 #include "reporting/engine/ReportControl.h"
 #include "reporting/engine/ReportError.h"
 #include "reporting/preview/QtReportOutput.h"
@@ -46,9 +47,10 @@ class TestReportPrint : public QObject {
     CupsTestQueue m_queue;
     std::unique_ptr<ProgramFolder> m_folder;
     ScriptedPrompts m_prompts;
+    ReportConnections m_connections;
 
     void runOnPrinter() {
-        QtReportOutput output(m_prompts);
+        QtReportOutput output(m_prompts, m_connections);
         ReportControl report1(output);
         report1.setReportFileName(m_folder->file("korvanel.rpt"));
         report1.setDataFiles(0, m_folder->catalogue());

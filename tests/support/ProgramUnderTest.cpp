@@ -7,7 +7,7 @@
 #include <QTest>
 
 bool ProgramUnderTest::start() {
-    form = MainWindowHost::buildMainWindow(state, prompts, nullptr);
+    form = MainWindowHost::buildMainWindow(state, prompts, reportConnections, nullptr);
     return StartUp(*form, state, prompts).run(folder.path());
 }
 

@@ -3,6 +3,7 @@
 #include "ProgramFolder.h"
 #include "ScriptedPrompts.h"
 #include "app/Form1.h"
+#include "platform/database/ReportConnections.h"
 #include "state/ProgramState.h"
 
 #include <memory>
@@ -14,6 +15,7 @@ public:
     ProgramFolder folder;
     ProgramState state;
     ScriptedPrompts prompts;
+    ReportConnections reportConnections;
     std::unique_ptr<Form1> form;
 
     // Makes the main window afresh and runs its start-up; false when the start-up ended the

@@ -1,6 +1,6 @@
 #include "reporting/engine/ReportPageSource.h"
 
-#include "reporting/engine/ReportConnections.h"
+#include "platform/database/ReportConnections.h"
 #include "reporting/engine/ReportEngine.h"
 #include "reporting/engine/ReportError.h"
 #include "reporting/engine/ReportPageCount.h"
@@ -17,19 +17,20 @@ constexpr int PagingSlice = 200;
 
 } // namespace
 
-ReportPageSource::ReportPageSource(std::shared_ptr<const ReportEngine> report, QObject* parent)
+ReportPageSource::ReportPageSource(std::shared_ptr<const ReportEngine> report,
+                                   ReportConnections& connections, QObject* parent)
     : QObject(parent)
-    , m_report(std::move(report)) {
-    ReportConnections::add(this, {[this] { closeCatalogue(); },
-                                  [this] {
-                                      if (m_countWanted)
-                                          QTimer::singleShot(0, this,
-                                                             &ReportPageSource::startCounting);
-                                  }});
+    , m_report(std::move(report))
+    , m_connections(connections) {
+    m_connections.add(this, {[this] { closeCatalogue(); },
+                             [this] {
+                                 if (m_countWanted)
+                                     QTimer::singleShot(0, this, &ReportPageSource::startCounting);
+                             }});
 }
 
 ReportPageSource::~ReportPageSource() {
-    ReportConnections::remove(this);
+    m_connections.remove(this);
     stopCounting();
 }
 
@@ -128,7 +129,7 @@ void ReportPageSource::closeCatalogue() {
 // The count reads on a connection of its own, so that paging goes on while it runs; its
 // answer comes back through the event loop.
 void ReportPageSource::startCounting() {
-    if (!m_countWanted || m_count || ReportConnections::held())
+    if (!m_countWanted || m_count || m_connections.held())
         return;
     m_count = std::make_unique<ReportPageCount>(*m_report);
     m_counter = std::thread([this, count = m_count.get()] {

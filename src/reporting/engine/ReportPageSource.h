@@ -10,6 +10,7 @@
 #include <thread>
 
 class ReportEngine;
+class ReportConnections;
 class ReportPageCount;
 class ReportRun;
 
@@ -24,8 +25,9 @@ class ReportPageSource : public QObject {
 public:
     static constexpr int CachedPages = 8;
 
-    explicit ReportPageSource(std::shared_ptr<const ReportEngine> report,
-                              QObject* parent = nullptr);
+    // Lets go of the catalogue while connections are held.
+    ReportPageSource(std::shared_ptr<const ReportEngine> report, ReportConnections& connections,
+                     QObject* parent = nullptr);
     ~ReportPageSource() override;
 
     // Runs the report up to its first page. The number of pages is then known if the report
@@ -68,6 +70,7 @@ private:
     void learnCount(int pages);
 
     std::shared_ptr<const ReportEngine> m_report;
+    ReportConnections& m_connections;
     // Every run prints the same date, so that pages from different runs agree.
     QDateTime m_printed = Clock::now();
     std::unique_ptr<ReportRun> m_pages;

@@ -8,14 +8,16 @@
 #include <QGuiApplication>
 #include <QScopeGuard>
 
-QtReportOutput::QtReportOutput(Prompts& prompts)
-    : m_prompts(prompts) {}
+QtReportOutput::QtReportOutput(Prompts& prompts, ReportConnections& connections)
+    : m_prompts(prompts)
+    , m_connections(connections) {}
 
 void QtReportOutput::preview(std::shared_ptr<const ReportEngine> report, const QString& windowTitle,
                              const QRect& placement) {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-    auto window = std::make_unique<ReportPreviewWindow>(std::move(report), m_prompts);
+    auto window =
+        std::make_unique<ReportPreviewWindow>(std::move(report), m_prompts, m_connections);
     window->setWindowTitle(windowTitle);
     window->generate();
     // The position is the window frame's on the screen; the size is that of the window itself.

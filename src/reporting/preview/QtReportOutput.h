@@ -5,13 +5,15 @@
 #include <functional>
 
 class Prompts;
+class ReportConnections;
 
 // The report on the screen and on paper: a preview window of the engine's own, or the default
 // printer through CUPS with the job's creation checked.
 class QtReportOutput : public ReportOutput {
 public:
-    // The prompts show the failures of printing or saving from a preview window.
-    explicit QtReportOutput(Prompts& prompts);
+    // The prompts show the failures of printing or saving from a preview window; the previews
+    // let go of the catalogue while the connections are held.
+    QtReportOutput(Prompts& prompts, ReportConnections& connections);
 
     void preview(std::shared_ptr<const ReportEngine> report, const QString& windowTitle,
                  const QRect& placement) override;
@@ -24,5 +26,6 @@ public:
 
 private:
     Prompts& m_prompts;
+    ReportConnections& m_connections;
     std::function<void(const QString& printer, int job)> m_printed;
 };

@@ -48,10 +48,10 @@ QIcon previewIcon(const QString& name, const QStyle& style) {
 } // namespace
 
 ReportPreviewWindow::ReportPreviewWindow(std::shared_ptr<const ReportEngine> report,
-                                         Prompts& prompts)
+                                         Prompts& prompts, ReportConnections& connections)
     : m_report(std::move(report))
     , m_prompts(prompts)
-    , m_source(new ReportPageSource(m_report, this))
+    , m_source(new ReportPageSource(m_report, connections, this))
     , m_preview(new ReportPageView(m_report->layout().paperSize(), this))
     , m_layout(new QVBoxLayout(this)) {
     setObjectName(QStringLiteral("ReportPreview"));

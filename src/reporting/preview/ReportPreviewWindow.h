@@ -9,6 +9,7 @@ class QLabel;
 class QSpinBox;
 class QStatusBar;
 class QVBoxLayout;
+class ReportConnections;
 class ReportEngine;
 class ReportPage;
 class ReportPageSource;
@@ -24,7 +25,8 @@ class ReportPreviewWindow : public QWidget {
     Q_OBJECT
 
 public:
-    ReportPreviewWindow(std::shared_ptr<const ReportEngine> report, Prompts& prompts);
+    ReportPreviewWindow(std::shared_ptr<const ReportEngine> report, Prompts& prompts,
+                        ReportConnections& connections);
     ~ReportPreviewWindow() override;
 
     // Shows the first page, and counts the pages once it is on the screen; raises ReportError

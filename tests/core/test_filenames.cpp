@@ -1,5 +1,5 @@
-#include "state/Captions.h"
 #include "platform/system/FileNames.h"
+#include "state/Captions.h"
 
 #include <QDir>
 #include <QFile>

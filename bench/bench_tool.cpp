@@ -1,6 +1,7 @@
 #include "BenchTable.h"
 #include "CsvWriter.h"
 #include "platform/database/Database.h"
+#include "support/ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -68,12 +69,6 @@ Run measured(const QString& program, const QStringList& arguments,
     return run;
 }
 
-QString schema() {
-    QFile file(QStringLiteral(KORVANEL_DIST_DIR "/schema.sql"));
-    file.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(file.readAll());
-}
-
 // The records of a benchmark catalogue in the tool's CSV form, in the order they were
 // entered, written once into the cache.
 QString csvOf(const QString& catalogue, const QString& target) {
@@ -115,7 +110,8 @@ QString emptyFolder(const QTemporaryDir& work, const QString& name, const QStrin
     QDir().mkpath(folder);
     QFile::copy(QDir(cache).filePath(QStringLiteral("1M/KORVANEL.INI")),
                 folder + QStringLiteral("/KORVANEL.INI"));
-    Database::createCatalogue(folder + QStringLiteral("/korvanel.mdb"), schema());
+    Database::createCatalogue(folder + QStringLiteral("/korvanel.mdb"),
+                              ProgramFolder::deliveredSchema());
     return folder;
 }
 

@@ -8,6 +8,7 @@
 #include "reporting/engine/FormulaSql.h"
 #include "reporting/engine/ReportRows.h"
 #include "support/CatalogueRows.h"
+#include "support/ProgramFolder.h"
 
 #include <QFile>
 #include <QProcess>
@@ -48,12 +49,6 @@ QStringList flat(const QList<QStringList>& groups) {
     for (const QStringList& group : groups)
         names << group;
     return names;
-}
-
-QString deliveredSchema() {
-    QFile file(QStringLiteral(KORVANEL_DIST_DIR "/schema.sql"));
-    file.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(file.readAll());
 }
 
 // The catalogue of the version before sort keys, as users' files hold it.
@@ -116,9 +111,8 @@ QStringList artistsReported(const QString& path, const QString& formula) {
     const QStringList selected = artistsOf(condition, false);
     const QStringList evaluated = artistsOf({}, true);
     if (selected != evaluated)
-        return QStringList{QStringLiteral("the database selects")} << selected
-                                                                   << QStringLiteral("evaluated")
-                                                                   << evaluated;
+        return QStringList{QStringLiteral("the database selects")}
+               << selected << QStringLiteral("evaluated") << evaluated;
     return selected;
 }
 
@@ -170,7 +164,7 @@ private slots:
 
     void recordSetShowsTheCatalogueOrder_data() {
         QTest::addColumn<QString>("schema");
-        QTest::newRow("new catalogue") << deliveredSchema();
+        QTest::newRow("new catalogue") << ProgramFolder::deliveredSchema();
         QTest::newRow("older catalogue, upgraded on opening") << olderSchema;
     }
 
@@ -234,7 +228,7 @@ private slots:
         QFETCH(QString, formula);
         QFETCH(QString, first);
         QFETCH(int, count);
-        writeNames(deliveredSchema());
+        writeNames(ProgramFolder::deliveredSchema());
         const QStringList shown = artistsShown(m_path, where);
         QCOMPARE(shown.value(0), first);
         QCOMPARE(shown.size(), count);
@@ -274,7 +268,7 @@ private slots:
     }
 
     void anotherLanguageReordersTheCatalogue() {
-        writeNames(deliveredSchema());
+        writeNames(ProgramFolder::deliveredSchema());
         artistsShown(m_path);
         TextOrder::useLocale(QStringLiteral("sv_SE"));
         const QStringList swedish = artistsShown(m_path);

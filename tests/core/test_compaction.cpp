@@ -7,6 +7,7 @@
 #include "platform/database/DatabaseError.h"
 #include "records/CatalogueTable.h"
 #include "support/CatalogueRows.h"
+#include "support/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,12 +25,6 @@
 namespace {
 
 constexpr auto ByContent = CatalogueRows::Order::ByContent;
-
-QString deliveredSchema() {
-    QFile file(QStringLiteral(KORVANEL_DIST_DIR "/schema.sql"));
-    file.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(file.readAll());
-}
 
 QByteArray bytesOf(const QString& path) {
     QFile file(path);
@@ -269,7 +264,7 @@ private slots:
     // A catalogue with free pages to reclaim: records of every kind, then a third deleted.
     void init() {
         m_dir = std::make_unique<QTemporaryDir>();
-        Database::createCatalogue(catalogue(), deliveredSchema());
+        Database::createCatalogue(catalogue(), ProgramFolder::deliveredSchema());
         QStringList inserts;
         for (int i = 0; i < 300; ++i)
             inserts << QStringLiteral("INSERT INTO Audio (Artist, Title, Category, CD, LP, "

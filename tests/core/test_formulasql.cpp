@@ -10,8 +10,8 @@
 #include "reporting/engine/ReportRows.h"
 #include "selection/QueryBuilder.h"
 #include "state/ProgramState.h"
+#include "support/ProgramFolder.h"
 
-#include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -52,12 +52,6 @@ const QStringList texts = {"",
                            "Z",
                            "_Underscore",
                            "x' OR 'a' = 'a"};
-
-QString deliveredSchema() {
-    QFile file(QStringLiteral(KORVANEL_DIST_DIR "/schema.sql"));
-    file.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(file.readAll());
-}
 
 ProgramState dialogState() {
     ProgramState state;
@@ -158,7 +152,7 @@ class TestFormulaSql : public QObject {
 private slots:
     void initTestCase() {
         const QString path = m_dir.filePath("korvanel.mdb");
-        Database::createCatalogue(path, deliveredSchema());
+        Database::createCatalogue(path, ProgramFolder::deliveredSchema());
         m_database = std::make_unique<Database>(path, CatalogueTable::shape());
         m_fields = ReportRows::fieldsOf(*m_database, CatalogueTable::Name);
         m_database->BeginTransaction();

@@ -7,6 +7,7 @@
 #include "selection/QueryBuilder.h"
 #include "state/ProgramState.h"
 #include "support/CatalogueRows.h"
+#include "support/ProgramFolder.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -91,12 +92,6 @@ private:
     bool m_typed = false;
 };
 
-QString deliveredSchema() {
-    QFile file(QStringLiteral(KORVANEL_DIST_DIR "/schema.sql"));
-    file.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(file.readAll());
-}
-
 const RecordEntry::CategoryAndMedia JazzOnLp{1, false, true, false};
 
 } // namespace
@@ -120,7 +115,7 @@ private slots:
     void init() {
         m_path = m_dir.filePath(QStringLiteral("korvanel.mdb"));
         QFile::remove(m_path);
-        Database::createCatalogue(m_path, deliveredSchema());
+        Database::createCatalogue(m_path, ProgramFolder::deliveredSchema());
         {
             Database seed(m_path, CatalogueTable::shape());
             seed.execute(QStringLiteral(

@@ -13,6 +13,7 @@
 #include "reporting/engine/ReportTemplate.h"
 #include "support/AudioFormulaFields.h"
 #include "support/OpenDescriptors.h"
+#include "support/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,62 +31,46 @@ QString deliveredFile(const char* name) {
     return QString::fromUtf8(file.readAll());
 }
 
-// A program folder of its own: the delivered template and an empty catalogue.
-class Folder {
-public:
-    Folder() {
-        QFile::copy(QStringLiteral(KORVANEL_DIST_DIR "/korvanel.rpt"), file("korvanel.rpt"));
-        Database::createCatalogue(catalogue(), deliveredFile("schema.sql"));
-    }
+// A record written as another program would, its category possibly NULL.
+void addRow(const ProgramFolder& folder, const QString& artist, const QString& title,
+            const QVariant& category, bool cd = true, bool lp = false, bool cassette = false) {
+    sqlite3* db = nullptr;
+    sqlite3_open(folder.catalogue().toUtf8().constData(), &db);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
+                       "(?, ?, ?, ?, ?, ?)",
+                       -1, &insert, nullptr);
+    const QByteArray a = artist.toUtf8(), t = title.toUtf8(), c = category.toString().toUtf8();
+    sqlite3_bind_text(insert, 1, a.constData(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 2, t.constData(), -1, SQLITE_TRANSIENT);
+    if (category.isValid())
+        sqlite3_bind_text(insert, 3, c.constData(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(insert, 4, cd);
+    sqlite3_bind_int(insert, 5, lp);
+    sqlite3_bind_int(insert, 6, cassette);
+    QCOMPARE(sqlite3_step(insert), SQLITE_DONE);
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+}
 
-    QString file(const char* name) const { return m_dir.filePath(QLatin1String(name)); }
-    QString catalogue() const { return file("korvanel.mdb"); }
+// The records the record list shows for the condition, in its order.
+QStringList listed(const ProgramFolder& folder, const QString& where) {
+    Database database(folder.catalogue(), CatalogueTable::shape());
+    RecordSet set(database,
+                  QStringLiteral("SELECT * FROM Audio %1 ORDER BY Audio.Artist, Audio.Title")
+                      .arg(where.isEmpty() ? QString() : QStringLiteral("WHERE ") + where));
+    QStringList rows;
+    for (; !set.AtEnd(); set.MoveToNext())
+        rows << set.FieldValue(QStringLiteral("Artist")).toString() + u'|' +
+                    set.FieldValue(QStringLiteral("Title")).toString();
+    return rows;
+}
 
-    void writeTemplate(const QString& text) const {
-        QFile file(this->file("korvanel.rpt"));
-        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        file.write(text.toUtf8());
-    }
-
-    void add(const QString& artist, const QString& title, const QVariant& category, bool cd = true,
-             bool lp = false, bool cassette = false) const {
-        sqlite3* db = nullptr;
-        sqlite3_open(catalogue().toUtf8().constData(), &db);
-        sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
-                           "(?, ?, ?, ?, ?, ?)",
-                           -1, &insert, nullptr);
-        const QByteArray a = artist.toUtf8(), t = title.toUtf8(), c = category.toString().toUtf8();
-        sqlite3_bind_text(insert, 1, a.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 2, t.constData(), -1, SQLITE_TRANSIENT);
-        if (category.isValid())
-            sqlite3_bind_text(insert, 3, c.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int(insert, 4, cd);
-        sqlite3_bind_int(insert, 5, lp);
-        sqlite3_bind_int(insert, 6, cassette);
-        QCOMPARE(sqlite3_step(insert), SQLITE_DONE);
-        sqlite3_finalize(insert);
-        sqlite3_close(db);
-    }
-
-    // The artists and titles the record list shows for this condition, in its order.
-    // The records the record list shows for the condition, in its order.
-    QStringList listed(const QString& where) const {
-        Database database(catalogue(), CatalogueTable::shape());
-        RecordSet set(database,
-                      QStringLiteral("SELECT * FROM Audio %1 ORDER BY Audio.Artist, Audio.Title")
-                          .arg(where.isEmpty() ? QString() : QStringLiteral("WHERE ") + where));
-        QStringList rows;
-        for (; !set.AtEnd(); set.MoveToNext())
-            rows << set.FieldValue(QStringLiteral("Artist")).toString() + u'|' +
-                        set.FieldValue(QStringLiteral("Title")).toString();
-        return rows;
-    }
-
-private:
-    QTemporaryDir m_dir;
-};
+// Replaces the folder's report template.
+void writeTemplate(const ProgramFolder& folder, const QString& text) {
+    folder.write(QStringLiteral("korvanel.rpt"), text.toUtf8());
+}
 
 // A detail line per record, "artist|title", and nothing else, to read the selection back.
 const QString listingTemplate =
@@ -110,7 +95,7 @@ QString bandedTemplate(const QString& options) {
 }
 
 // Groups of many sizes, categories in several cases, empty and absent.
-void addVariedRecords(const Folder& folder) {
+void addVariedRecords(const ProgramFolder& folder) {
     Database database(folder.catalogue(), CatalogueTable::shape());
     database.BeginTransaction();
     SqlStatement insert(database.handle(),
@@ -252,20 +237,20 @@ private slots:
     void selectsAsTheRecordList() {
         QFETCH(QString, formula);
         QFETCH(QString, where);
-        Folder folder;
-        folder.add("ABBA", "Waterloo", "Pop", true, true);
-        folder.add("abba", "Arrival", "pop");
-        folder.add("ABBAZABBA", "Beyond", "Rock", false, true);
-        folder.add("Abbey", "Road", "ROCK");
-        folder.add("Bands'", "Apostrophe", QVariant(), true, true, true);
-        folder.add("Bands' Other", "Second", "Jazz");
-        folder.add("Miles Davis", "Kind of Blue", "Jazz", false, true);
-        folder.add("zappa", "Hot Rats", QVariant());
-        folder.add("Zappa", "Apostrophe (')", "Rock");
-        folder.add(QString::fromUtf8("Ärzte"), "Jazz ist anders", "Punk");
-        folder.add("_Underscore", "Sorts after Z", "Punk");
-        folder.add("", "No artist", "Other");
-        folder.writeTemplate(listingTemplate);
+        ProgramFolder folder;
+        addRow(folder, "ABBA", "Waterloo", "Pop", true, true);
+        addRow(folder, "abba", "Arrival", "pop");
+        addRow(folder, "ABBAZABBA", "Beyond", "Rock", false, true);
+        addRow(folder, "Abbey", "Road", "ROCK");
+        addRow(folder, "Bands'", "Apostrophe", QVariant(), true, true, true);
+        addRow(folder, "Bands' Other", "Second", "Jazz");
+        addRow(folder, "Miles Davis", "Kind of Blue", "Jazz", false, true);
+        addRow(folder, "zappa", "Hot Rats", QVariant());
+        addRow(folder, "Zappa", "Apostrophe (')", "Rock");
+        addRow(folder, QString::fromUtf8("Ärzte"), "Jazz ist anders", "Punk");
+        addRow(folder, "_Underscore", "Sorts after Z", "Punk");
+        addRow(folder, "", "No artist", "Other");
+        writeTemplate(folder, listingTemplate);
 
         RecordingOutput output;
         ReportControl report1(output);
@@ -275,14 +260,14 @@ private slots:
         report1.setAction(ReportControl::RunReport);
 
         QCOMPARE(output.previews, QStringList{"Korvanel Report"});
-        const QStringList expected = folder.listed(where);
+        const QStringList expected = listed(folder, where);
         QVERIFY(!expected.isEmpty());
         QCOMPARE(detailTexts(output.pages), expected);
     }
 
     void printerGetsTheCopies() {
-        Folder folder;
-        folder.add("ABBA", "Waterloo", "Pop");
+        ProgramFolder folder;
+        addRow(folder, "ABBA", "Waterloo", "Pop");
         RecordingOutput output;
         ReportControl report1(output);
         report1.setReportFileName(folder.file("KORVANEL.RPT"));
@@ -307,9 +292,9 @@ private slots:
 
     void actionLeavesTheCatalogueClosed() {
         QFETCH(int, behaviour);
-        Folder folder;
-        folder.add("ABBA", "Waterloo", "Pop");
-        folder.writeTemplate(listingTemplate);
+        ProgramFolder folder;
+        addRow(folder, "ABBA", "Waterloo", "Pop");
+        writeTemplate(folder, listingTemplate);
         KeepingOutput output{KeepingOutput::Behaviour(behaviour)};
         ReportControl report1(output);
         report1.setReportFileName(folder.file("korvanel.rpt"));
@@ -329,13 +314,13 @@ private slots:
     // A template changed between two reports is read again, even with its length unchanged
     // and within the same instant.
     void changedTemplateIsReadAgain() {
-        Folder folder;
+        ProgramFolder folder;
         QString text = deliveredFile("korvanel.rpt");
         QVERIFY(text.contains(QStringLiteral("title = Korvanel Catalogue")));
         for (const QString& title :
              {QStringLiteral("First Catalogue"), QStringLiteral("Other Catalogue")}) {
-            folder.writeTemplate(
-                QString(text).replace(QStringLiteral("Korvanel Catalogue"), title));
+            writeTemplate(folder,
+                          QString(text).replace(QStringLiteral("Korvanel Catalogue"), title));
             const ReportEngine report(folder.file("korvanel.rpt"), folder.catalogue(), QString());
             QCOMPARE(report.layout().title(), title);
         }
@@ -372,7 +357,7 @@ private slots:
         QFETCH(QString, formula);
         QFETCH(int, destination);
         QFETCH(QString, message);
-        Folder folder;
+        ProgramFolder folder;
         const QString dir = QFileInfo(folder.catalogue()).absolutePath();
         RecordingOutput output;
         ReportControl report1(output);
@@ -527,12 +512,12 @@ private slots:
     // artist; page numbers with the total; no artist heading alone at the foot of a page; the
     // record count at the end.
     void paginatesTheDeliveredTemplate() {
-        Folder folder;
+        ProgramFolder folder;
         QStringList titles;
         for (int i = 0; i < 400; ++i) {
             const QString artist = QStringLiteral("Artist %1").arg(i / 7, 3, 10, QChar(u'0'));
             const QString title = QStringLiteral("Title %1").arg(i, 4, 10, QChar(u'0'));
-            folder.add(artist, title, "Rock", i % 2, i % 3 == 0, i % 5 == 0);
+            addRow(folder, artist, title, "Rock", i % 2, i % 3 == 0, i % 5 == 0);
             titles << title;
         }
         RecordingOutput output;
@@ -607,9 +592,9 @@ private slots:
     void countQueryMatchesThePages() {
         QFETCH(QString, options);
         QFETCH(QString, formula);
-        Folder folder;
+        ProgramFolder folder;
         addVariedRecords(folder);
-        folder.writeTemplate(bandedTemplate(options));
+        writeTemplate(folder, bandedTemplate(options));
         const ReportEngine report(folder.file("korvanel.rpt"), folder.catalogue(), formula);
         std::vector<ReportPage> pages;
         const int laidOut = report.run([&](const ReportPage& page) { pages.push_back(page); });
@@ -644,9 +629,9 @@ private slots:
         QFETCH(QString, options);
         QFETCH(QString, formula);
         QFETCH(int, slice);
-        Folder folder;
+        ProgramFolder folder;
         addVariedRecords(folder);
-        folder.writeTemplate(bandedTemplate(options));
+        writeTemplate(folder, bandedTemplate(options));
         const ReportEngine report(folder.file("korvanel.rpt"), folder.catalogue(), formula);
         std::vector<ReportPage> whole;
         report.run([&](const ReportPage& page) { whole.push_back(page); });
@@ -679,11 +664,11 @@ private slots:
         QFETCH(QString, header);
         QFETCH(QString, footer);
         QFETCH(bool, lastKnows);
-        Folder folder;
+        ProgramFolder folder;
         addVariedRecords(folder);
-        folder.writeTemplate(bandedTemplate(QString())
-                                 .replace(QStringLiteral("Page {PageNumber}"), header)
-                                 .replace(QStringLiteral(": end"), QStringLiteral(": ") + footer));
+        writeTemplate(folder, bandedTemplate(QString())
+                                  .replace(QStringLiteral("Page {PageNumber}"), header)
+                                  .replace(QStringLiteral(": end"), QStringLiteral(": ") + footer));
         const ReportEngine report(folder.file("korvanel.rpt"), folder.catalogue(), QString());
         std::vector<ReportPage> pages;
         ReportRun run(report, Clock::now(), [&](const ReportPage& page) { pages.push_back(page); });
@@ -702,7 +687,7 @@ private slots:
 
     // A formula the database cannot take is refused when the report is made, naming why.
     void untranslatableFormulaIsRefused() {
-        Folder folder;
+        ProgramFolder folder;
         QString nested = QStringLiteral("{Audio.CD}");
         for (int i = 0; i < 1200; ++i)
             nested = QStringLiteral("NOT (%1)").arg(nested);
@@ -711,7 +696,7 @@ private slots:
     }
 
     void emptyReportHasOnePage() {
-        Folder folder;
+        ProgramFolder folder;
         RecordingOutput output;
         ReportControl report1(output);
         report1.setReportFileName(folder.file("korvanel.rpt"));

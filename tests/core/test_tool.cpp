@@ -7,6 +7,7 @@
 #include "platform/database/RecordSet.h"
 #include "records/CatalogueTable.h"
 #include "support/CatalogueRows.h"
+#include "support/ProgramFolder.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -29,48 +30,10 @@ const QString PlainHeader = QStringLiteral("Artist,Title,Category,CD,LP,Cassette
 const QString MainWindowOrder =
     QStringLiteral("SELECT * FROM Audio ORDER BY Audio.Artist, Audio.Title");
 
-QString deliveredSchema() {
-    QFile file(QStringLiteral(KORVANEL_DIST_DIR "/schema.sql"));
-    file.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(file.readAll());
+// The catalogue's rows as written, as another program reads them.
+QList<QStringList> rowsOf(const ProgramFolder& folder) {
+    return CatalogueRows::read(folder.catalogue(), AsWritten);
 }
-
-// A program folder of the test's own: the delivered INI file and an empty catalogue.
-class Folder {
-public:
-    Folder() {
-        QFile::copy(QStringLiteral(KORVANEL_DIST_DIR "/KORVANEL.INI"), file("KORVANEL.INI"));
-        Database::createCatalogue(catalogue(), deliveredSchema());
-    }
-
-    QString path() const { return m_dir.path(); }
-    QString file(const char* name) const { return m_dir.filePath(QLatin1String(name)); }
-    QString catalogue() const { return file("korvanel.mdb"); }
-    QList<QStringList> rows() const { return CatalogueRows::read(catalogue(), AsWritten); }
-
-    QString write(const char* name, const QByteArray& bytes) const {
-        QFile out(file(name));
-        out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        out.write(bytes);
-        return out.fileName();
-    }
-
-    void execute(const QString& sql) const {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(QFile::encodeName(catalogue()).constData(), &db, SQLITE_OPEN_READWRITE,
-                        nullptr);
-        char* message = nullptr;
-        const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message);
-        const QString failure = QString::fromUtf8(message);
-        sqlite3_free(message);
-        sqlite3_close(db);
-        if (rc != SQLITE_OK)
-            QTest::qFail(qPrintable(failure), __FILE__, __LINE__);
-    }
-
-private:
-    QTemporaryDir m_dir;
-};
 
 struct Outcome {
     int status = -1;
@@ -79,7 +42,7 @@ struct Outcome {
 };
 
 // Runs korvanel-tool's command line in the test, on the folder.
-Outcome tool(const Folder& folder, QStringList arguments) {
+Outcome tool(const ProgramFolder& folder, QStringList arguments) {
     QBuffer out;
     QBuffer err;
     out.open(QIODevice::WriteOnly);
@@ -205,7 +168,7 @@ private slots:
     }
 
     void importsPlainRows() {
-        Folder folder;
+        ProgramFolder folder;
         const QString csv =
             folder.write("in.csv", "\xEF\xBB\xBF"
                                    "cassette,TITLE,artist,Category,LP,cd,Notes,,\r\n"
@@ -215,7 +178,7 @@ private slots:
                                    "0,Untitled,Nobody,,0,0,,,\r\n");
         const Outcome outcome = tool(folder, {"import", csv});
         QCOMPARE(outcome.status, 0);
-        QCOMPARE(folder.rows(),
+        QCOMPARE(rowsOf(folder),
                  (QList<QStringList>{row("ABBA", "Arrival", "Rock", true, false, true),
                                      row("Miles Davis", "Kind of Blue", "Jazz", false, true, false),
                                      row("Sepultura", "Roots", "Metal", false, true, false),
@@ -255,22 +218,22 @@ private slots:
     void rejectsBadRowsAndChangesNothing() {
         QFETCH(QByteArray, rows);
         QFETCH(QString, report);
-        Folder folder;
+        ProgramFolder folder;
         folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
                        "('Kept', 'Record', 'Rock', 1, 0, 0)");
-        const QList<QStringList> before = folder.rows();
+        const QList<QStringList> before = rowsOf(folder);
         const QString csv = folder.write("in.csv", plain("Good,Row,Jazz,1,0,0\r\n") + rows);
         const Outcome refused = tool(folder, {"import", csv});
         QCOMPARE(refused.status, int(ToolFailure::Rejected));
         QVERIFY2(refused.out.contains(report), qPrintable(refused.out));
         QVERIFY(refused.out.contains("Rejected: 1\n"));
         QVERIFY(refused.err.contains("Nothing was imported"));
-        QCOMPARE(folder.rows(), before);
+        QCOMPARE(rowsOf(folder), before);
 
         const Outcome skipped = tool(folder, {"import", "--skip-bad-rows", csv});
         QCOMPARE(skipped.status, 0);
         QVERIFY(skipped.out.contains("Rows added: 1\n"));
-        QCOMPARE(folder.rows(), before + QList<QStringList>{row("Good", "Row", "Jazz", 1, 0, 0)});
+        QCOMPARE(rowsOf(folder), before + QList<QStringList>{row("Good", "Row", "Jazz", 1, 0, 0)});
     }
 
     // An import into a catalogue no larger than the file builds the order's index afresh at the
@@ -290,7 +253,7 @@ private slots:
     void keepsTheIndexOfTheOrder() {
         QFETCH(QStringList, options);
         QFETCH(QByteArray, rows);
-        Folder folder;
+        ProgramFolder folder;
         auto schemaAndCheck = [&] {
             sqlite3* db = nullptr;
             sqlite3_open_v2(QFile::encodeName(folder.catalogue()).constData(), &db,
@@ -341,17 +304,17 @@ private slots:
     void refusesFilesItCannotRead() {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, message);
-        Folder folder;
+        ProgramFolder folder;
         const QString csv = folder.write("in.csv", bytes);
         const Outcome outcome = tool(folder, {"import", csv});
         QCOMPARE(outcome.status, int(ToolFailure::Failed));
         QVERIFY2(outcome.err.contains(message), qPrintable(outcome.err));
         QVERIFY(outcome.err.contains("Nothing was imported"));
-        QCOMPARE(folder.rows(), QList<QStringList>{});
+        QCOMPARE(rowsOf(folder), QList<QStringList>{});
     }
 
     void headerOnlyAddsNothing() {
-        Folder folder;
+        ProgramFolder folder;
         const Outcome outcome = tool(folder, {"import", folder.write("in.csv", plain(""))});
         QCOMPARE(outcome.status, 0);
         QVERIFY(outcome.out.contains("Rows added: 0\n"));
@@ -360,7 +323,7 @@ private slots:
     // Compared as the catalogue compares text: letter case, accented capitals included, does
     // not tell two records apart.
     void skipsDuplicatesUnlessKept() {
-        Folder folder;
+        ProgramFolder folder;
         folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
                        "('ABBA', 'Arrival', 'Rock', 1, 0, 0)");
         const QString csv = folder.write("in.csv", plain("abba,ARRIVAL,Jazz,0,1,0\r\n"
@@ -372,14 +335,14 @@ private slots:
         QVERIFY2(dry.out.contains("Rows added: 1\nSkipped as duplicates: 3\n"),
                  qPrintable(dry.out));
         QVERIFY(dry.out.contains("Dry run: nothing was changed.\n"));
-        QCOMPARE(folder.rows().size(), 1);
+        QCOMPARE(rowsOf(folder).size(), 1);
 
         QCOMPARE(tool(folder, {"import", csv}).status, 0);
-        QCOMPARE(folder.rows(), (QList<QStringList>{row("ABBA", "Arrival", "Rock", 1, 0, 0),
-                                                    row("Björk", "Debut", "Rock", 1, 0, 0)}));
+        QCOMPARE(rowsOf(folder), (QList<QStringList>{row("ABBA", "Arrival", "Rock", 1, 0, 0),
+                                                     row("Björk", "Debut", "Rock", 1, 0, 0)}));
         const Outcome kept = tool(folder, {"import", "--keep-duplicates", csv});
         QVERIFY(kept.out.contains("Rows added: 4\nSkipped as duplicates: 0\n"));
-        QCOMPARE(folder.rows().size(), 6);
+        QCOMPARE(rowsOf(folder).size(), 6);
         const Outcome groups = tool(folder, {"duplicates"});
         QVERIFY2(groups.out.endsWith("2 groups, 6 records.\n"), qPrintable(groups.out));
     }
@@ -394,7 +357,7 @@ private slots:
 
     void skipsDuplicatesOfACatalogueOfAnySize() {
         QFETCH(int, records);
-        Folder folder;
+        ProgramFolder folder;
         folder.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
                                       "FROM n WHERE i < %1) INSERT INTO Audio (Artist, Title, "
                                       "Category, CD, LP, Cassette) SELECT 'Ärtist ' || i, 'T', "
@@ -407,12 +370,12 @@ private slots:
         const Outcome outcome = tool(folder, {"import", csv});
         QVERIFY2(outcome.out.contains("Rows added: 2\nSkipped as duplicates: 2\n"),
                  qPrintable(outcome.out));
-        QCOMPARE(folder.rows().size(), records + 2);
+        QCOMPARE(rowsOf(folder).size(), records + 2);
     }
 
     // Once the catalogue's order is up to date, accented names stand beside their base letters.
     void exportsAccentedNamesInTheirPlace() {
-        Folder folder;
+        ProgramFolder folder;
         folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
                        "('Zappa', 'Hot Rats', 'Rock', 1, 0, 0), ('Édith Piaf', 'Best', 'Pop', 0, "
                        "1, 0), ('Eagles', 'Desperado', 'Rock', 0, 1, 0)");
@@ -425,7 +388,7 @@ private slots:
 
     // A small file in the form of a Discogs collection export, with each Format form.
     void importsDiscogsExport() {
-        Folder folder;
+        ProgramFolder folder;
         folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
                        "('Prince', 'Purple Rain', 'Rock', 0, 1, 0)");
         const QString csv = folder.write(
@@ -443,7 +406,7 @@ private slots:
             "V,The Orb,Adventures,Big Life,\"CDr, Promo\",,1991,129,\"Electron&ic\",,,,\n");
         const Outcome outcome = tool(folder, {"import", "--discogs", csv});
         QCOMPARE(outcome.status, 0);
-        QCOMPARE(folder.rows(),
+        QCOMPARE(rowsOf(folder),
                  (QList<QStringList>{row("Prince", "Purple Rain", "Rock", 0, 1, 0),
                                      row("Miles Davis", "Kind Of Blue", "Jazz", 1, 0, 0),
                                      row("Low", "Things We Lost, Vol. 2", "Other", 0, 1, 0),
@@ -466,7 +429,7 @@ private slots:
 
     void reportsOnlyTheRowsItAdds() {
         QFETCH(int, records);
-        Folder folder;
+        ProgramFolder folder;
         folder.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
                                       "FROM n WHERE i < %1) INSERT INTO Audio (Artist, Title, "
                                       "Category, CD, LP, Cassette) SELECT 'Other ' || i, 'T', "
@@ -485,11 +448,11 @@ private slots:
         QVERIFY2(first >= 0 && first < outcome.out.indexOf(QStringLiteral("line 4: added without")),
                  qPrintable(outcome.out));
         QVERIFY(outcome.out.contains("Rows added: 2\nSkipped as duplicates: 1\n"));
-        QCOMPARE(folder.rows().size(), records + 2);
+        QCOMPARE(rowsOf(folder).size(), records + 2);
     }
 
     void discogsFileNeedsItsColumns() {
-        Folder folder;
+        ProgramFolder folder;
         const Outcome outcome =
             tool(folder, {"import", "--discogs", folder.write("in.csv", plain(""))});
         QCOMPARE(outcome.status, int(ToolFailure::Failed));
@@ -498,7 +461,7 @@ private slots:
 
     // Export then import into an empty catalogue gives the same rows.
     void exportThenImportGivesTheSameRows() {
-        Folder source;
+        ProgramFolder source;
         source.execute(
             "INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('Sinéad "
             "O''Connor', 'I Do Not Want What I Haven''t Got', "
@@ -511,14 +474,14 @@ private slots:
         const Outcome exported = tool(source, {"export", csv});
         QCOMPARE(exported.status, 0);
         QVERIFY(exported.out.contains("Exported 8 records"));
-        Folder target;
+        ProgramFolder target;
         QCOMPARE(tool(target, {"import", "--keep-duplicates", csv}).status, 0);
         QCOMPARE(CatalogueRows::read(target.catalogue(), ByContent),
                  CatalogueRows::read(source.catalogue(), ByContent));
     }
 
     void exportsInTheMainWindowsOrder() {
-        Folder folder;
+        ProgramFolder folder;
         folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('zz "
                        "top', 'Eliminator', 'Rock', 1, 0, 0),"
                        "('ABBA', 'Waterloo', 'Rock', 0, 1, 0), ('abba', 'Arrival', NULL, 0, 0, 1)");
@@ -531,11 +494,11 @@ private slots:
         QCOMPARE(discogs.out.section("\r\n", 0, 0), DiscogsMapping::Header.join(u','));
         QCOMPARE(discogs.out.section("\r\n", 2, 2), ",ABBA,Waterloo,,Vinyl,,,,Rock,,,,");
         QVERIFY(tool(folder, {"export", "--discogs", folder.file("d.csv")}).status == 0);
-        Folder again;
+        ProgramFolder again;
         QCOMPARE(tool(again, {"import", "--discogs", folder.file("d.csv")}).status, 0);
-        QCOMPARE(again.rows(), (QList<QStringList>{row("abba", "Arrival", "Other", 0, 0, 1),
-                                                   row("ABBA", "Waterloo", "Rock", 0, 1, 0),
-                                                   row("zz top", "Eliminator", "Rock", 1, 0, 0)}));
+        QCOMPARE(rowsOf(again), (QList<QStringList>{row("abba", "Arrival", "Other", 0, 0, 1),
+                                                    row("ABBA", "Waterloo", "Rock", 0, 1, 0),
+                                                    row("zz top", "Eliminator", "Rock", 1, 0, 0)}));
     }
 
     // Media that another program stored in other forms are read as the program reads them.
@@ -565,7 +528,7 @@ private slots:
     void exportsStoredMediaAsTheWindowReadsThem() {
         QFETCH(QString, stored);
         QFETCH(QString, exported);
-        Folder folder;
+        ProgramFolder folder;
         folder.execute(QStringLiteral("INSERT INTO Audio (Artist, Title, Category, CD, LP, "
                                       "Cassette) VALUES ('A', 'T', 'Rock', %1, 0, 0)")
                            .arg(stored));
@@ -574,7 +537,7 @@ private slots:
     }
 
     void exportRefusesToOverwriteTheCatalogue() {
-        Folder folder;
+        ProgramFolder folder;
         const QByteArray before = [&] {
             QFile file(folder.catalogue());
             file.open(QIODevice::ReadOnly);
@@ -591,7 +554,7 @@ private slots:
     // The main program keeps its record set open: an import goes ahead, and the record set
     // shows the rows once reopened, as File > Refresh File does.
     void importsWhileTheMainProgramHasTheFileOpen() {
-        Folder folder;
+        ProgramFolder folder;
         folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
                        "('Kept', 'Record', 'Rock', 1, 0, 0)");
         Database program(folder.catalogue(), CatalogueTable::shape());
@@ -607,7 +570,7 @@ private slots:
     // While the main program is saving a record, an import waits a moment, then gives up
     // with a clear message and changes nothing; once the save is done it goes through.
     void importWaitsForAWriterThenGivesUp() {
-        Folder folder;
+        ProgramFolder folder;
         Database program(folder.catalogue(), CatalogueTable::shape());
         program.BeginTransaction();
         program.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
@@ -622,13 +585,13 @@ private slots:
         QVERIFY2(busy.err.contains("being changed by another program"), qPrintable(busy.err));
         QVERIFY(busy.err.contains("Nothing was imported"));
         program.CommitTransaction();
-        QCOMPARE(folder.rows(), (QList<QStringList>{row("Being", "Saved", "Rock", 1, 0, 0)}));
+        QCOMPARE(rowsOf(folder), (QList<QStringList>{row("Being", "Saved", "Rock", 1, 0, 0)}));
         QCOMPARE(tool(folder, {"import", csv}).status, 0);
-        QCOMPARE(folder.rows().size(), 2);
+        QCOMPARE(rowsOf(folder).size(), 2);
     }
 
     void listsDuplicates() {
-        Folder folder;
+        ProgramFolder folder;
         QVERIFY(tool(folder, {"duplicates"}).out.contains("No two records"));
         folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
                        "('ABBA', 'Arrival', 'Rock', 1, 0, 0),"
@@ -649,7 +612,7 @@ private slots:
 
     // Groups that run over a page boundary stay one group.
     void listsDuplicatesAcrossPages() {
-        Folder folder;
+        ProgramFolder folder;
         folder.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
                        "9000) INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) SELECT "
                        "'A' || (i / 3), 'T', 'Rock', 1, 0, 0 FROM n");
@@ -659,7 +622,7 @@ private slots:
     }
 
     void countsStats() {
-        Folder folder;
+        ProgramFolder folder;
         folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
                        "('ABBA', 'Arrival', 'rock', 1, 0, 0),"
                        "('abba', 'Waterloo', 'Rock', 1, 1, 0), ('Miles Davis', 'Kind', 'Jazz', 0, "
@@ -677,7 +640,7 @@ private slots:
     }
 
     void needsTheIniFile() {
-        Folder folder;
+        ProgramFolder folder;
         QFile::remove(folder.file("KORVANEL.INI"));
         const Outcome outcome = tool(folder, {"stats"});
         QCOMPARE(outcome.status, int(ToolFailure::Failed));
@@ -687,7 +650,7 @@ private slots:
     // Another connection keeps committing while the backup runs: the copy is one consistent
     // state, it opens as a catalogue and holds the records it reports.
     void backsUpWhileAnotherConnectionWrites() {
-        Folder folder;
+        ProgramFolder folder;
         folder.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
                        "20000) INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) "
                        "SELECT 'Artist ' || i, 'Title', 'Rock', 1, 0, 0 "
@@ -728,7 +691,7 @@ private slots:
     // A write transaction still open in the main program is not in the copy, and does not
     // keep the backup from being taken.
     void backsUpWhileAWriteIsUncommitted() {
-        Folder folder;
+        ProgramFolder folder;
         folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
                        "('Saved', 'One', 'Rock', 1, 0, 0)");
         Database program(folder.catalogue(), CatalogueTable::shape());
@@ -747,7 +710,7 @@ private slots:
     }
 
     void backupNeverOverwrites() {
-        Folder folder;
+        ProgramFolder folder;
         const QString target = folder.write("taken.mdb", "precious");
         const Outcome outcome = tool(folder, {"backup", target});
         QCOMPARE(outcome.status, int(ToolFailure::Failed));
@@ -758,7 +721,7 @@ private slots:
     }
 
     void restoresABackupAndKeepsTheCatalogueItReplaces() {
-        Folder folder;
+        ProgramFolder folder;
         folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
                        "('Old', 'Record', 'Rock', 1, 0, 0)");
         const QString backup = folder.file("b.mdb");
@@ -768,7 +731,7 @@ private slots:
                        "0)");
         const Outcome outcome = tool(folder, {"restore", backup});
         QCOMPARE(outcome.status, 0);
-        QCOMPARE(folder.rows(), (QList<QStringList>{row("Old", "Record", "Rock", 1, 0, 0)}));
+        QCOMPARE(rowsOf(folder), (QList<QStringList>{row("Old", "Record", "Rock", 1, 0, 0)}));
         const QStringList kept = QDir(folder.path()).entryList({"korvanel-before-restore-*.mdb"});
         QCOMPARE(kept.size(), 1);
         QCOMPARE(CatalogueRows::read(folder.file(qPrintable(kept.first())), AsWritten),
@@ -779,7 +742,7 @@ private slots:
     // The main program holds no lock while it only shows records, so the refusal comes from
     // its open file, seen from another process.
     void restoreRefusesWhileTheMainProgramHasTheFileOpen() {
-        Folder folder;
+        ProgramFolder folder;
         const QString backup = folder.file("b.mdb");
         QCOMPARE(tool(folder, {"backup", backup}).status, 0);
         folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
@@ -795,18 +758,18 @@ private slots:
         QVERIFY2(refused.err.contains(QString::number(holder.processId())),
                  qPrintable(refused.err));
         QVERIFY(refused.err.contains("nothing was changed"));
-        QCOMPARE(folder.rows().size(), 1);
+        QCOMPARE(rowsOf(folder).size(), 1);
         QVERIFY(QDir(folder.path()).entryList({"korvanel-before-restore-*"}).isEmpty());
         holder.write("\n");
         QVERIFY(holder.waitForFinished());
         QCOMPARE(tool(folder, {"restore", backup}).status, 0);
-        QCOMPARE(folder.rows().size(), 0);
+        QCOMPARE(rowsOf(folder).size(), 0);
     }
 
     // A damaged catalogue cannot be kept in a copy, so it is not written over; once moved
     // aside, the restore creates the catalogue afresh.
     void restoreKeepsADamagedCatalogue() {
-        Folder folder;
+        ProgramFolder folder;
         folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
                        "('Old', 'Record', 'Rock', 1, 0, 0)");
         const QString backup = folder.file("b.mdb");
@@ -821,17 +784,17 @@ private slots:
         QCOMPARE(catalogue.readAll(), QByteArray("SQLite format 3"));
         QVERIFY(QFile::rename(folder.catalogue(), folder.file("damaged.mdb")));
         QCOMPARE(tool(folder, {"restore", backup}).status, 0);
-        QCOMPARE(folder.rows(), (QList<QStringList>{row("Old", "Record", "Rock", 1, 0, 0)}));
+        QCOMPARE(rowsOf(folder), (QList<QStringList>{row("Old", "Record", "Rock", 1, 0, 0)}));
     }
 
     void restoreRefusesAFileThatIsNoCatalogue() {
-        Folder folder;
+        ProgramFolder folder;
         folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
                        "('Kept', 'Record', 'Rock', 1, 0, 0)");
         const Outcome outcome = tool(folder, {"restore", folder.write("x.mdb", "not sqlite")});
         QCOMPARE(outcome.status, int(ToolFailure::Failed));
         QVERIFY(outcome.err.contains("not a Korvanel catalogue"));
-        QCOMPARE(folder.rows().size(), 1);
+        QCOMPARE(rowsOf(folder).size(), 1);
     }
 
     void commandLineMistakes_data() {
@@ -850,7 +813,7 @@ private slots:
     void commandLineMistakes() {
         QFETCH(QStringList, arguments);
         QFETCH(QString, message);
-        Folder folder;
+        ProgramFolder folder;
         const Outcome outcome = tool(folder, arguments);
         QCOMPARE(outcome.status, int(ToolFailure::Usage));
         QVERIFY2(outcome.err.contains(message), qPrintable(outcome.err));
@@ -865,7 +828,7 @@ private slots:
 
     void everyCommandHasHelp() {
         QFETCH(QString, command);
-        Folder folder;
+        ProgramFolder folder;
         const Outcome outcome = tool(folder, {command, "--help"});
         QCOMPARE(outcome.status, 0);
         QVERIFY2(outcome.out.contains("korvanel-tool [options] " + command),
@@ -882,7 +845,7 @@ private slots:
         QCOMPARE(version.readAllStandardOutput(),
                  QByteArray("korvanel-tool " KORVANEL_VERSION "\n"));
 
-        Folder folder;
+        ProgramFolder folder;
         folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
                        "('ABBA', 'Arrival', 'Rock', 1, 0, 0)");
         QProcess exporter;
@@ -921,7 +884,7 @@ private slots:
         QCOMPARE(missingCode, int(ToolFailure::Failed));
         QVERIFY2(missingError.contains("start korvanel once"), missingError.constData());
 
-        Folder folder;
+        ProgramFolder folder;
         folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
                        "('ABBA', 'Arrival', 'Rock', 1, 0, 0)");
         QVERIFY(QFile::rename(folder.path(), dataHome.filePath(QStringLiteral("korvanel"))));

@@ -30,10 +30,15 @@ QString ProgramFolder::deliveredSchema() {
 }
 
 void ProgramFolder::writeIni(const QString& text) const {
-    QFile ini(file(QStringLiteral("KORVANEL.INI")));
-    if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        QTest::qFail("cannot write the INI file", __FILE__, __LINE__);
-    ini.write(text.toUtf8());
+    write(QStringLiteral("KORVANEL.INI"), text.toUtf8());
+}
+
+QString ProgramFolder::write(const QString& name, const QByteArray& bytes) const {
+    QFile out(file(name));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        QTest::qFail(qPrintable(QStringLiteral("cannot write %1").arg(name)), __FILE__, __LINE__);
+    out.write(bytes);
+    return out.fileName();
 }
 
 void ProgramFolder::execute(const QString& sql) const {

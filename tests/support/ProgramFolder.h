@@ -4,7 +4,8 @@
 #include <QTemporaryDir>
 
 // A fresh program folder for one test: the delivered INI file and report template, and a
-// catalogue made from the delivered schema, never the staged folder.
+// catalogue made from the delivered schema, never the staged folder. It needs no window, so
+// the core tests, the tool's tests and the benchmarks share it.
 class ProgramFolder {
 public:
     ProgramFolder();
@@ -16,6 +17,8 @@ public:
 
     // Replaces the INI file with this text.
     void writeIni(const QString& text) const;
+    // Writes a file in the folder, replacing one of that name; its path.
+    QString write(const QString& name, const QByteArray& bytes) const;
     // Runs SQL on the catalogue through a connection of its own, as another program would.
     void execute(const QString& sql) const;
     // Adds a record to the catalogue.

@@ -159,7 +159,7 @@ void Form1::createControls(QWidget* client) {
                             {480, 3480, 1740, 270});
     m_data1->setCaption(QStringLiteral("Scan"));
     m_data1->setRequiredTable(CatalogueTable::shape());
-    m_data1->setRecordSource(CatalogueTable::Name);
+    m_data1->setRecordSource(Selection::wholeTable(CatalogueTable::Name));
     m_data1->bind(m_text1, CatalogueTable::Artist);
     m_data1->bind(m_text2, CatalogueTable::Title);
 

@@ -50,10 +50,10 @@ qint64 checkWhole(const QString& path) {
 // engine, flushed and read back.
 qint64 CatalogueCheck::recordCount(const QString& path, Database::Access access) {
     const qint64 size = checkWhole(path);
-    // Checked as it stands: opening without the sort keys' shape never brings the file up to
-    // date, which would change the file being checked.
+    // Checked as it stands: opening without the order table's shape never brings the file up
+    // to date, which would change the file being checked.
     TableShape asItStands = CatalogueTable::shape();
-    asItStands.sortKeys = {};
+    asItStands.order = {};
     Database database(path, asItStands, access);
     const QString context = QStringLiteral("The catalogue file \"%1\" cannot be checked").arg(path);
     // Reading the pages in place rather than copying each one out saves a third of the walk.

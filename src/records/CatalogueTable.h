@@ -15,8 +15,8 @@ inline const QString CD = QStringLiteral("CD");
 inline const QString LP = QStringLiteral("LP");
 inline const QString Cassette = QStringLiteral("Cassette");
 
-// What a file must hold to be opened as a catalogue, with the sort keys by which its names
-// are ordered and compared (dist/schema.sql holds the same shape).
+// What a file must hold to be opened as a catalogue, with the order table beside it by which
+// its names are ordered and compared (dist/schema.sql holds the same shape).
 TableShape shape();
 
 } // namespace CatalogueTable

@@ -57,8 +57,9 @@ void CriteriaMenu::MnuByMediaClick() {
 }
 
 void CriteriaMenu::MnuResetCriteriaClick() {
-    m_state.RecordSourceSql = QueryBuilder::AllRecords;
-    reopenRecordsFrom(m_state.RecordSourceSql);
+    const Selection all = QueryBuilder::allRecords();
+    m_state.RecordSourceSql = all.text();
+    reopenRecordsFrom(all);
     m_controls.MnuByArtist->setChecked(false);
     m_controls.MnuByCategory->setChecked(false);
     m_controls.MnuByMedia->setChecked(false);
@@ -78,14 +79,15 @@ void CriteriaMenu::openCriteriaDialog(const QString& mode) {
 }
 
 void CriteriaMenu::BuildRecordSource() {
-    m_state.RecordSourceSql = QueryBuilder::recordSource(m_state);
-    reopenRecordsFrom(m_state.RecordSourceSql);
+    const Selection selection = QueryBuilder::selection(m_state);
+    m_state.RecordSourceSql = selection.text();
+    reopenRecordsFrom(selection);
 }
 
 // A failure is reported and changes nothing else: the criteria keep their check marks, and
 // switching one off or resetting opens the records again.
-void CriteriaMenu::reopenRecordsFrom(const QString& sql) {
-    m_controls.Data1->setRecordSource(sql);
+void CriteriaMenu::reopenRecordsFrom(const Selection& selection) {
+    m_controls.Data1->setRecordSource(selection);
     try {
         m_controls.Data1->ReopenRecordSet();
     } catch (const DatabaseError& error) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/database/Selection.h"
 #include "selection/SelectionControls.h"
 
 #include <QObject>
@@ -27,7 +28,7 @@ private:
     void MnuByMediaClick();
     void MnuResetCriteriaClick();
     void openCriteriaDialog(const QString& mode);
-    void reopenRecordsFrom(const QString& sql);
+    void reopenRecordsFrom(const Selection& selection);
 
     SelectionControls m_controls;
     ProgramState& m_state;

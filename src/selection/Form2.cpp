@@ -143,6 +143,7 @@ void Form2::chooseMedia() {
         return;
     m_state.MediaCriteria = media.criteria;
     m_state.MediaFormula = media.formula;
+    m_state.MediaCriteriaFields = media.fields;
 }
 
 void Form2::CmdCancelClick() {

@@ -1,6 +1,6 @@
 #include "selection/QueryBuilder.h"
 
-#include <QStringList>
+#include "records/CatalogueTable.h"
 
 namespace {
 
@@ -8,34 +8,35 @@ const QString And = QStringLiteral(" AND ");
 
 } // namespace
 
+Selection QueryBuilder::allRecords() {
+    return {CatalogueTable::Name, {}, {CatalogueTable::Artist, CatalogueTable::Title}};
+}
+
 QString QueryBuilder::quoted(const QString& text) {
-    return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
+    return Selection::quoted(text);
+}
+
+Selection QueryBuilder::selection(const ProgramState& state) {
+    Selection selection = allRecords();
+    if (!state.ArtistCriteria.isEmpty())
+        selection.conditions << Selection::Condition{CatalogueTable::Artist, QStringLiteral(">="),
+                                                     state.ArtistCriteria};
+    if (state.CategoryCriteriaKind == ProgramState::CategoryKind::ExclusionList &&
+        !state.CategoryCriteria.isEmpty()) {
+        for (size_t i = 0; i <= 8; ++i)
+            selection.conditions << Selection::Condition{
+                CatalogueTable::Category, QStringLiteral("<>"), state.CategoryNames.at(i)};
+    } else if (!state.CategoryCriteria.isEmpty()) {
+        selection.conditions << Selection::Condition{CatalogueTable::Category, QStringLiteral("="),
+                                                     state.CategoryCriteria};
+    }
+    for (const QString& medium : state.MediaCriteriaFields)
+        selection.conditions << Selection::Condition{medium, QStringLiteral("="), true};
+    return selection;
 }
 
 QString QueryBuilder::recordSource(const ProgramState& state) {
-    const bool hasArtist = !state.ArtistCriteria.isEmpty();
-    const bool hasCategory = !state.CategoryCriteria.isEmpty();
-    const bool hasMedia = !state.MediaCriteria.isEmpty();
-    if (!hasArtist && !hasCategory && !hasMedia)
-        return AllRecords;
-
-    QString artistPart;
-    if (hasArtist) {
-        artistPart = QStringLiteral("Audio.Artist >= ") + quoted(state.ArtistCriteria);
-        if (hasCategory || hasMedia)
-            artistPart += And;
-    }
-    QString categoryPart;
-    if (hasCategory) {
-        // The exclusion list is stored ready for the query, its names already quoted.
-        categoryPart = state.CategoryCriteriaKind == ProgramState::CategoryKind::ExclusionList
-                           ? QStringLiteral("Audio.Category <> ") + state.CategoryCriteria
-                           : QStringLiteral("Audio.Category = ") + quoted(state.CategoryCriteria);
-        if (hasMedia)
-            categoryPart += And;
-    }
-    return QStringLiteral("SELECT * FROM Audio WHERE ") + artistPart + categoryPart +
-           state.MediaCriteria + QStringLiteral(" ORDER BY Audio.Artist, Audio.Title");
+    return selection(state).text();
 }
 
 QString QueryBuilder::exclusionList(const std::array<QString, 10>& categoryNames) {
@@ -46,14 +47,19 @@ QString QueryBuilder::exclusionList(const std::array<QString, 10>& categoryNames
 }
 
 QueryBuilder::MediaTexts QueryBuilder::mediaTexts(bool cd, bool lp, bool cassette) {
+    MediaTexts media;
     QStringList criteria;
     QStringList formula;
     for (const auto& [ticked, field] :
-         {std::pair{cd, "CD"}, std::pair{lp, "LP"}, std::pair{cassette, "Cassette"}}) {
+         {std::pair{cd, CatalogueTable::CD}, std::pair{lp, CatalogueTable::LP},
+          std::pair{cassette, CatalogueTable::Cassette}}) {
         if (!ticked)
             continue;
-        criteria << QStringLiteral("Audio.%1 = True").arg(QLatin1String(field));
-        formula << QStringLiteral("{Audio.%1} = True").arg(QLatin1String(field));
+        criteria << QStringLiteral("Audio.%1 = True").arg(field);
+        formula << QStringLiteral("{Audio.%1} = True").arg(field);
+        media.fields << field;
     }
-    return {criteria.join(And), formula.join(And)};
+    media.criteria = criteria.join(And);
+    media.formula = formula.join(And);
+    return media;
 }

@@ -3,6 +3,7 @@
 #include "state/ProgramFiles.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 
 // The values shared by every window for the whole run. One instance is owned by main and
@@ -25,6 +26,8 @@ struct ProgramState {
     CategoryKind CategoryCriteriaKind = CategoryKind::SingleName;
     QString MediaCriteria;
     QString MediaFormula;
+    // The Yes/No fields MediaCriteria tests, from which the selection is built.
+    QStringList MediaCriteriaFields;
     QString RecordSourceSql;
 
     // The Artist box's text after its latest change.
@@ -38,6 +41,7 @@ struct ProgramState {
     void clearMediaCriteria() {
         MediaCriteria.clear();
         MediaFormula.clear();
+        MediaCriteriaFields.clear();
     }
     // Every criterion; CriteriaMode keeps its value.
     void clearAllCriteria() {

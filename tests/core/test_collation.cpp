@@ -9,6 +9,7 @@
 #include "reporting/engine/ReportRows.h"
 #include "support/CatalogueRows.h"
 #include "support/ProgramFolder.h"
+#include "support/SelectionText.h"
 
 #include <QFile>
 #include <QProcess>
@@ -58,6 +59,62 @@ const QString olderSchema = QStringLiteral(
     "BOOLEAN NOT NULL DEFAULT 0, Cassette BOOLEAN NOT NULL DEFAULT 0); CREATE INDEX "
     "AudioByArtistTitle ON Audio (Artist, Title)");
 
+// The catalogue of the version that kept the sort keys in table Audio itself.
+const QString keysInTheTableSchema = QStringLiteral(
+    "CREATE TABLE Audio (Artist TEXT NOT NULL DEFAULT '' COLLATE NOCASE, Title TEXT NOT NULL "
+    "DEFAULT '' COLLATE NOCASE, Category TEXT COLLATE NOCASE, CD BOOLEAN NOT NULL DEFAULT 0, LP "
+    "BOOLEAN NOT NULL DEFAULT 0, Cassette BOOLEAN NOT NULL DEFAULT 0, ArtistKey BLOB, TitleKey "
+    "BLOB, CategoryKey BLOB); CREATE INDEX AudioInOrder ON Audio (ArtistKey, TitleKey, "
+    "CategoryKey, CD, LP, Cassette); CREATE TABLE AudioKeysStale (Record INTEGER PRIMARY KEY); "
+    "CREATE TABLE AudioKeysRules (Rules TEXT NOT NULL); CREATE TRIGGER AudioKeysOnInsert AFTER "
+    "INSERT ON Audio WHEN new.ArtistKey IS NULL BEGIN INSERT OR IGNORE INTO AudioKeysStale "
+    "(Record) VALUES (new.rowid); END");
+
+// What the file holds besides the rows: its tables, indexes and triggers, and Audio's columns.
+QStringList schemaOf(const QString& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    QStringList names;
+    for (const char* sql : {"SELECT name FROM sqlite_master ORDER BY name",
+                            "SELECT 'Audio.' || name FROM pragma_table_info('Audio')"}) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            names << QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return names;
+}
+
+const QStringList currentSchema = {"Audio",
+                                   "AudioOrder",
+                                   "AudioOrderOnDelete",
+                                   "AudioOrderOnInsert",
+                                   "AudioOrderOnUpdate",
+                                   "AudioOrderStale",
+                                   "AudioOrderState",
+                                   "Audio.Artist",
+                                   "Audio.Title",
+                                   "Audio.Category",
+                                   "Audio.CD",
+                                   "Audio.LP",
+                                   "Audio.Cassette"};
+
+// Runs the sqlite3 shell on the file, as a user of another program would.
+void runShell(const QString& path, const QByteArray& script) {
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    QVERIFY2(!shell.isEmpty(), "the sqlite3 shell is not installed (scripts/test installs it)");
+    QProcess sqlite;
+    sqlite.start(shell, {path});
+    sqlite.write(script);
+    sqlite.closeWriteChannel();
+    QVERIFY(sqlite.waitForFinished());
+    QCOMPARE(sqlite.readAllStandardError(), QByteArray());
+    QCOMPARE(sqlite.exitCode(), 0);
+}
+
 QString quoted(QString text) {
     return u'\'' + text.replace(u'\'', QStringLiteral("''")) + u'\'';
 }
@@ -83,9 +140,10 @@ QStringList artistsShown(RecordSet& set) {
 
 QStringList artistsShown(const QString& path, const QString& where = QString()) {
     Database database(path, CatalogueTable::shape());
-    RecordSet set(database, QStringLiteral("SELECT * FROM Audio %1ORDER BY Audio.Artist, "
-                                           "Audio.Title")
-                                .arg(where.isEmpty() ? QString() : "WHERE " + where + u' '));
+    RecordSet set(database, SelectionText::of(
+                                QStringLiteral("SELECT * FROM Audio %1ORDER BY "
+                                               "Audio.Artist, Audio.Title")
+                                    .arg(where.isEmpty() ? QString() : "WHERE " + where + u' ')));
     return artistsShown(set);
 }
 
@@ -97,8 +155,7 @@ QStringList artistsReported(const QString& path, const QString& formula) {
     const QList<FormulaField> fields = ReportRows::fieldsOf(database, CatalogueTable::Name);
     const Formula selection(formula, CatalogueTable::Name, fields);
     const FormulaSql::Condition condition =
-        FormulaSql::translate(selection.root(), fields, FormulaSql::IndexUse::Allowed,
-                              database.sortKeysOf(CatalogueTable::Name));
+        FormulaSql::translate(selection.root(), fields, TextOrderSql(database.orderedShape()));
     auto artistsOf = [&](const FormulaSql::Condition& where, bool evaluate) {
         ReportRows rows(database, CatalogueTable::Name, fields, {{0, false}}, where, where);
         QStringList artists;
@@ -166,16 +223,17 @@ private slots:
         QTest::addColumn<QString>("schema");
         QTest::newRow("new catalogue") << ProgramFolder::deliveredSchema();
         QTest::newRow("older catalogue, upgraded on opening") << olderSchema;
+        QTest::newRow("keys in the table, upgraded on opening") << keysInTheTableSchema;
     }
 
     void recordSetShowsTheCatalogueOrder() {
         QFETCH(QString, schema);
         writeNames(schema);
         Database database(m_path, CatalogueTable::shape());
-        QVERIFY(database.sortKeysOf(CatalogueTable::Name));
-        RecordSet set(database, QStringLiteral("SELECT * FROM Audio ORDER BY Audio.Artist, "
-                                               "Audio.Title"));
+        RecordSet set(database, SelectionText::of(QStringLiteral(
+                                    "SELECT * FROM Audio ORDER BY Audio.Artist, Audio.Title")));
         QCOMPARE(artistsShown(set), flat(namesInOrder));
+        QCOMPARE(schemaOf(m_path), currentSchema);
         // Backwards the same, as a walk from the last record shows it.
         QStringList backwards;
         for (set.MoveToLast(); !set.AtEnd(); set.MoveToPrevious())
@@ -242,21 +300,22 @@ private slots:
 
     // Rows written by the sqlite3 shell after the upgrade, knowing nothing of the sort keys,
     // take their place when the program opens the file again.
+    void rowsWrittenByTheShellTakeTheirPlace_data() {
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("as they are") << QByteArray();
+        // VACUUM renumbers the rows after the deleted one, behind the triggers' back.
+        QTest::newRow("then vacuumed") << QByteArray("VACUUM;\n");
+    }
+
     void rowsWrittenByTheShellTakeTheirPlace() {
-        const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-        QVERIFY2(!shell.isEmpty(), "the sqlite3 shell is not installed (scripts/test installs it)");
+        QFETCH(QByteArray, after);
         writeNames(olderSchema);
         artistsShown(m_path);
-        QProcess sqlite;
-        sqlite.start(shell, {m_path});
-        sqlite.write("INSERT INTO Audio (Artist, Title) VALUES ('édith PIAF', 'Title');\n"
-                     "UPDATE Audio SET Artist = 'Ærzte' WHERE Artist = 'Zappa';\n"
-                     "UPDATE Audio SET Category = 'Rock' WHERE Artist = 'Dvořák';\n"
-                     "DELETE FROM Audio WHERE Artist = 'Motörhead';\n");
-        sqlite.closeWriteChannel();
-        QVERIFY(sqlite.waitForFinished());
-        QCOMPARE(sqlite.exitCode(), 0);
-        QCOMPARE(sqlite.readAllStandardError(), QByteArray());
+        runShell(m_path, "INSERT INTO Audio VALUES ('édith PIAF', 'Title', NULL, 0, 0, 0);\n"
+                         "UPDATE Audio SET Artist = 'Ærzte' WHERE Artist = 'Zappa';\n"
+                         "UPDATE Audio SET Category = 'Rock' WHERE Artist = 'Dvořák';\n"
+                         "DELETE FROM Audio WHERE Artist = 'Motörhead';\n" +
+                             after);
 
         QStringList expected = flat(namesInOrder);
         expected.removeOne("Motörhead");
@@ -265,6 +324,33 @@ private slots:
         expected.insert(0, "Ærzte"); // æ sorts as a, before b
         QCOMPARE(artistsShown(m_path), expected);
         QCOMPARE(artistsShown(m_path, "Audio.Category = 'ROCK'"), QStringList{"Dvořák"});
+        QCOMPARE(artistsReported(m_path, QString()), expected);
+    }
+
+    // A catalogue another program wrote, which this user may not change: its keys are never
+    // made in the file, yet the window and the report show it in the program's order.
+    void readOnlyCatalogueShowsTheProgramOrder() {
+        QFile::remove(m_path);
+        Database::createCatalogue(m_path, ProgramFolder::deliveredSchema());
+        runShell(m_path, "INSERT INTO Audio VALUES ('Zed', 't', 'Rock', 1, 0, 0);\n"
+                         "INSERT INTO Audio VALUES ('Émile', 't', 'Rock', 1, 0, 0);\n"
+                         "INSERT INTO Audio VALUES ('abba', 't', 'Rock', 1, 0, 0);\n"
+                         "INSERT INTO Audio VALUES ('Bob', 't', 'Rock', 1, 0, 0);\n"
+                         "INSERT INTO Audio VALUES ('Cat', 't', 'Rock', 1, 0, 0);\n");
+        QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::ReadGroup));
+        QFile file(m_path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+
+        const QStringList all{"abba", "Bob", "Cat", "Émile", "Zed"};
+        QCOMPARE(artistsShown(m_path), all);
+        QCOMPARE(artistsShown(m_path, "Audio.Artist >= 'C'"), all.mid(2));
+        QCOMPARE(artistsReported(m_path, QString()), all);
+        QCOMPARE(artistsReported(m_path, "{Audio.Artist} >= 'C'"), all.mid(2));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner));
     }
 
     void anotherLanguageReordersTheCatalogue() {
@@ -282,7 +368,7 @@ private slots:
     // An upgrade that fails part way leaves the file as it was, and says why.
     void failedUpgradeChangesNothing() {
         writeNames(olderSchema);
-        execute(m_path, "CREATE VIEW AudioKeysStale AS SELECT 1 AS Record");
+        execute(m_path, "CREATE VIEW AudioOrder AS SELECT 1 AS Record");
         QFile file(m_path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray before = file.readAll();
@@ -291,8 +377,7 @@ private slots:
             Database database(m_path, CatalogueTable::shape());
             QFAIL("the upgrade succeeded");
         } catch (const DatabaseError& error) {
-            QVERIFY2(error.description().contains("AudioKeysStale"),
-                     qPrintable(error.description()));
+            QVERIFY2(error.description().contains("AudioOrder"), qPrintable(error.description()));
         }
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), before);

@@ -279,6 +279,7 @@ private slots:
         execute(catalogue(), "BEGIN;" + inserts.join(QString()) + "COMMIT;");
         settle(catalogue());
         execute(catalogue(), QStringLiteral("DELETE FROM Audio WHERE rowid % 3 = 0"));
+        settle(catalogue());
         m_records = CatalogueRows::read(catalogue(), ByContent);
         QCOMPARE(m_records.size(), 200);
     }

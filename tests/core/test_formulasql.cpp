@@ -11,6 +11,7 @@
 #include "selection/QueryBuilder.h"
 #include "state/ProgramState.h"
 #include "support/ProgramFolder.h"
+#include "support/SelectionText.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -76,8 +77,7 @@ class TestFormulaSql : public QObject {
     FormulaSql::Condition
     translated(const FormulaNode* root,
                FormulaSql::IndexUse use = FormulaSql::IndexUse::Allowed) const {
-        return FormulaSql::translate(root, m_fields, use,
-                                     m_database->sortKeysOf(CatalogueTable::Name));
+        return FormulaSql::translate(root, m_fields, TextOrderSql(CatalogueTable::shape()), use);
     }
 
     void insert(const QString& artist, const QString& title, const QVariant& category, bool cd,
@@ -88,14 +88,16 @@ class TestFormulaSql : public QObject {
                          "seed");
         add.bindAll({artist, title, category, cd, lp, cassette});
         add.step();
+        m_database->placeWrittenRows();
     }
 
     // The rows the SQL condition keeps.
     RowIds bySql(const FormulaSql::Condition& condition) const {
         SqlStatement query(
             m_database->handle(),
-            QStringLiteral("SELECT rowid FROM Audio%1 ORDER BY rowid")
-                .arg(condition.sql.isEmpty() ? QString() : " WHERE " + condition.sql),
+            QStringLiteral("SELECT r.rowid FROM %1%2 ORDER BY r.rowid")
+                .arg(TextOrderSql(CatalogueTable::shape()).joined(),
+                     condition.sql.isEmpty() ? QString() : " WHERE " + condition.sql),
             "by SQL");
         query.bindAll(condition.values);
         RowIds rows;
@@ -122,7 +124,7 @@ class TestFormulaSql : public QObject {
     }
 
     // The rows the record list shows for the record source.
-    RowIds byRecordSource(const QString& source) const {
+    RowIds byRecordSource(const Selection& source) const {
         RecordSet set(*m_database, source);
         RowIds rows;
         for (; !set.AtEnd(); set.MoveToNext())
@@ -210,6 +212,7 @@ private slots:
             QueryBuilder::mediaTexts(media & 1, media & 2, media & 4);
         state.MediaCriteria = mediaTexts.criteria;
         state.MediaFormula = mediaTexts.formula;
+        state.MediaCriteriaFields = mediaTexts.fields;
         if (category == "(other)") {
             state.CategoryCriteria = QueryBuilder::exclusionList(state.CategoryNames);
             state.CategoryCriteriaKind = ProgramState::CategoryKind::ExclusionList;
@@ -219,8 +222,7 @@ private slots:
         const QString text = ReportFormula::forSelectionCriteria(state);
         verifyAgrees(text);
         const Formula formula(text, CatalogueTable::Name, m_fields);
-        QCOMPARE(bySql(translated(formula.root())),
-                 byRecordSource(QueryBuilder::recordSource(state)));
+        QCOMPARE(bySql(translated(formula.root())), byRecordSource(QueryBuilder::selection(state)));
     }
 
     void randomFormulasAgree() {
@@ -324,11 +326,8 @@ private slots:
                               translated(formula.root()),
                               translated(formula.root(), FormulaSql::IndexUse::Avoided), key);
         const QString plan = queryPlan(rows.sql(), rows.boundValues());
-        // The keys' index gives the range and the order; only records of one artist and title
-        // are put in rowid order among themselves.
-        QVERIFY2(
-            plan.contains("SEARCH Audio USING INDEX " + CatalogueTable::shape().sortKeys.index),
-            qPrintable(plan));
+        // The order's entries give the range and the order.
+        QVERIFY2(plan.contains("SEARCH o USING PRIMARY KEY"), qPrintable(plan));
         QVERIFY2(!plan.contains("TEMP B-TREE FOR ORDER BY"), qPrintable(plan));
     }
 };

@@ -124,7 +124,15 @@ private slots:
         state.ArtistCriteria = artist;
         state.CategoryCriteria = category;
         state.CategoryCriteriaKind = kind;
+        // The exclusion list stands for the names it was made from.
+        state.CategoryNames = category == QueryBuilder::exclusionList(placeholderNames)
+                                  ? placeholderNames
+                                  : namesWithApostrophe;
         state.MediaCriteria = media;
+        for (const char* medium : {"CD", "LP", "Cassette"}) {
+            if (media.contains(QStringLiteral("Audio.%1 = True").arg(QLatin1String(medium))))
+                state.MediaCriteriaFields << QLatin1String(medium);
+        }
         // Neither the formula nor the dialog mode has a part in the query.
         state.MediaFormula = QStringLiteral("{Audio.CD} = True");
         state.CriteriaMode = CriteriaMode::Media;

@@ -29,7 +29,7 @@ public:
 
     void reopen() {
         m_set.reset();
-        m_set = std::make_unique<RecordSet>(m_database, QueryBuilder::AllRecords);
+        m_set = std::make_unique<RecordSet>(m_database, QueryBuilder::allRecords());
         ReloadBoundFields();
     }
     void type(const QString& newArtist, const QString& newTitle) {

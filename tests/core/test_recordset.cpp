@@ -2,9 +2,9 @@
 #include "platform/database/DatabaseError.h"
 #include "platform/database/KeysetQueries.h"
 #include "platform/database/RecordSet.h"
-#include "platform/database/RecordSource.h"
 #include "platform/database/TextOrder.h"
 #include "records/CatalogueTable.h"
+#include "support/SelectionText.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -158,7 +158,7 @@ private slots:
         fill(peer);
         const QList<qint64> expected = peer.rowids(reference);
         Database db(m_path, CatalogueTable::shape());
-        RecordSet set(db, source);
+        RecordSet set(db, SelectionText::of(source));
         QCOMPARE(set.AtEnd(), expected.isEmpty());
         QCOMPARE(walkForward(set), expected);
         QCOMPARE(walkBackward(set), expected);
@@ -175,7 +175,7 @@ private slots:
         const QList<qint64> expected =
             peer.rowids("SELECT rowid FROM Audio ORDER BY Artist, Title, rowid");
         Database db(m_path, CatalogueTable::shape());
-        RecordSet set(db, ordered);
+        RecordSet set(db, SelectionText::of(ordered));
         QCOMPARE(walkForward(set), expected);
         QCOMPARE(walkBackward(set), expected);
         set.MoveToFirst();
@@ -190,28 +190,28 @@ private slots:
     }
 
     void pagingUsesTheIndex() {
-        // Comparing text instead of the keys, or the criterion taking the index, makes SQLite
-        // sort or scan at every page.
+        // Comparing text instead of the keys, or the criterion taking the walk's bound, makes
+        // SQLite sort or scan at every page.
         QFETCH(QString, where);
-        const RecordSource source = RecordSource::parse("SELECT * FROM Audio " + where +
-                                                        "ORDER BY Audio.Artist, Audio.Title")
-                                        .throughSortKeys(CatalogueTable::shape().sortKeys);
-        const KeysetQueries queries(source, true);
+        const Selection selection = SelectionText::of("SELECT * FROM Audio " + where +
+                                                      "ORDER BY Audio.Artist, Audio.Title");
+        const KeysetQueries queries(selection, CatalogueTable::shape(),
+                                    CatalogueTable::shape().fields);
+        Database(m_path, CatalogueTable::shape()); // makes the order's table
         Peer peer(m_path);
+        const QVariantList key{QByteArray("M"), QByteArray("T"), 5};
         for (const KeysetQueries::Query& query :
-             {queries.first(8), queries.last(8), queries.after({"M", "T", 5}, 8),
-              queries.before({"M", "T", 5}, 8)}) {
+             {queries.first(8), queries.last(8), queries.after(key, 8), queries.before(key, 8)}) {
             const QString plan = peer.plan(query.sql, query.values).join(" | ");
-            QVERIFY2(plan.contains("USING INDEX AudioInOrder"), qPrintable(plan));
-            // Only rows equal on artist and title are put in rowid order, a few at a time.
-            QVERIFY2(!plan.contains("TEMP B-TREE FOR ORDER BY"), qPrintable(plan));
+            QVERIFY2(plan.startsWith("SCAN o") || plan.startsWith("SEARCH o"), qPrintable(plan));
+            QVERIFY2(!plan.contains("TEMP B-TREE"), qPrintable(plan));
+            QVERIFY2(!plan.contains("SCAN r"), qPrintable(plan));
         }
         if (!where.isEmpty()) {
-            const QString plan = peer.plan(queries.after({"M", "T", "R", 0, 0, 0, 5}, 8).sql,
-                                           {"M", "T", "R", 0, 0, 0, 5, 8})
-                                     .join(" ");
+            const KeysetQueries::Query after = queries.after(key, 8);
+            const QString plan = peer.plan(after.sql, after.values).join(" ");
             // The walk starts at the key, not at the criterion's 'M'.
-            QVERIFY2(plan.contains("(ArtistKey,TitleKey)>(?,?)"), qPrintable(plan));
+            QVERIFY2(plan.contains("(ArtistKey,TitleKey,Record)>(?,?,?)"), qPrintable(plan));
         }
     }
 
@@ -219,7 +219,7 @@ private slots:
         Peer peer(m_path);
         fill(peer);
         Database db(m_path, CatalogueTable::shape());
-        RecordSet set(db, ordered);
+        RecordSet set(db, SelectionText::of(ordered));
         for (int i = 0; i < 100; ++i)
             set.MoveToNext();
         const qint64 mark = set.Bookmark();
@@ -237,7 +237,7 @@ private slots:
 
     void addsInsideATransaction() {
         Database db(m_path, CatalogueTable::shape());
-        RecordSet set(db, ordered);
+        RecordSet set(db, SelectionText::of(ordered));
         QVERIFY(set.AtEnd());
         QVERIFY(set.CanUpdate());
         db.BeginTransaction();
@@ -267,7 +267,7 @@ private slots:
         peer.exec("INSERT INTO Audio (Artist, Title, Category) VALUES ('A', '1', 'Rock'), ('B', "
                   "'2', 'Jazz'), ('C', '3', 'Pop')");
         Database db(m_path, CatalogueTable::shape());
-        RecordSet set(db, ordered);
+        RecordSet set(db, SelectionText::of(ordered));
         set.MoveToNext();
         set.BeginEditRecord();
         set.SetFieldValue("Category", "Blues");
@@ -294,7 +294,7 @@ private slots:
         Peer peer(m_path);
         peer.exec("INSERT INTO Audio (Artist) VALUES ('A'), ('B')");
         Database db(m_path, CatalogueTable::shape());
-        RecordSet set(db, ordered);
+        RecordSet set(db, SelectionText::of(ordered));
         set.MoveToPrevious();
         QVERIFY(set.AtEnd());
         set.MoveToNext();
@@ -347,21 +347,16 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DatabaseError, Database(other, CatalogueTable::shape()));
     }
 
-    void refusesUnsupportedRecordSources_data() {
+    void refusesUnknownFieldsAndTables_data() {
         QTest::addColumn<QString>("source");
-        QTest::newRow("columns") << "SELECT Artist FROM Audio";
-        QTest::newRow("descending") << "SELECT * FROM Audio ORDER BY Artist DESC";
-        QTest::newRow("statement") << "DELETE FROM Audio";
-        QTest::newRow("open quote") << "SELECT * FROM Audio WHERE Artist = 'x";
-        QTest::newRow("trailing") << "SELECT * FROM Audio ORDER BY Artist LIMIT 3";
-        QTest::newRow("unknown column") << "SELECT * FROM Audio WHERE Colour = 'red'";
+        QTest::newRow("unknown column") << "SELECT * FROM Audio WHERE Audio.Colour = 'red'";
         QTest::newRow("unknown table") << "Songs";
     }
 
-    void refusesUnsupportedRecordSources() {
+    void refusesUnknownFieldsAndTables() {
         QFETCH(QString, source);
         Database db(m_path, CatalogueTable::shape());
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, RecordSet(db, source));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, RecordSet(db, SelectionText::of(source)));
     }
 
     void compactsIntoANewFile() {
@@ -401,11 +396,12 @@ private slots:
         QFETCH(QVariant, secondValue);
         QFETCH(QStringList, keptElsewhere);
         Peer peer(m_path);
-        peer.exec("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('Blur', 'Parklife', 'Rock', 1, 0, 0)");
+        peer.exec("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('Blur', "
+                  "'Parklife', 'Rock', 1, 0, 0)");
         Database firstDb(m_path, CatalogueTable::shape());
         Database secondDb(m_path, CatalogueTable::shape());
-        RecordSet first(firstDb, ordered);
-        RecordSet second(secondDb, ordered);
+        RecordSet first(firstDb, SelectionText::of(ordered));
+        RecordSet second(secondDb, SelectionText::of(ordered));
 
         first.BeginEditRecord();
         first.SetFieldValue(firstField, firstValue);
@@ -427,9 +423,10 @@ private slots:
     // other copy stored; saving again then writes this copy's value.
     void refusesToWriteOverAnotherCopysChange() {
         Peer peer(m_path);
-        peer.exec("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('Blur', 'Parklife', 'Rock', 1, 0, 0)");
+        peer.exec("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('Blur', "
+                  "'Parklife', 'Rock', 1, 0, 0)");
         Database db(m_path, CatalogueTable::shape());
-        RecordSet set(db, ordered);
+        RecordSet set(db, SelectionText::of(ordered));
         peer.exec("UPDATE Audio SET Title = 'Parklife (Remastered)', LP = 1");
         set.BeginEditRecord();
         set.SetFieldValue("Title", "Parklife!");
@@ -454,9 +451,10 @@ private slots:
     // what to do.
     void savingARowDeletedElsewhereSaysWhatToDo() {
         Peer peer(m_path);
-        peer.exec("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('Blur', 'Parklife', 'Rock', 1, 0, 0)");
+        peer.exec("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('Blur', "
+                  "'Parklife', 'Rock', 1, 0, 0)");
         Database db(m_path, CatalogueTable::shape());
-        RecordSet set(db, ordered);
+        RecordSet set(db, SelectionText::of(ordered));
         peer.exec("DELETE FROM Audio");
         set.BeginEditRecord();
         set.SetFieldValue("Title", "Parklife!");
@@ -475,7 +473,7 @@ private slots:
         Peer peer(m_path);
         peer.exec("INSERT INTO Audio (Artist, Title) VALUES ('Blur', 'Parklife')");
         Database db(m_path, CatalogueTable::shape());
-        RecordSet set(db, ordered);
+        RecordSet set(db, SelectionText::of(ordered));
         set.BeginEditRecord();
         set.SetFieldValue("Category", QString());
         set.SetFieldValue("Artist", "Blur");
@@ -498,7 +496,7 @@ private slots:
         Database db(m_path, CatalogueTable::shape());
         chmod(path.constData(), folder ? 0755 : 0644);
         QVERIFY(db.isReadOnly());
-        QVERIFY(!RecordSet(db, ordered).CanUpdate());
+        QVERIFY(!RecordSet(db, SelectionText::of(ordered)).CanUpdate());
         QVERIFY(!Database(m_path, CatalogueTable::shape()).isReadOnly());
     }
 };

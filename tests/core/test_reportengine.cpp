@@ -14,6 +14,7 @@
 #include "support/AudioFormulaFields.h"
 #include "support/OpenDescriptors.h"
 #include "support/ProgramFolder.h"
+#include "support/SelectionText.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,9 +58,11 @@ void addRow(const ProgramFolder& folder, const QString& artist, const QString& t
 // The records the record list shows for the condition, in its order.
 QStringList listed(const ProgramFolder& folder, const QString& where) {
     Database database(folder.catalogue(), CatalogueTable::shape());
-    RecordSet set(database,
-                  QStringLiteral("SELECT * FROM Audio %1 ORDER BY Audio.Artist, Audio.Title")
-                      .arg(where.isEmpty() ? QString() : QStringLiteral("WHERE ") + where));
+    RecordSet set(database, SelectionText::of(
+                                QStringLiteral("SELECT * FROM Audio %1ORDER BY Audio.Artist, "
+                                               "Audio.Title")
+                                    .arg(where.isEmpty() ? QString()
+                                                         : QStringLiteral("WHERE ") + where + u' ')));
     QStringList rows;
     for (; !set.AtEnd(); set.MoveToNext())
         rows << set.FieldValue(QStringLiteral("Artist")).toString() + u'|' +

@@ -8,6 +8,7 @@
 #include "records/CatalogueTable.h"
 #include "support/CatalogueRows.h"
 #include "support/ProgramFolder.h"
+#include "support/SelectionText.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -236,9 +237,9 @@ private slots:
         QCOMPARE(rowsOf(folder), before + QList<QStringList>{row("Good", "Row", "Jazz", 1, 0, 0)});
     }
 
-    // An import into a catalogue no larger than the file builds the order's index afresh at the
-    // end; whatever the import's outcome, the catalogue keeps that index as it was, whole.
-    void keepsTheIndexOfTheOrder_data() {
+    // Whatever the import's outcome, the catalogue keeps its schema, the order table and its
+    // triggers included, as it was, whole.
+    void keepsTheOrderTable_data() {
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QByteArray>("rows");
         QTest::newRow("added") << QStringList() << QByteArray("New,Row,Jazz,1,0,0\r\n");
@@ -250,7 +251,7 @@ private slots:
         QTest::newRow("rejected") << QStringList() << QByteArray("New,Row,Jazz,maybe,0,0\r\n");
     }
 
-    void keepsTheIndexOfTheOrder() {
+    void keepsTheOrderTable() {
         QFETCH(QStringList, options);
         QFETCH(QByteArray, rows);
         ProgramFolder folder;
@@ -275,7 +276,7 @@ private slots:
         // The first opening for writing settles the keys' tables.
         tool(folder, {"import", folder.write("settle.csv", plain({}))});
         const QStringList before = schemaAndCheck();
-        QVERIFY(before.at(0).contains(QStringLiteral("AudioInOrder")));
+        QVERIFY(before.at(0).contains(QStringLiteral("AudioOrder")));
         QCOMPARE(before.at(1), QStringLiteral("ok"));
         tool(folder,
              QStringList{"import"} + options + QStringList{folder.write("in.csv", plain(rows))});
@@ -558,12 +559,12 @@ private slots:
         folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
                        "('Kept', 'Record', 'Rock', 1, 0, 0)");
         Database program(folder.catalogue(), CatalogueTable::shape());
-        auto shown = std::make_unique<RecordSet>(program, MainWindowOrder);
+        auto shown = std::make_unique<RecordSet>(program, SelectionText::of(MainWindowOrder));
         QCOMPARE(shown->FieldValue(CatalogueTable::Artist).toString(), QStringLiteral("Kept"));
         const Outcome outcome =
             tool(folder, {"import", folder.write("in.csv", plain("ABBA,Arrival,Rock,1,0,0\r\n"))});
         QCOMPARE(outcome.status, 0);
-        shown = std::make_unique<RecordSet>(program, MainWindowOrder);
+        shown = std::make_unique<RecordSet>(program, SelectionText::of(MainWindowOrder));
         QCOMPARE(shown->FieldValue(CatalogueTable::Artist).toString(), QStringLiteral("ABBA"));
     }
 

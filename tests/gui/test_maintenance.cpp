@@ -12,6 +12,7 @@
 #include "support/MenuItems.h"
 #include "support/ProgramFolder.h"
 #include "support/ScriptedPrompts.h"
+#include "support/SelectionText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -323,7 +324,7 @@ private slots:
     void refreshReadsTheSelectionAgain() {
         const QString selection = "SELECT * FROM Audio WHERE Audio.Artist >= 'M'" + ordered;
         m_state->ArtistCriteria = QStringLiteral("M");
-        mainWindow().Data1()->setRecordSource(selection);
+        mainWindow().Data1()->setRecordSource(SelectionText::of(selection));
         mainWindow().Data1()->ReopenRecordSet();
         m_folder->addRecord("Max Roach", "Deeds, Not Words", "Jazz", true, false, false);
         m_folder->addRecord("Björk", "Post", "Rock", true, false, false);

@@ -14,6 +14,7 @@
 #include "state/ProgramState.h"
 #include "support/ProgramUnderTest.h"
 #include "support/ScriptedPrompts.h"
+#include "support/SelectionText.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -325,7 +326,7 @@ private slots:
         QCOMPARE(f.Text1()->text(), QStringLiteral("ABBA"));
         f.Data1()->CloseRecordSet();
         Database check(m_program->folder.catalogue(), CatalogueTable::shape());
-        RecordSet set(check, "Audio");
+        RecordSet set(check, SelectionText::of("Audio"));
         QCOMPARE(set.FieldValue("Artist").toString(), QStringLiteral("ABBA"));
         QCOMPARE(set.FieldValue("Title").toString(), QStringLiteral("Arrival"));
     }
@@ -340,7 +341,7 @@ private slots:
         QTest::keyClicks(f.Text2(), "Parklife (Remastered)");
         f.Data1()->CloseRecordSet(); // as Refresh, a new selection, compaction and Exit do
         Database check(m_program->folder.catalogue(), CatalogueTable::shape());
-        RecordSet set(check, "Audio");
+        RecordSet set(check, SelectionText::of("Audio"));
         QCOMPARE(set.FieldValue("Title").toString(), QStringLiteral("Parklife (Remastered)"));
     }
 

@@ -336,7 +336,7 @@ private slots:
         QCOMPARE(m_program->prompts.shown().size(), 1);
         QCOMPARE(m_program->state.ArtistCriteria, QString());
         verifyTicks(false, false, false);
-        QCOMPARE(m_program->state.RecordSourceSql, QueryBuilder::AllRecords);
+        QCOMPARE(m_program->state.RecordSourceSql, QueryBuilder::allRecords().text());
         verifyShows(QString());
     }
 
@@ -527,7 +527,7 @@ private slots:
         verifyShows("WHERE Artist >= 'M'");
         click("MnuByArtist");
         verifyTicks(false, false, false);
-        QCOMPARE(m_program->state.RecordSourceSql, QueryBuilder::AllRecords);
+        QCOMPARE(m_program->state.RecordSourceSql, QueryBuilder::allRecords().text());
         verifyShows(QString());
         QCOMPARE(m_program->prompts.shown().size(), 1);
     }
@@ -663,7 +663,7 @@ private slots:
         verifyTicks(false, false, false);
         QCOMPARE(m_program->state.ArtistCriteria, QString());
         QCOMPARE(m_program->state.CategoryCriteria, QString());
-        QCOMPARE(m_program->state.RecordSourceSql, QueryBuilder::AllRecords);
+        QCOMPARE(m_program->state.RecordSourceSql, QueryBuilder::allRecords().text());
     }
 
     // The marks follow the dialog as soon as it has closed, whether or not the window system

@@ -2,7 +2,6 @@
 
 #include "platform/database/Database.h"
 #include "platform/database/KeysetQueries.h"
-#include "platform/database/RecordSource.h"
 #include "platform/database/SqlStatement.h"
 #include "records/CatalogueTable.h"
 
@@ -24,18 +23,12 @@ CataloguePages::CataloguePages(Database& database)
 
 void CataloguePages::forEach(const std::function<void(const Row&)>& row,
                              const std::function<void()>& pageRead) {
-    // In the main window's order: through the sort keys where they are up to date.
-    RecordSource source = RecordSource::parse(
-        QStringLiteral("SELECT * FROM %1 ORDER BY %2, %3")
-            .arg(CatalogueTable::Name, CatalogueTable::Artist, CatalogueTable::Title));
-    if (const SortKeyShape* keys = m_database.sortKeysOf(CatalogueTable::Name))
-        source = source.throughSortKeys(*keys);
-    const bool notNull = m_database.isNotNull(CatalogueTable::Name, CatalogueTable::Artist) &&
-                         m_database.isNotNull(CatalogueTable::Name, CatalogueTable::Title);
+    // In the main window's order.
     const QStringList fields = {CatalogueTable::Artist,   CatalogueTable::Title,
                                 CatalogueTable::Category, CatalogueTable::CD,
                                 CatalogueTable::LP,       CatalogueTable::Cassette};
-    const KeysetQueries queries(source, notNull, fields.join(QStringLiteral(", ")));
+    const Selection all{CatalogueTable::Name, {}, {CatalogueTable::Artist, CatalogueTable::Title}};
+    const KeysetQueries queries(all, m_database.orderedShape(), fields);
     KeysetQueries::Query query = queries.first(PageSize);
     for (;;) {
         QVariantList lastKey;

@@ -2,28 +2,20 @@
 
 #include "platform/database/Database.h"
 #include "platform/database/SqlStatement.h"
-#include "platform/database/TextOrder.h"
 #include "records/CatalogueTable.h"
 
 namespace {
 
-// The group of a record is the first record equal to it in the program's text order: through
-// the sort keys where they are up to date, else by the order's collation. %2 and %3 compare
-// artist and title, and also end the selected columns, as the key to go on after.
+// The group of a record is the first record equal to it in the program's text order: equal
+// sort keys. The entries are in key order, so each group's entries stand side by side.
 const QString Select = QStringLiteral(
-    "SELECT a.Artist, a.Title, a.Category, a.CD, a.LP, a.Cassette, a.rowid, "
-    "(SELECT min(b.rowid) FROM Audio AS b WHERE b.%2 = a.%2 AND b.%3 = a.%3), a.%2, a.%3 "
-    "FROM Audio AS a WHERE %1 EXISTS (SELECT 1 FROM Audio AS b WHERE b.%2 = a.%2 AND "
-    "b.%3 = a.%3 AND b.rowid <> a.rowid) ORDER BY a.%2, a.%3, a.rowid LIMIT ?");
-const QString AfterKey = QStringLiteral("(a.%1, a.%2, a.rowid) > (?, ?, ?) AND");
-
-// The compared expression of a text field: its sort key, or the field in the text order.
-QString compared(const SortKeyShape* keys, const QString& field) {
-    const QString key = keys ? keys->keyOf(field) : QString();
-    return key.isEmpty() ? SqlStatement::quotedName(field) + QStringLiteral(" COLLATE ") +
-                               QLatin1String(TextOrder::SqlName)
-                         : SqlStatement::quotedName(key);
-}
+    "SELECT r.Artist, r.Title, r.Category, r.CD, r.LP, r.Cassette, o.Record, "
+    "(SELECT min(b.Record) FROM AudioOrder AS b WHERE b.ArtistKey = o.ArtistKey AND "
+    "b.TitleKey = o.TitleKey), o.ArtistKey, o.TitleKey FROM AudioOrder AS o CROSS JOIN Audio AS r "
+    "ON r.rowid = o.Record WHERE %1 EXISTS (SELECT 1 FROM AudioOrder AS b WHERE "
+    "b.ArtistKey = o.ArtistKey AND b.TitleKey = o.TitleKey AND b.Record <> o.Record) "
+    "ORDER BY o.ArtistKey, o.TitleKey, o.Record LIMIT ?");
+const QString AfterKey = QStringLiteral("(o.ArtistKey, o.TitleKey, o.Record) > (?, ?, ?) AND");
 
 struct Row {
     CatalogueRecord record;
@@ -47,16 +39,13 @@ qint64 DuplicateFinder::forEach(const std::function<void(const Group&)>& found) 
         }
         current.clear();
     };
-    const SortKeyShape* keys = m_database.sortKeysOf(CatalogueTable::Name);
-    const QString artist = compared(keys, CatalogueTable::Artist);
-    const QString title = compared(keys, CatalogueTable::Title);
+    m_database.orderedShape();
     QVariantList key;
     std::vector<Row> rows;
     for (;;) {
         rows.clear();
         {
-            const QString after = key.isEmpty() ? QString() : AfterKey.arg(artist, title);
-            SqlStatement page(m_database.handle(), Select.arg(after, artist, title),
+            SqlStatement page(m_database.handle(), Select.arg(key.isEmpty() ? QString() : AfterKey),
                               QStringLiteral("The catalogue could not be read"));
             page.bindAll(QVariantList(key) << PageSize);
             while (page.step()) {

@@ -3,6 +3,7 @@
 #include "platform/database/Database.h"
 #include "platform/database/SqlStatement.h"
 #include "platform/database/TextOrder.h"
+#include "platform/database/TextOrderSql.h"
 #include "records/CatalogueTable.h"
 
 #include <sqlite3.h>
@@ -11,24 +12,20 @@ namespace {
 
 const QString Insert = QStringLiteral(
     "INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES (?, ?, ?, ?, ?, ?)");
-// With the sort keys up to date each row gets its keys as it is written, so that it takes its
-// place in the order at once and the lookup finds it.
-const QString InsertWithKeys =
-    QStringLiteral("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette, %1, %2, %3) "
-                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-// A duplicate is what the program's text order takes for one: equal sort keys, or equal texts
-// by the order's collation where the keys are not up to date. The lookup is a statement of its
-// own: an INSERT ... SELECT that reads its own table makes SQLite stage each row in a temporary
-// table first, a fifth of an import's time.
-const QString LookupByKeys = QStringLiteral("SELECT 1 FROM Audio WHERE %1 = ? AND %2 = ? LIMIT 1");
-const QString LookupByTexts = QStringLiteral("SELECT 1 FROM Audio WHERE Artist = ? COLLATE %1 AND "
-                                             "Title = ? COLLATE %1 LIMIT 1");
-const QString KeysInCatalogue = QStringLiteral("SELECT %1, %2 FROM Audio");
+// A row of a small file gets its entry in the order as it is written, so that it takes its
+// place at once and the lookup finds it.
+const QString InsertEntry =
+    QStringLiteral("INSERT INTO AudioOrder (ArtistKey, TitleKey, Record, CategoryKey, CD, LP, "
+                   "Cassette) VALUES (?, ?, ?, ?, ?, ?, ?)");
+// A duplicate is what the program's text order takes for one: equal sort keys. The lookup is a
+// statement of its own: an INSERT ... SELECT that reads its own table makes SQLite stage each
+// row in a temporary table first, a fifth of an import's time.
+const QString Lookup =
+    QStringLiteral("SELECT 1 FROM AudioOrder WHERE ArtistKey = ? AND TitleKey = ? LIMIT 1");
+const QString KeysInCatalogue = QStringLiteral("SELECT ArtistKey, TitleKey FROM AudioOrder");
 const QString RowsUpTo = QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM Audio LIMIT ?)");
-const QString IndexSql = QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'index' AND "
-                                        "name = ? COLLATE NOCASE AND sql IS NOT NULL");
 
-// The rows written without a lookup that may be duplicates, with their report notes.
+// The rows of a large file written without a lookup that may be duplicates, with their notes.
 const QString Candidates = QStringLiteral(
     "CREATE TEMP TABLE ImportCandidates (Record INTEGER PRIMARY KEY, Line INTEGER, Note TEXT)");
 const QString AddCandidate =
@@ -36,40 +33,24 @@ const QString AddCandidate =
 // A candidate is a duplicate when an earlier row has its keys: the first of equal rows stays.
 const QString RemoveDuplicates = QStringLiteral(
     "DELETE FROM Audio WHERE rowid IN (SELECT Record FROM temp.ImportCandidates) AND EXISTS "
-    "(SELECT 1 FROM Audio AS Earlier WHERE Earlier.%1 = Audio.%1 AND Earlier.%2 = Audio.%2 AND "
-    "Earlier.rowid < Audio.rowid)");
+    "(SELECT 1 FROM AudioOrder AS Earlier WHERE Earlier.ArtistKey = %1 AND Earlier.TitleKey = "
+    "%2 AND Earlier.Record < Audio.rowid)");
 const QString KeptNotes = QStringLiteral(
     "SELECT Line, Note FROM temp.ImportCandidates WHERE Note IS NOT NULL AND EXISTS (SELECT 1 "
     "FROM Audio WHERE Audio.rowid = Record) ORDER BY Line");
 
 const QString InsertFailed = QStringLiteral("A record could not be added");
 const QString LookupFailed = QStringLiteral("The catalogue could not be searched for duplicates");
-const QString IndexFailed = QStringLiteral("The catalogue's order could not be brought up to date");
 
 // Reading the keys already in the catalogue into the filter costs about a tenth of looking up
 // as many rows, so it pays while the file holds at least a tenth as many rows.
 constexpr qint64 CatalogueRowsPerFileRow = 10;
 
-QString keyColumn(const SortKeyShape& keys, const QString& field) {
-    return SqlStatement::quotedName(keys.keyOf(field));
-}
-
-QString insertSql(const SortKeyShape* keys) {
-    if (!keys)
-        return Insert;
-    return InsertWithKeys.arg(keyColumn(*keys, CatalogueTable::Artist),
-                              keyColumn(*keys, CatalogueTable::Title),
-                              keyColumn(*keys, CatalogueTable::Category));
-}
-
-QString keyPairSql(const QString& sql, const SortKeyShape& keys) {
-    return sql.arg(keyColumn(keys, CatalogueTable::Artist), keyColumn(keys, CatalogueTable::Title));
-}
-
-// The sort key of a text, made once per distinct text; a null text has the null key (NULL).
-QByteArray keyOf(TextMemo<QByteArray>& memo, const QString& text) {
+// The sort key of a text, made once per distinct text; a null text has the null key, or in an
+// ordered key the empty one.
+QByteArray keyOf(TextMemo<QByteArray>& memo, const QString& text, bool ordered) {
     if (text.isNull())
-        return {};
+        return ordered ? QByteArray("") : QByteArray();
     return memo.of(text, [&] { return TextOrder::sortKey(text); });
 }
 
@@ -78,27 +59,22 @@ QByteArray keyOf(TextMemo<QByteArray>& memo, const QString& text) {
 RecordInserter::RecordInserter(Database& database, bool lookForDuplicates, qint64 expectedRows,
                                RowNote note)
     : m_database(database)
-    , m_byKeys(database.sortKeysOf(CatalogueTable::Name) != nullptr)
     , m_note(std::move(note))
-    , m_insert(database.handle(), insertSql(database.sortKeysOf(CatalogueTable::Name)),
-               InsertFailed) {
-    const SortKeyShape* keys = database.sortKeysOf(CatalogueTable::Name);
-    const bool largeFile = keys && catalogueRows(expectedRows + 1) <= expectedRows;
-    if (lookForDuplicates && keys)
-        fillFilter(expectedRows);
-    if (largeFile)
-        leaveOutIndex();
+    , m_insert(database.handle(), Insert, InsertFailed) {
+    // The statements name the order table, which must be the file's own and up to date.
+    database.orderedShape();
+    m_entriesAtEnd = catalogueRows(expectedRows + 1) <= expectedRows;
+    if (!m_entriesAtEnd)
+        m_insertEntry.emplace(database.handle(), InsertEntry, InsertFailed);
     if (!lookForDuplicates)
         return;
-    if (!m_indexSql.isEmpty()) {
+    fillFilter(expectedRows);
+    if (m_entriesAtEnd) {
         m_database.execute(Candidates, LookupFailed);
         m_candidates.emplace(database.handle(), AddCandidate, LookupFailed);
         return;
     }
-    m_lookup.emplace(database.handle(),
-                     keys ? keyPairSql(LookupByKeys, *keys)
-                          : LookupByTexts.arg(QLatin1String(TextOrder::SqlName)),
-                     LookupFailed);
+    m_lookup.emplace(database.handle(), Lookup, LookupFailed);
 }
 
 RecordInserter::~RecordInserter() = default;
@@ -114,9 +90,7 @@ qint64 RecordInserter::catalogueRows(qint64 atMost) const {
 void RecordInserter::fillFilter(qint64 expectedRows) {
     m_filter = std::make_unique<KeyFilter>();
     const qint64 limit = expectedRows * CatalogueRowsPerFileRow;
-    SqlStatement scan(m_database.handle(),
-                      keyPairSql(KeysInCatalogue, *m_database.sortKeysOf(CatalogueTable::Name)),
-                      LookupFailed);
+    SqlStatement scan(m_database.handle(), KeysInCatalogue, LookupFailed);
     for (qint64 rows = 0; scan.step(); ++rows) {
         if (rows == limit) {
             m_filter.reset();
@@ -126,33 +100,13 @@ void RecordInserter::fillFilter(qint64 expectedRows) {
     }
 }
 
-// Dropped inside the import's transaction, so a failed import leaves the index as it was.
-void RecordInserter::leaveOutIndex() {
-    const QString index = m_database.sortKeysOf(CatalogueTable::Name)->index;
-    SqlStatement find(m_database.handle(), IndexSql, IndexFailed);
-    find.bindText(1, index);
-    if (!find.step())
-        return;
-    m_indexSql = find.value(0).toString();
-    find.reset();
-    m_database.execute(QStringLiteral("DROP INDEX %1").arg(SqlStatement::quotedName(index)),
-                       IndexFailed);
-}
-
 void RecordInserter::makeKeys(const CatalogueRecord& record) {
-    if (!m_byKeys)
-        return;
-    m_artistKey = keyOf(m_artists, record.artist);
-    m_titleKey = keyOf(m_titles, record.title);
-    m_categoryKey = keyOf(m_categories, record.category);
+    m_artistKey = keyOf(m_artists, record.artist, true);
+    m_titleKey = keyOf(m_titles, record.title, true);
+    m_categoryKey = keyOf(m_categories, record.category, false);
 }
 
-bool RecordInserter::isPresent(const CatalogueRecord& record) {
-    if (!m_byKeys) {
-        m_lookup->bindText(1, record.artist);
-        m_lookup->bindText(2, record.title);
-        return m_lookup->runOnce();
-    }
+bool RecordInserter::isPresent() {
     if (m_filter && !m_filter->mayHold(m_artistKey, m_titleKey))
         return false;
     m_lookup->bindBlob(1, m_artistKey);
@@ -167,12 +121,17 @@ void RecordInserter::insert(const CatalogueRecord& record) {
     m_insert.bindInt64(4, record.cd);
     m_insert.bindInt64(5, record.lp);
     m_insert.bindInt64(6, record.cassette);
-    if (m_byKeys) {
-        m_insert.bindBlob(7, m_artistKey);
-        m_insert.bindBlob(8, m_titleKey);
-        m_insert.bindBlob(9, m_categoryKey);
-    }
     m_insert.runOnce();
+    if (!m_insertEntry)
+        return;
+    m_insertEntry->bindBlob(1, m_artistKey);
+    m_insertEntry->bindBlob(2, m_titleKey);
+    m_insertEntry->bindInt64(3, sqlite3_last_insert_rowid(m_database.handle()));
+    m_insertEntry->bindBlob(4, m_categoryKey);
+    m_insertEntry->bindInt64(5, record.cd);
+    m_insertEntry->bindInt64(6, record.lp);
+    m_insertEntry->bindInt64(7, record.cassette);
+    m_insertEntry->runOnce();
 }
 
 void RecordInserter::noteCandidate(qint64 line, const QString& note) {
@@ -187,7 +146,7 @@ void RecordInserter::noteCandidate(qint64 line, const QString& note) {
 
 bool RecordInserter::add(const CatalogueRecord& record, qint64 line, const QString& note) {
     makeKeys(record);
-    if (m_lookup && isPresent(record))
+    if (m_lookup && isPresent())
         return false;
     const bool candidate =
         m_candidates && (!m_filter || m_filter->mayHold(m_artistKey, m_titleKey));
@@ -202,8 +161,10 @@ bool RecordInserter::add(const CatalogueRecord& record, qint64 line, const QStri
 }
 
 qint64 RecordInserter::removeLateDuplicates() {
-    const SortKeyShape& keys = *m_database.sortKeysOf(CatalogueTable::Name);
-    m_database.execute(keyPairSql(RemoveDuplicates, keys), LookupFailed);
+    m_database.execute(
+        RemoveDuplicates.arg(TextOrderSql::orderedKeyOf(QStringLiteral("Audio.Artist")),
+                             TextOrderSql::orderedKeyOf(QStringLiteral("Audio.Title"))),
+        LookupFailed);
     const qint64 removed = sqlite3_changes64(m_database.handle());
     {
         SqlStatement notes(m_database.handle(), KeptNotes, LookupFailed);
@@ -212,13 +173,19 @@ qint64 RecordInserter::removeLateDuplicates() {
     }
     m_candidates.reset();
     m_database.execute(QStringLiteral("DROP TABLE temp.ImportCandidates"), LookupFailed);
+    // The entries of the duplicates go with them.
+    if (removed > 0)
+        m_database.placeWrittenRows();
     return removed;
 }
 
+// A large file's entries are made at the end, all at once and in their order, which costs a
+// fraction of placing a million rows one by one.
 qint64 RecordInserter::finish() {
-    if (m_indexSql.isEmpty())
+    if (!m_entriesAtEnd) {
+        m_database.notePlaced();
         return 0;
-    m_database.execute(m_indexSql, IndexFailed);
-    m_indexSql.clear();
+    }
+    m_database.placeWrittenRows();
     return m_candidates ? removeLateDuplicates() : 0;
 }

@@ -15,11 +15,11 @@ class Database;
 // sort keys made once, and leaves out a record whose Artist and Title are already there as the
 // program's text order compares them (the rows added before it included).
 //
-// A file as large as the catalogue or larger is written without the keys' index, which is
-// built again at the end: adding to it row by row at a million places costs more than the
-// whole rest of the import. Duplicates are then settled at the end too: the rows that the
-// key filter cannot clear are noted as they come and removed after the index is built, when
-// an earlier row has their keys.
+// A file as large as the catalogue or larger is written without the rows' entries in the order,
+// which are made at the end: adding to it row by row at a million places costs more than the
+// whole rest of the import. Duplicates are then settled at the end too: the rows that the key
+// filter cannot clear are noted as they come and removed once the entries are made, when an
+// earlier row has their keys.
 class RecordInserter {
 public:
     using RowNote = std::function<void(qint64 line, const QString& text)>;
@@ -31,25 +31,24 @@ public:
     // Adds the record, with the report's note for it, unless it is known for a duplicate at
     // once: false then.
     bool add(const CatalogueRecord& record, qint64 line, const QString& note);
-    // Ends the writing: builds the index again where it was left out and removes the duplicates
-    // found late, telling how many.
+    // Ends the writing: makes the entries where they were left for the end and removes the
+    // duplicates found late, telling how many.
     qint64 finish();
 
 private:
     qint64 catalogueRows(qint64 atMost) const;
     void fillFilter(qint64 expectedRows);
-    void leaveOutIndex();
     void makeKeys(const CatalogueRecord& record);
-    bool isPresent(const CatalogueRecord& record);
+    bool isPresent();
     void insert(const CatalogueRecord& record);
     void noteCandidate(qint64 line, const QString& note);
     qint64 removeLateDuplicates();
 
     Database& m_database;
-    bool m_byKeys;
     RowNote m_note;
-    QString m_indexSql; // the keys' index left out until finish, or empty
+    bool m_entriesAtEnd = false;
     SqlStatement m_insert;
+    std::optional<SqlStatement> m_insertEntry;
     std::optional<SqlStatement> m_lookup;
     std::optional<SqlStatement> m_candidates;
     std::unique_ptr<KeyFilter> m_filter;

@@ -1,13 +1,13 @@
 #include "platform/database/Database.h"
 
 #include "platform/database/DatabaseError.h"
+#include "platform/database/OrderUpkeep.h"
 #include "platform/database/SqlStatement.h"
 #include "platform/database/TextOrder.h"
 #include "platform/database/WriterLock.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringList>
 #include <QUrl>
 #include <algorithm>
 #include <cerrno>
@@ -119,15 +119,6 @@ std::optional<qint64> dataVersionOf(sqlite3* db) {
     return version;
 }
 
-void executeOn(sqlite3* db, const QString& sql, const QString& context) {
-    char* message = nullptr;
-    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message);
-    if (rc != SQLITE_OK) {
-        const DatabaseError error = DatabaseError::fromSqlite(rc, message, context);
-        sqlite3_free(message);
-        throw error;
-    }
-}
 
 } // namespace
 
@@ -146,20 +137,12 @@ Database::Database(const QString& path, const TableShape& required, Access acces
         // One read transaction for the checks, so that the file is locked and looked at once.
         const QString context =
             QStringLiteral("The catalogue file %1 cannot be read").arg(quoted(path));
-        executeOn(m_db, QStringLiteral("BEGIN"), context);
+        SqlStatement::execute(m_db, QStringLiteral("BEGIN"), context);
         checkCatalogue(required);
         TextOrder::registerOn(m_db);
-        SortKeyState state;
-        if (!m_shape.sortKeys.isEmpty())
-            state = sortKeyState();
-        executeOn(m_db, QStringLiteral("COMMIT"), context);
-        m_sortKeysReady = state.current;
-        if (!m_shape.sortKeys.isEmpty())
-            prepareSortKeys(state, beforeUpgrade);
-        // Keys that another program's writes left stale stay so on a connection that may not
-        // write: its statements then compare the texts themselves.
-        if (state.stale && isReadOnly())
-            m_sortKeysReady = false;
+        SqlStatement::execute(m_db, QStringLiteral("COMMIT"), context);
+        if (access == Access::ReadWrite && !m_shape.order.isEmpty())
+            prepareOrder(beforeUpgrade);
         m_dataVersion = dataVersionOf(m_db);
     } catch (...) {
         sqlite3_close(m_db);
@@ -174,7 +157,7 @@ Database::~Database() {
 }
 
 void Database::checkCatalogue(const TableShape& required) {
-    if (!hasColumn(required.table, QString()))
+    if (!hasTable(required.table))
         throw DatabaseError(
             QStringLiteral("The file %1 holds no table %2, so it is not a Korvanel catalogue.")
                 .arg(quoted(m_path), required.table));
@@ -205,6 +188,11 @@ bool Database::columnFacts(const QString& table, const QString& column, bool* no
     return true;
 }
 
+// Without a column name, SQLite tells whether the table exists.
+bool Database::hasTable(const QString& table) const {
+    return columnFacts(table, QString(), nullptr);
+}
+
 bool Database::hasColumn(const QString& table, const QString& column) const {
     return columnFacts(table, column, nullptr);
 }
@@ -228,7 +216,7 @@ bool Database::findsFileAsOpened() const {
 }
 
 void Database::execute(const QString& sql, const QString& context) {
-    executeOn(m_db, sql, context);
+    SqlStatement::execute(m_db, sql, context);
 }
 
 void Database::BeginTransaction() {
@@ -274,7 +262,7 @@ void Database::createCatalogue(const QString& path, const QString& schemaSql) {
         throw DatabaseError(QStringLiteral("The file %1 already exists.").arg(quoted(path)));
     sqlite3* db = openConnection(path, path.toUtf8(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     try {
-        executeOn(db, QStringLiteral("BEGIN; %1; COMMIT;").arg(schemaSql),
+        SqlStatement::execute(db, QStringLiteral("BEGIN; %1; COMMIT;").arg(schemaSql),
                   QStringLiteral("The catalogue %1 could not be created").arg(quoted(path)));
     } catch (...) {
         sqlite3_close(db);
@@ -284,196 +272,62 @@ void Database::createCatalogue(const QString& path, const QString& schemaSql) {
     sqlite3_close(db);
 }
 
-namespace {
-
-QString keyAssignments(const SortKeyShape& keys) {
-    QStringList assignments;
-    for (const SortKeyShape::Keyed& keyed : keys.fields)
-        assignments << QStringLiteral("%1 = %2(%3)")
-                           .arg(SqlStatement::quotedName(keyed.key),
-                                QLatin1String(TextOrder::SqlName),
-                                SqlStatement::quotedName(keyed.field));
-    return assignments.join(QStringLiteral(", "));
+const TableShape& Database::orderedShape() {
+    if (!m_orderReady && !m_shape.order.isEmpty())
+        prepareOrder({});
+    return m_shape;
 }
 
-// Rows inserted with no key at all, or whose texts changed while their keys did not, are
-// noted for the next opening: plain SQL, so it runs in whichever program writes.
-QString staleRowsTrigger(const TableShape& shape, bool onInsert) {
-    const SortKeyShape& keys = shape.sortKeys;
-    QStringList conditions;
-    QStringList fields;
-    for (const SortKeyShape::Keyed& keyed : keys.fields) {
-        const QString key = SqlStatement::quotedName(keyed.key);
-        conditions << (onInsert ? QStringLiteral("new.%1 IS NULL").arg(key)
-                                : QStringLiteral("new.%1 IS old.%1").arg(key));
-        fields << SqlStatement::quotedName(keyed.field);
-    }
-    const QString event = onInsert
-                              ? QStringLiteral("INSERT")
-                              : QStringLiteral("UPDATE OF ") + fields.join(QStringLiteral(", "));
-    return QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER %2 ON %3 WHEN %4 BEGIN "
-                          "INSERT OR IGNORE INTO %5 (Record) VALUES (new.rowid); END")
-        .arg(SqlStatement::quotedName(onInsert ? keys.insertTrigger : keys.updateTrigger), event,
-             SqlStatement::quotedName(shape.table), conditions.join(QStringLiteral(" AND ")),
-             SqlStatement::quotedName(keys.staleRows));
-}
-
-} // namespace
-
-QSet<QString> Database::schemaNames() const {
-    SqlStatement names(m_db, QStringLiteral("SELECT lower(name) FROM sqlite_master"),
-                       QStringLiteral("The catalogue file %1 cannot be read").arg(quoted(m_path)));
-    QSet<QString> found;
-    while (names.step())
-        found.insert(names.value(0).toString());
-    return found;
-}
-
-void Database::addSortKeys() {
-    const SortKeyShape& keys = m_shape.sortKeys;
-    const QSet<QString> names = schemaNames();
-    const QString context = QStringLiteral("The catalogue could not be brought up to date");
-    for (const SortKeyShape::Keyed& keyed : keys.fields) {
-        if (!hasColumn(m_shape.table, keyed.key))
-            execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 BLOB")
-                        .arg(SqlStatement::quotedName(m_shape.table),
-                             SqlStatement::quotedName(keyed.key)),
-                    context);
-    }
-    execute(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Record INTEGER PRIMARY KEY)")
-                .arg(SqlStatement::quotedName(keys.staleRows)),
-            context);
-    execute(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Rules TEXT NOT NULL)")
-                .arg(SqlStatement::quotedName(keys.rulesTable)),
-            context);
-    execute(staleRowsTrigger(m_shape, true), context);
-    execute(staleRowsTrigger(m_shape, false), context);
-    // Filling a table is quicker without an index to keep up; it is built once at the end.
-    QStringList indexes = keys.retiredIndexes;
-    indexes << keys.index;
-    for (const QString& index : indexes) {
-        if (names.contains(index.toLower()))
-            execute(QStringLiteral("DROP INDEX %1").arg(SqlStatement::quotedName(index)), context);
-    }
-}
-
-void Database::fillSortKeys(const QString& rows) {
-    const SortKeyShape& keys = m_shape.sortKeys;
-    QString sql = QStringLiteral("UPDATE %1 SET %2")
-                      .arg(SqlStatement::quotedName(m_shape.table), keyAssignments(keys));
-    if (!rows.isEmpty())
-        sql += QStringLiteral(" WHERE rowid IN (SELECT Record FROM %1)").arg(rows);
-    execute(sql, QStringLiteral("The order of the names could not be brought up to date"));
-}
-
-// Runs inside the opening's read transaction: the columns and tables from the schema SQLite
-// has read, the rest in one statement.
-Database::SortKeyState Database::sortKeyState() const {
-    const SortKeyShape& keys = m_shape.sortKeys;
-    SortKeyState state;
-    const bool tables = hasColumn(keys.staleRows, QString()) &&
-                        hasColumn(keys.rulesTable, QString()) &&
-                        std::all_of(keys.fields.cbegin(), keys.fields.cend(),
-                                    [&](const SortKeyShape::Keyed& keyed) {
-                                        return hasColumn(m_shape.table, keyed.key);
-                                    });
-    if (!tables)
-        return state;
-    SqlStatement read(
-        m_db,
-        QStringLiteral(
-            "SELECT (SELECT count(*) FROM sqlite_master WHERE lower(name) IN (?, ?, ?)), "
-            "(SELECT Rules FROM %1), EXISTS (SELECT 1 FROM %2)")
-            .arg(SqlStatement::quotedName(keys.rulesTable),
-                 SqlStatement::quotedName(keys.staleRows)),
-        QStringLiteral("The catalogue file %1 cannot be read").arg(quoted(m_path)));
-    read.bindAll(
-        {keys.index.toLower(), keys.insertTrigger.toLower(), keys.updateTrigger.toLower()});
-    read.step();
-    state.complete = read.int64(0) == 3;
-    state.current = state.complete && read.value(1).toString() == TextOrder::rules();
-    state.stale = state.current && read.int64(2) != 0;
-    return state;
-}
-
-void Database::prepareSortKeys(const SortKeyState& state,
-                               const std::function<void()>& beforeLongWork) {
-    const SortKeyShape& keys = m_shape.sortKeys;
-    if ((state.current && !state.stale) || isReadOnly())
-        return;
-    const bool whole = !state.current;
-    const QString staleRows = SqlStatement::quotedName(keys.staleRows);
-    if (whole && beforeLongWork && hasRows())
-        beforeLongWork();
+// A file this connection may write gets its order table brought up to date in one transaction;
+// otherwise a temporary one is built where the file's is not up to date, so that what it shows
+// is in the program's order all the same.
+void Database::prepareOrder(const std::function<void()>& beforeLongWork) {
+    OrderUpkeep upkeep(m_db, m_shape, m_path);
     BeginTransaction();
     try {
-        if (whole) {
-            addSortKeys();
-            fillSortKeys(QString());
-            QStringList columns;
-            for (const QString& column : keys.indexColumns)
-                columns << SqlStatement::quotedName(column);
-            execute(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                        .arg(SqlStatement::quotedName(keys.index),
-                             SqlStatement::quotedName(m_shape.table),
-                             columns.join(QStringLiteral(", "))),
-                    QStringLiteral("The index of the catalogue could not be built"));
-            const QString rulesTable = SqlStatement::quotedName(keys.rulesTable);
-            execute(QStringLiteral("DELETE FROM %1").arg(rulesTable),
-                    QStringLiteral("The catalogue could not be brought up to date"));
-            SqlStatement rules(m_db,
-                               QStringLiteral("INSERT INTO %1 (Rules) VALUES (?)").arg(rulesTable),
-                               QStringLiteral("The catalogue could not be brought up to date"));
-            rules.bindAll({TextOrder::rules()});
-            rules.step();
-        } else {
-            fillSortKeys(staleRows);
-        }
-        execute(QStringLiteral("DELETE FROM %1").arg(staleRows),
-                QStringLiteral("The catalogue could not be brought up to date"));
+        const OrderUpkeep::Need need = upkeep.need();
+        const bool mayWrite = !isReadOnly() && m_access != Access::Immutable;
+        if (need != OrderUpkeep::Need::Nothing &&
+            (need == OrderUpkeep::Need::Rebuilding || !mayWrite) && beforeLongWork && hasRows())
+            beforeLongWork();
+        if (need == OrderUpkeep::Need::Rebuilding ||
+            (need == OrderUpkeep::Need::Placing && !mayWrite))
+            upkeep.rebuild(!mayWrite);
+        else if (need == OrderUpkeep::Need::Placing)
+            upkeep.place();
         CommitTransaction();
     } catch (...) {
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         noteChange();
         throw;
     }
-    m_sortKeysReady = true;
+    m_orderReady = true;
 }
 
 bool Database::hasRows() const {
     SqlStatement any(m_db,
-                     QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)")
+                     QStringLiteral("SELECT EXISTS (SELECT 1 FROM main.%1)")
                          .arg(SqlStatement::quotedName(m_shape.table)),
                      QStringLiteral("The catalogue file %1 cannot be read").arg(quoted(m_path)));
-    any.step();
-    return any.int64(0) != 0;
+    return any.step() && any.int64(0) != 0;
 }
 
-const SortKeyShape* Database::sortKeysOf(const QString& table) const {
-    if (!m_sortKeysReady || table.compare(m_shape.table, Qt::CaseInsensitive) != 0)
-        return nullptr;
-    return &m_shape.sortKeys;
+void Database::placeWrittenRows() {
+    OrderUpkeep(m_db, orderedShape(), m_path).place();
 }
 
-bool Database::isSortKeyColumn(const QString& table, const QString& column) const {
-    return table.compare(m_shape.table, Qt::CaseInsensitive) == 0 && m_shape.sortKeys.isKey(column);
+void Database::notePlaced() {
+    OrderUpkeep(m_db, orderedShape(), m_path).forget();
 }
 
-void Database::refreshSortKeys(const QString& table, qint64 rowid) {
-    const SortKeyShape* keys = sortKeysOf(table);
-    if (!keys)
-        return;
-    const QString context = QStringLiteral("The record's place in the order could not be saved");
-    SqlStatement fill(m_db,
-                      QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                          .arg(SqlStatement::quotedName(m_shape.table), keyAssignments(*keys)),
-                      context);
-    fill.bindAll({rowid});
-    fill.step();
-    SqlStatement forget(m_db,
-                        QStringLiteral("DELETE FROM %1 WHERE Record = ?")
-                            .arg(SqlStatement::quotedName(keys->staleRows)),
-                        context);
-    forget.bindAll({rowid});
-    forget.step();
+// Nothing is left to report when undoing fails: the write has already failed, and a
+// transaction that cannot be rolled back to its savepoint is rolled back whole.
+void Database::undoSavepoint(const QString& savepoint, bool alone) {
+    const QByteArray name = SqlStatement::quotedName(savepoint).toUtf8();
+    const bool undone =
+        sqlite3_exec(m_db, "ROLLBACK TO " + name, nullptr, nullptr, nullptr) == SQLITE_OK &&
+        sqlite3_exec(m_db, "RELEASE " + name, nullptr, nullptr, nullptr) == SQLITE_OK;
+    if ((!undone || alone) && inTransaction())
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    noteChange();
 }

@@ -2,7 +2,6 @@
 
 #include "platform/database/TableShape.h"
 
-#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -28,9 +27,9 @@ public:
 
     // Opens an existing catalogue. A missing or unreadable file, one that is not an SQLite
     // database or one without the required table and fields is refused; the file is never
-    // created, and changed only through a read-write connection. A catalogue it may write gets
-    // its sort keys brought up to date (prepareSortKeys), beforeUpgrade running first when that
-    // means the whole table.
+    // created, and changed only through a read-write connection. A read-write connection brings
+    // the order table up to date (or builds its own where it may not write), beforeUpgrade
+    // running first when that means the whole table.
     Database(const QString& path, const TableShape& required, Access access = Access::ReadWrite,
              const std::function<void()>& beforeUpgrade = {});
     ~Database();
@@ -63,16 +62,19 @@ public:
 
     // True when the table's column is declared NOT NULL.
     bool isNotNull(const QString& table, const QString& column) const;
-    // A null column asks whether the table exists.
+    bool hasTable(const QString& table) const;
     bool hasColumn(const QString& table, const QString& column) const;
 
-    // The sort keys through which the table's text is ordered and compared, or nullptr when
-    // the file holds none made under the current text order (its plain text is used then).
-    const SortKeyShape* sortKeysOf(const QString& table) const;
-    // True for the key columns of the table: the engine's own, never a field of a record.
-    bool isSortKeyColumn(const QString& table, const QString& column) const;
-    // Fills the keys of one row this connection has just written.
-    void refreshSortKeys(const QString& table, qint64 rowid);
+    // The table's shape, its order table ready to read: the file's own where it is up to date
+    // or this connection brought it so, else one of this connection's own made now.
+    const TableShape& orderedShape();
+    // Brings the order entries of the rows written since they were last placed up to date:
+    // this connection's own writes call it before they are saved.
+    void placeWrittenRows();
+    // Notes that the rows written since have their entries already, written with them.
+    void notePlaced();
+    // Undoes and ends the savepoint of that name, and with alone the transaction it began.
+    void undoSavepoint(const QString& savepoint, bool alone);
 
     // Writes a compacted copy of the catalogue at source under target, which must not exist
     // yet; the source stays in place.
@@ -85,30 +87,14 @@ public:
 private:
     void checkCatalogue(const TableShape& required);
     bool columnFacts(const QString& table, const QString& column, bool* notNull) const;
-    QSet<QString> schemaNames() const;
-    void addSortKeys();
-    void fillSortKeys(const QString& rows);
-    // What the file holds of the sort keys: every part of them, made under the current text
-    // order, and rows noted stale by another program's writes.
-    struct SortKeyState {
-        bool complete = false;
-        bool current = false;
-        bool stale = false;
-    };
-    SortKeyState sortKeyState() const;
-    // Brings the sort keys of the table up to date: on a file of an older shape it adds the
-    // key columns, their index and triggers and fills every key; when the text order has
-    // changed (another locale or ICU version) it fills every key again; otherwise it fills
-    // the keys of the rows other programs wrote. All in one transaction; beforeLongWork runs
-    // first when the whole table is to be filled. A read-only file is left as it is.
-    void prepareSortKeys(const SortKeyState& state, const std::function<void()>& beforeLongWork);
+    void prepareOrder(const std::function<void()>& beforeLongWork);
     bool hasRows() const;
 
     QString m_path;
     Access m_access;
     std::unique_ptr<WriterLock> m_writerLock;
     TableShape m_shape;
-    bool m_sortKeysReady = false;
+    bool m_orderReady = false;
     sqlite3* m_db = nullptr;
     quint64 m_changeCount = 0;
     // What the file held for this connection once it was ready: SQLite changes the number

@@ -1,32 +1,49 @@
 #include "platform/database/KeysetQueries.h"
 
-#include "platform/database/SqlStatement.h"
+#include "platform/database/DatabaseError.h"
 
-KeysetQueries::KeysetQueries(const RecordSource& source, bool orderKeysNotNull,
-                             const QString& fields)
-    : m_source(source)
-    , m_notNull(orderKeysNotNull)
-    , m_fields(fields) {
-    for (const QString& column : source.orderColumns())
-        m_keyColumns << SqlStatement::quotedName(column);
-    m_keyColumns << QStringLiteral("rowid");
+KeysetQueries::KeysetQueries(const Selection& selection, const TableShape& shape,
+                             const QStringList& fields)
+    : m_selection(selection)
+    , m_sql(shape)
+    , m_joined(!selection.conditions.isEmpty() || !selection.order.isEmpty())
+    , m_notNull(true) {
+    if (selection.table.compare(shape.table, Qt::CaseInsensitive) != 0)
+        throw DatabaseError(QStringLiteral("The catalogue has no table %1.").arg(selection.table));
+    QStringList columns{m_sql.rowid()};
+    for (const QString& field : fields)
+        columns << m_sql.field(field);
+    m_fields = columns.join(QStringLiteral(", "));
+    for (const QString& field : selection.order) {
+        m_keyColumns << m_sql.compared(field);
+        m_computedKey << m_sql.computed(field);
+        m_notNull = m_notNull && m_sql.neverNull(field);
+    }
+    m_keyColumns << (m_joined ? m_sql.record() : m_sql.rowid());
+    m_computedKey << m_sql.rowid();
 }
 
-QString KeysetQueries::select(const QString& condition, Direction direction, bool limited) const {
+QString KeysetQueries::select(const QString& condition, Direction direction) const {
     const QString descending =
         direction == Direction::Backward ? QStringLiteral(" DESC") : QString();
     QStringList order;
     for (const QString& column : m_keyColumns)
         order << column + descending;
-    QString sql = QStringLiteral("SELECT rowid, %1, %2 FROM %3")
+    QString sql = QStringLiteral("SELECT %1, %2 FROM %3")
                       .arg(m_fields, m_keyColumns.join(QStringLiteral(", ")),
-                           SqlStatement::quotedName(m_source.table()));
+                           m_joined ? m_sql.joined() : m_sql.rowsAlone());
     if (!condition.isEmpty())
         sql += QStringLiteral(" WHERE ") + condition;
-    sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
-    if (limited)
-        sql += QStringLiteral(" LIMIT ?");
-    return sql;
+    return sql + QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")) +
+           QStringLiteral(" LIMIT ?");
+}
+
+QString KeysetQueries::criteria(TextOrderSql::IndexUse use, QVariantList& values) const {
+    QStringList parts;
+    for (const Selection::Condition& condition : m_selection.conditions)
+        parts << m_sql.comparison(condition.field, condition.comparison, condition.value, values,
+                                  use);
+    return parts.join(QStringLiteral(" AND "));
 }
 
 KeysetQueries::Query KeysetQueries::first(int limit) const {
@@ -45,33 +62,37 @@ KeysetQueries::Query KeysetQueries::before(const QVariantList& key, int limit) c
     return fromKey(key, Direction::Backward, limit);
 }
 
-// The first or last rows use the condition as written, so that SQLite may start its index
-// walk where the condition begins.
+// The first or last rows use the criteria as written, so that SQLite may start its walk
+// where the criteria begin.
 KeysetQueries::Query KeysetQueries::edge(Direction direction, int limit) const {
-    const QString where = m_source.where().isEmpty() ? QString() : u'(' + m_source.where() + u')';
-    return {select(where, direction, true), {limit}};
+    Query query;
+    const QString where = criteria(TextOrderSql::IndexUse::Allowed, query.values);
+    query.sql = select(where, direction);
+    query.values << limit;
+    return query;
 }
 
 KeysetQueries::Query KeysetQueries::fromKey(const QVariantList& key, Direction direction,
                                             int limit) const {
     Query query;
+    // Walking forward, a criterion such as Artist >= 'M' would take the walk's lower bound
+    // from the criterion instead of the key, so it is kept out of the index choice. Walking
+    // backward, the criterion is the lower bound and the key the upper one: SQLite uses both,
+    // and a walk from the first row of the selection stops at once.
+    const QString where =
+        criteria(direction == Direction::Forward ? TextOrderSql::IndexUse::Avoided
+                                                 : TextOrderSql::IndexUse::Allowed,
+                 query.values);
     QString keyCondition;
     if (m_notNull) {
         keyCondition = rowValueCondition(direction == Direction::Forward ? u'>' : u'<');
-        query.values = key;
+        query.values << key;
     } else {
         keyCondition = nullSafeCondition(key, direction, query.values);
     }
-    // Walking forward, a criterion such as Name >= 'M' would take the index's lower bound
-    // from the key, so it is kept out of the index choice. Walking backward, the criterion is
-    // the lower bound and the key the upper one: SQLite uses both, and a walk from the first
-    // row of the selection stops at once instead of scanning every row before it.
-    const QString condition =
-        direction == Direction::Forward ? m_source.whereWithoutIndexUse() : m_source.where();
-    const QString where = m_source.where().isEmpty()
-                              ? keyCondition
-                              : QStringLiteral("(%1) AND %2").arg(condition, keyCondition);
-    query.sql = select(where, direction, true);
+    query.sql = select(where.isEmpty() ? keyCondition
+                                       : QStringLiteral("%1 AND %2").arg(where, keyCondition),
+                       direction);
     query.values << limit;
     return query;
 }
@@ -81,7 +102,7 @@ QString KeysetQueries::rowValueCondition(QChar comparison) const {
     for (qsizetype i = 0; i < m_keyColumns.size(); ++i)
         marks << QStringLiteral("?");
     if (m_keyColumns.size() == 1)
-        return QStringLiteral("rowid %1 ?").arg(comparison);
+        return QStringLiteral("%1 %2 ?").arg(m_keyColumns.first(), comparison);
     return QStringLiteral("(%1) %2 (%3)")
         .arg(m_keyColumns.join(QStringLiteral(", ")), comparison, marks.join(QStringLiteral(", ")));
 }
@@ -120,8 +141,8 @@ QString KeysetQueries::nullSafeCondition(const QVariantList& key, Direction dire
 }
 
 KeysetQueries::Query KeysetQueries::row(qint64 rowid) const {
-    return {QStringLiteral("SELECT rowid, %1, %2 FROM %3 WHERE rowid = ?")
-                .arg(m_fields, m_keyColumns.join(QStringLiteral(", ")),
-                     SqlStatement::quotedName(m_source.table())),
+    return {QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ?")
+                .arg(m_fields, m_computedKey.join(QStringLiteral(", ")), m_sql.rowsAlone(),
+                     m_sql.rowid()),
             {rowid}};
 }

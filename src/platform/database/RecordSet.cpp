@@ -3,11 +3,9 @@
 #include "platform/database/Database.h"
 #include "platform/database/DatabaseError.h"
 #include "platform/database/SqlStatement.h"
-#include "platform/database/TextOrder.h"
 
 #include <algorithm>
 #include <functional>
-#include <optional>
 #include <sqlite3.h>
 
 namespace {
@@ -49,55 +47,15 @@ QString shortened(const QVariant& value) {
     return text.size() <= Shown ? text : text.left(Shown) + QStringLiteral("...");
 }
 
-// The record source in the program's text order where the file holds the sort keys. Taking a
-// long condition apart and making the keys of its texts costs more than fetching its first row,
-// so each text is taken apart once for the shape of the keys and the text order's rules.
-RecordSource inTextOrder(const Database& database, const QString& text) {
-    struct Mapped {
-        RecordSource asWritten;
-        std::optional<RecordSource> throughKeys;
-    };
-    static QHash<QString, Mapped> known;
-    QStringList memoKey{TextOrder::rules(), text};
-    for (const SortKeyShape::Keyed& keyed : database.shape().sortKeys.fields)
-        memoKey << keyed.field + u'=' + keyed.key;
-    const QString key = memoKey.join(QChar(0));
-    auto found = known.find(key);
-    if (found == known.end()) {
-        if (known.size() >= 64)
-            known.clear();
-        found = known.insert(key, {RecordSource::parse(text), std::nullopt});
-    }
-    const SortKeyShape* keys = database.sortKeysOf(found->asWritten.table());
-    if (!keys)
-        return found->asWritten;
-    if (!found->throughKeys)
-        found->throughKeys = found->asWritten.throughSortKeys(*keys);
-    return *found->throughKeys;
-}
-
-// A filled sort key is NULL exactly where its text is, so it is NOT NULL where its field is.
-bool orderKeysNotNull(const Database& database, const RecordSource& source) {
-    const SortKeyShape& keys = database.shape().sortKeys;
-    return std::all_of(source.orderColumns().cbegin(), source.orderColumns().cend(),
-                       [&](const QString& column) {
-                           QString field = column;
-                           if (database.isSortKeyColumn(source.table(), column)) {
-                               for (const SortKeyShape::Keyed& keyed : keys.fields) {
-                                   if (keyed.key.compare(column, Qt::CaseInsensitive) == 0)
-                                       field = keyed.field;
-                               }
-                           }
-                           return database.isNotNull(source.table(), field);
-                       });
-}
-
 } // namespace
 
-RecordSet::RecordSet(Database& database, const QString& recordSource)
+RecordSet::RecordSet(Database& database, const Selection& selection)
     : m_database(database)
-    , m_source(inTextOrder(database, recordSource))
-    , m_queries(m_source, orderKeysNotNull(database, m_source)) {
+    , m_selection(selection)
+    , m_fieldNames(database.shape().fields)
+    , m_queries(selection, database.orderedShape(), m_fieldNames) {
+    for (int column = 1; column <= int(m_fieldNames.size()); ++column)
+        m_fieldColumns.push_back(column);
     MoveToFirst();
 }
 
@@ -120,8 +78,6 @@ std::vector<RecordSet::Row> RecordSet::fetch(const KeysetQueries::Query& query) 
 std::vector<RecordSet::Row> RecordSet::fetchWith(SqlStatement& select, const QVariantList& values) {
     std::vector<Row> rows;
     const int keysFrom = select.columnCount() - m_queries.keyLength();
-    if (m_fieldNames.isEmpty())
-        nameFields(select, keysFrom);
     try {
         select.bindAll(values);
         while (select.step()) {
@@ -141,18 +97,6 @@ std::vector<RecordSet::Row> RecordSet::fetchWith(SqlStatement& select, const QVa
     select.reset();
     m_seenChanges = m_database.changeCount();
     return rows;
-}
-
-// Every statement selects the rowid, every column of the table and the order's key values;
-// the columns that hold the engine's sort keys are no fields of a record.
-void RecordSet::nameFields(const SqlStatement& select, int keysFrom) {
-    for (int column = 1; column < keysFrom; ++column) {
-        const QString name = select.columnName(column);
-        if (m_database.isSortKeyColumn(m_source.table(), name))
-            continue;
-        m_fieldNames << name;
-        m_fieldColumns.push_back(column);
-    }
 }
 
 bool RecordSet::AtEnd() const {
@@ -241,9 +185,19 @@ void RecordSet::SaveRecord() {
 
 // The engine calls a replaced file read-only, which tells the user neither what happened nor
 // what to do.
+// A write and the order entries it changes are saved together or not at all.
 void RecordSet::writing(const std::function<void()>& write) {
     try {
-        write();
+        const bool alone = !m_database.inTransaction();
+        m_database.execute(QStringLiteral("SAVEPOINT record"), writeContext);
+        try {
+            write();
+            m_database.placeWrittenRows();
+            m_database.execute(QStringLiteral("RELEASE record"), writeContext);
+        } catch (...) {
+            m_database.undoSavepoint(QStringLiteral("record"), alone);
+            throw;
+        }
     } catch (const DatabaseError&) {
         if (m_database.fileWasReplaced())
             throw DatabaseError(replacedFile);
@@ -260,7 +214,7 @@ void RecordSet::writeInsert() {
         marks << QStringLiteral("?");
         values << it.value();
     }
-    const QString table = SqlStatement::quotedName(m_source.table());
+    const QString table = SqlStatement::quotedName(m_selection.table);
     const QString sql = columns.isEmpty()
                             ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
                             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
@@ -269,7 +223,6 @@ void RecordSet::writeInsert() {
     insert.bindAll(values);
     insert.step();
     const qint64 rowid = sqlite3_last_insert_rowid(m_database.handle());
-    m_database.refreshSortKeys(m_source.table(), rowid);
     m_database.noteChange();
     CancelUpdate();
     showSingleRow(rowid);
@@ -290,11 +243,10 @@ void RecordSet::writeUpdate() {
         SqlStatement update(
             m_database.handle(),
             QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                .arg(SqlStatement::quotedName(m_source.table()), assignments.join(u',')),
+                .arg(SqlStatement::quotedName(m_selection.table), assignments.join(u',')),
             writeContext);
         update.bindAll(values);
         update.step();
-        m_database.refreshSortKeys(m_source.table(), rowid);
         m_database.noteChange();
     }
     CancelUpdate();
@@ -346,7 +298,7 @@ void RecordSet::DeleteRecord() {
     const Row row = currentRow();
     SqlStatement remove(m_database.handle(),
                         QStringLiteral("DELETE FROM %1 WHERE rowid = ?")
-                            .arg(SqlStatement::quotedName(m_source.table())),
+                            .arg(SqlStatement::quotedName(m_selection.table)),
                         QStringLiteral("The record could not be deleted"));
     remove.bindAll({row.rowid});
     writing([&remove] { remove.step(); });

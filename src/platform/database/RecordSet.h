@@ -20,8 +20,8 @@ class SqlStatement;
 // A bookmark is the row's rowid. Every failure raises DatabaseError.
 class RecordSet {
 public:
-    // Opens the record source on the database and makes its first row current.
-    RecordSet(Database& database, const QString& recordSource);
+    // Opens the selection on the database and makes its first row current.
+    RecordSet(Database& database, const Selection& selection);
     ~RecordSet();
     RecordSet(const RecordSet&) = delete;
     RecordSet& operator=(const RecordSet&) = delete;
@@ -73,7 +73,6 @@ private:
 
     std::vector<Row> fetch(const KeysetQueries::Query& query);
     std::vector<Row> fetchWith(SqlStatement& select, const QVariantList& values);
-    void nameFields(const SqlStatement& select, int keysFrom);
     SqlStatement& statement(const QString& sql);
     int fieldIndex(const QString& field) const;
     const Row& currentRow() const;
@@ -88,10 +87,10 @@ private:
     QHash<int, QVariant> changesToWrite();
 
     Database& m_database;
-    RecordSource m_source;
+    Selection m_selection;
+    QStringList m_fieldNames;
     KeysetQueries m_queries;
     std::map<QString, std::unique_ptr<SqlStatement>> m_statements;
-    QStringList m_fieldNames;
     std::vector<int> m_fieldColumns; // where each field stands in the statements' columns
 
     std::vector<Row> m_window;

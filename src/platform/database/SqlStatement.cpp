@@ -165,3 +165,13 @@ bool SqlStatement::isYesNoType(const QString& declaredType) {
     return type == QLatin1String("BOOLEAN") || type == QLatin1String("BOOL") ||
            type == QLatin1String("BIT") || type == QLatin1String("YESNO");
 }
+
+void SqlStatement::execute(sqlite3* db, const QString& sql, const QString& context) {
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        const DatabaseError error = DatabaseError::fromSqlite(rc, message, context);
+        sqlite3_free(message);
+        throw error;
+    }
+}

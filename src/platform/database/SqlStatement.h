@@ -47,6 +47,8 @@ public:
     QByteArrayView blob(int column) const;
     QByteArrayView utf8(int column) const;
 
+    // Runs one or more statements without results; a failure names the context.
+    static void execute(sqlite3* db, const QString& sql, const QString& context);
     // A table or column name written as an SQL identifier, with any double quote doubled, so
     // that no name can change the statement's structure.
     static QString quotedName(const QString& name);

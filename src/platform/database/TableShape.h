@@ -4,40 +4,55 @@
 #include <QString>
 #include <QStringList>
 
-// Text fields that the program orders and compares through a sort key kept beside them (see
-// TextOrder): a plain blob column, so other programs can still write the table. Rows they
-// insert or change are noted by triggers in plain SQL and get their keys when the program
-// next opens the file.
-struct SortKeyShape {
+// The table of entries that the program keeps beside a table of records, so that the records'
+// texts order and compare by the program's text order (see TextOrder) while the records' own
+// table stays exactly as other programs know it. One entry per row, linked by the row's rowid:
+// the sort keys of its texts and copies of the fields the criteria test, clustered in the order
+// the rows are shown. Triggers in plain SQL note the rows that other programs write; the program
+// brings their entries up to date at its next opening of the file.
+struct OrderShape {
     struct Keyed {
         QString field;
         QString key;
     };
-    QList<Keyed> fields;
-    // Serves the order of the keys and, holding the criteria's fields after them, the criteria.
-    QString index;
-    QStringList indexColumns;
-    QString staleRows; // rowids of the rows whose keys another program's write left stale
+    QString table;
+    QString record;        // the rowid of the row an entry belongs to
+    QList<Keyed> ordered;  // the keys the rows are ordered by; with record, the primary key
+    QList<Keyed> compared; // further keys, compared but not ordered by
+    QStringList copied;    // fields copied as they are
+    // The rows written since the entries were last brought up to date, with the texts of the
+    // ordered fields as they stood then, which find the entry to replace.
+    QString staleRows;
+    // The text order the keys were made with, and the highest rowid they knew of.
+    QString state;
     QString insertTrigger;
     QString updateTrigger;
-    QString rulesTable;         // the text order the stored keys were made with
-    QStringList retiredIndexes; // indexes of older versions that the keys' index replaces
+    QString deleteTrigger;
+    // Columns, indexes, triggers and tables of older versions, removed when a file is brought
+    // up to date.
+    QStringList retiredColumns;
+    QStringList retiredObjects;
 
-    bool isEmpty() const { return fields.isEmpty(); }
-    // The key column of a field, or an empty text for a field without one.
+    bool isEmpty() const { return table.isEmpty(); }
+    // The key column of a text field, or an empty text for a field without one.
     QString keyOf(const QString& field) const {
-        for (const Keyed& keyed : fields) {
-            if (keyed.field.compare(field, Qt::CaseInsensitive) == 0)
-                return keyed.key;
+        for (const QList<Keyed>* keys : {&ordered, &compared}) {
+            for (const Keyed& keyed : *keys) {
+                if (keyed.field.compare(field, Qt::CaseInsensitive) == 0)
+                    return keyed.key;
+            }
         }
         return {};
     }
-    bool isKey(const QString& column) const {
-        for (const Keyed& keyed : fields) {
-            if (keyed.key.compare(column, Qt::CaseInsensitive) == 0)
+    bool isOrderedKey(const QString& field) const {
+        for (const Keyed& keyed : ordered) {
+            if (keyed.field.compare(field, Qt::CaseInsensitive) == 0)
                 return true;
         }
         return false;
+    }
+    bool isCopied(const QString& field) const {
+        return copied.contains(field, Qt::CaseInsensitive);
     }
 };
 
@@ -46,5 +61,5 @@ struct SortKeyShape {
 struct TableShape {
     QString table;
     QStringList fields;
-    SortKeyShape sortKeys;
+    OrderShape order;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/database/BoundRecords.h"
+#include "platform/database/Selection.h"
 #include "platform/database/TableShape.h"
 
 #include <QKeySequence>
@@ -49,8 +50,10 @@ public:
     void setDatabasePath(const QString& path) { m_databasePath = path; }
     // The table and fields the file must hold to be opened.
     void setRequiredTable(const TableShape& table) { m_requiredTable = table; }
-    QString RecordSource() const { return m_recordSource; }
-    void setRecordSource(const QString& source) { m_recordSource = source; }
+    // The record source as its SQL text, and as the selection the record set reads.
+    QString RecordSource() const { return m_recordSource.text(); }
+    const Selection& selection() const { return m_recordSource; }
+    void setRecordSource(const Selection& source) { m_recordSource = source; }
 
     // Binds a text box to a field. The first box bound announces every fill with its change
     // notification, once, after all boxes hold the new record.
@@ -60,7 +63,7 @@ public:
     // Database's constructor), so that the user is told why it takes a while.
     void setBeforeUpgrade(std::function<void()> notice) { m_beforeUpgrade = std::move(notice); }
 
-    // Opens the file and the record source again, bringing the file's sort keys up to date;
+    // Opens the file and the record source again, bringing the order of its records up to date;
     // the first row becomes current. The connection stays when nothing but this window has
     // changed the file since it was opened.
     void ReopenRecordSet();
@@ -118,7 +121,7 @@ private:
     std::array<QToolButton*, 4> m_buttons{};
     QString m_databasePath;
     TableShape m_requiredTable;
-    QString m_recordSource;
+    Selection m_recordSource;
     std::function<void()> m_beforeUpgrade;
     std::vector<Binding> m_bindings;
     std::unique_ptr<Database> m_database;

@@ -1,5 +1,6 @@
 #include "reporting/engine/Formula.h"
 
+#include "platform/database/Selection.h"
 #include "platform/database/TextOrder.h"
 #include "reporting/engine/FormulaParser.h"
 
@@ -125,8 +126,7 @@ bool Formula::selects(const QVariantList& values) const {
     return !m_root || Evaluator(values).condition(*m_root) == Truth::True;
 }
 
+// The same rule as the record source's texts: quotes doubled, so the value stays one text.
 QString Formula::textLiteral(const QString& value) {
-    QString doubled = value;
-    doubled.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + doubled + u'\'';
+    return Selection::quoted(value);
 }

@@ -1,7 +1,6 @@
 #include "reporting/engine/FormulaSql.h"
 
 #include "platform/database/SqlStatement.h"
-#include "platform/database/TextOrder.h"
 #include "reporting/engine/FormulaError.h"
 
 #include <QStringList>
@@ -34,14 +33,14 @@ QString comparisonSql(FormulaToken::Kind kind) {
 class Translator {
 public:
     Translator(const QList<FormulaField>& fields, FormulaSql::IndexUse indexUse,
-               const SortKeyShape* keys)
+               const TextOrderSql& order)
         : m_fields(fields)
         , m_indexUse(indexUse)
-        , m_keys(keys) {}
+        , m_order(order) {}
 
     FormulaSql::Condition run(const FormulaNode& root) {
         int depth = 0;
-        FormulaSql::Condition condition{expression(root, depth), std::move(m_values)};
+        FormulaSql::Condition condition{expression(root, depth), std::move(m_values), m_readsRows};
         if (depth + ReservedDepth > FormulaSql::MaxDepth)
             throw FormulaError(root.position,
                                QStringLiteral("the formula nests its conditions too deeply for "
@@ -82,10 +81,9 @@ private:
             return node.yesNo ? QStringLiteral("1") : QStringLiteral("0");
         case FormulaNode::Kind::Text:
             depth = 0;
-            if (m_throughKeys)
-                m_values << TextOrder::sortKey(QString::fromUtf8(node.utf8));
-            else
-                m_values << QString::fromUtf8(node.utf8);
+            m_values << (m_throughKeys.isEmpty()
+                             ? QVariant(QString::fromUtf8(node.utf8))
+                             : m_order.operand(m_throughKeys, QString::fromUtf8(node.utf8)));
             return QStringLiteral("?");
         }
         throw FormulaError(node.position,
@@ -137,27 +135,37 @@ private:
             throw FormulaError(node.position,
                                QStringLiteral("this comparison has no form in the database"));
         const bool text = node.left->type == FormulaNode::Type::Text;
-        m_throughKeys = text && keyable(*node.left) && keyable(*node.right) &&
-                        (isKeyedField(*node.left) || isKeyedField(*node.right));
+        const QString keyed = isKeyedField(*node.left)    ? fieldName(*node.left)
+                              : isKeyedField(*node.right) ? fieldName(*node.right)
+                                                          : QString();
+        m_throughKeys = text && keyable(*node.left) && keyable(*node.right) ? keyed : QString();
         int leftDepth = 0;
         int rightDepth = 0;
         const QString left = expression(*node.left, leftDepth);
         const QString right = expression(*node.right, rightDepth);
-        const bool throughKeys = m_throughKeys;
-        m_throughKeys = false;
+        const bool throughKeys = !m_throughKeys.isEmpty();
+        m_throughKeys.clear();
         depth = std::max(leftDepth, rightDepth) + 2;
         if (text && !throughKeys)
-            return QStringLiteral("(%1 %2 %3)").arg(left, op, FormulaSql::collated(right));
-        return QStringLiteral("(%1 %2 %3)").arg(left, op, right);
+            return QStringLiteral("(%1 %2 %3)").arg(left, op, TextOrderSql::collated(right));
+        QString sql = QStringLiteral("(%1 %2 %3)").arg(left, op, right);
+        for (const FormulaNode* side : {node.left.get(), node.right.get()}) {
+            if (throughKeys && isKeyedField(*side))
+                sql = m_order.excludingNull(sql, fieldName(*side), op);
+        }
+        return sql;
     }
 
-    QString keyOf(const FormulaNode& node) const {
-        if (!m_keys || node.kind != FormulaNode::Kind::Field || node.fieldIndex < 0 ||
+    QString fieldName(const FormulaNode& node) const {
+        if (node.kind != FormulaNode::Kind::Field || node.fieldIndex < 0 ||
             node.fieldIndex >= m_fields.size())
             return {};
-        return m_keys->keyOf(m_fields.at(node.fieldIndex).name);
+        return m_fields.at(node.fieldIndex).name;
     }
-    bool isKeyedField(const FormulaNode& node) const { return !keyOf(node).isEmpty(); }
+    bool isKeyedField(const FormulaNode& node) const {
+        const QString name = fieldName(node);
+        return !name.isEmpty() && m_order.isKeyed(name);
+    }
     bool keyable(const FormulaNode& node) const {
         return node.kind == FormulaNode::Kind::Text || isKeyedField(node);
     }
@@ -166,29 +174,31 @@ private:
         if (node.fieldIndex < 0 || node.fieldIndex >= m_fields.size())
             throw FormulaError(node.position,
                                QStringLiteral("a field the catalogue does not hold"));
-        const QString name = SqlStatement::quotedName(
-            m_throughKeys ? keyOf(node) : m_fields.at(node.fieldIndex).name);
+        const QString& field = m_fields.at(node.fieldIndex).name;
+        // A keyed text compared with something other than text reads its stored value.
+        const QString name = !m_order.isKeyed(field) || !m_throughKeys.isEmpty()
+                                 ? m_order.compared(field)
+                                 : m_order.field(field);
+        m_readsRows = m_readsRows || name == m_order.field(field);
         // A unary plus keeps the column's value and collation but not its index.
         return m_indexUse == FormulaSql::IndexUse::Avoided ? u'+' + name : name;
     }
 
     const QList<FormulaField>& m_fields;
     FormulaSql::IndexUse m_indexUse;
-    const SortKeyShape* m_keys;
-    bool m_throughKeys = false;
+    const TextOrderSql& m_order;
+    // The keyed field whose comparison is being written: its texts become keys.
+    QString m_throughKeys;
+    mutable bool m_readsRows = false;
     QVariantList m_values;
 };
 
 } // namespace
 
 FormulaSql::Condition FormulaSql::translate(const FormulaNode* root,
-                                            const QList<FormulaField>& fields, IndexUse indexUse,
-                                            const SortKeyShape* keys) {
+                                            const QList<FormulaField>& fields,
+                                            const TextOrderSql& order, IndexUse indexUse) {
     if (!root)
         return {};
-    return Translator(fields, indexUse, keys).run(*root);
-}
-
-QString FormulaSql::collated(const QString& expression) {
-    return expression + QStringLiteral(" COLLATE ") + QLatin1String(TextOrder::SqlName);
+    return Translator(fields, indexUse, order).run(*root);
 }

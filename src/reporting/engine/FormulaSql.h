@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/database/TableShape.h"
+#include "platform/database/TextOrderSql.h"
 #include "reporting/engine/FormulaField.h"
 #include "reporting/engine/FormulaNode.h"
 
@@ -10,9 +10,9 @@
 
 // A parsed selection formula as an SQL condition for the table's rows, so that the database
 // picks the records and bounds on an indexed field become an index range. Every value of the
-// formula is bound, never written into the SQL text. Text compares by the program's text order:
-// through the sort keys the catalogue keeps beside its texts, or else by the collation of the
-// same order (collated), for the condition, the report's order and its groups alike.
+// formula is bound, never written into the SQL text. Fields are read as TextOrderSql reads them,
+// so text compares by the program's text order, through the sort keys where a field has them,
+// for the condition, the report's order and its groups alike.
 //
 // Raises FormulaError, naming what the database cannot take, for a formula it cannot translate.
 class FormulaSql {
@@ -20,21 +20,16 @@ public:
     struct Condition {
         QString sql; // empty: every row
         QVariantList values;
+        // Whether it reads a field of the rows themselves, not only of the order's entries.
+        bool readsRows = false;
     };
 
-    // Avoided keeps the fields out of the index choice, for a query that walks the index from
-    // a key of its own.
-    enum class IndexUse { Allowed, Avoided };
+    using IndexUse = TextOrderSql::IndexUse;
 
-    // A null root selects every row; fields are those the formula was parsed against. Text
-    // fields with sort keys in keys compare through their keys.
+    // A null root selects every row; fields are those the formula was parsed against, read
+    // through the order's entries and rows.
     static Condition translate(const FormulaNode* root, const QList<FormulaField>& fields,
-                               IndexUse indexUse = IndexUse::Allowed,
-                               const SortKeyShape* keys = nullptr);
-
-    // A text expression compared or ordered by the program's text order (the collation that
-    // every connection of the program registers), where no sort key serves.
-    static QString collated(const QString& expression);
+                               const TextOrderSql& order, IndexUse indexUse = IndexUse::Allowed);
 
     // How deep SQLite lets an expression nest, and how many values it binds in one statement:
     // its default limits, which Debian's build keeps.

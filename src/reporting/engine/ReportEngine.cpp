@@ -19,9 +19,7 @@ ReportEngine::Catalogue readCatalogue(const QString& catalogueFile,
     try {
         auto database = std::make_unique<Database>(
             resolveFileName(catalogueFile), CatalogueTable::shape(), Database::Access::ReadOnly);
-        const SortKeyShape* keys = database->sortKeysOf(CatalogueTable::Name);
         ReportEngine::Catalogue catalogue{ReportRows::fieldsOf(*database, CatalogueTable::Name),
-                                          keys ? std::optional<SortKeyShape>(*keys) : std::nullopt,
                                           nullptr};
         if (connection == ReportEngine::Connection::KeepForFirstRun)
             catalogue.connection = std::move(database);
@@ -42,14 +40,12 @@ ReportEngine::ReportEngine(const QString& templateFile, const QString& catalogue
                            const QString& selectionFormula, Catalogue catalogue)
     : m_catalogueFile(catalogueFile)
     , m_fields(std::move(catalogue.fields))
-    , m_sortKeys(std::move(catalogue.sortKeys))
+    , m_order(CatalogueTable::shape())
     , m_layout(ReportTemplate::load(templateFile, CatalogueTable::Name, m_fields))
     , m_formula(selectionFormula, CatalogueTable::Name, m_fields)
-    , m_selection(FormulaSql::translate(m_formula.root(), m_fields, FormulaSql::IndexUse::Allowed,
-                                        m_sortKeys ? &*m_sortKeys : nullptr))
-    , m_selectionAfterKey(FormulaSql::translate(m_formula.root(), m_fields,
-                                                FormulaSql::IndexUse::Avoided,
-                                                m_sortKeys ? &*m_sortKeys : nullptr))
+    , m_selection(FormulaSql::translate(m_formula.root(), m_fields, m_order))
+    , m_selectionAfterKey(
+          FormulaSql::translate(m_formula.root(), m_fields, m_order, FormulaSql::IndexUse::Avoided))
     , m_connection(std::move(catalogue.connection)) {}
 
 ReportEngine::~ReportEngine() = default;

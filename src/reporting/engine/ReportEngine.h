@@ -8,7 +8,6 @@
 #include <QString>
 #include <functional>
 #include <memory>
-#include <optional>
 
 class Database;
 
@@ -46,11 +45,12 @@ public:
     // Closes a kept connection that no run took.
     void closeConnection() const;
 
-    // What the catalogue holds when the report is made: its fields, and the sort keys that
-    // stand beside its texts once they are up to date.
+    // How the catalogue's fields are read, compared and ordered in the report's statements.
+    const TextOrderSql& order() const { return m_order; }
+
+    // What the catalogue holds when the report is made: its fields.
     struct Catalogue {
         QList<FormulaField> fields;
-        std::optional<SortKeyShape> sortKeys;
         std::unique_ptr<Database> connection;
     };
 
@@ -60,7 +60,7 @@ private:
 
     QString m_catalogueFile;
     QList<FormulaField> m_fields;
-    std::optional<SortKeyShape> m_sortKeys;
+    TextOrderSql m_order;
     ReportTemplate m_layout;
     Formula m_formula;
     FormulaSql::Condition m_selection;

@@ -3,7 +3,7 @@
 #include "platform/database/Database.h"
 #include "platform/database/DatabaseError.h"
 #include "platform/database/SqlStatement.h"
-#include "platform/database/TextOrder.h"
+#include "platform/database/TextOrderSql.h"
 #include "platform/system/FileNames.h"
 #include "records/CatalogueTable.h"
 #include "reporting/engine/ReportEngine.h"
@@ -68,28 +68,26 @@ int ReportPageCount::count(Database& database) {
 // An empty field groups with an empty text, as on the pages.
 QString ReportPageCount::countQuery(Database& database) const {
     const ReportTemplate& layout = m_report.layout();
+    const TextOrderSql order(database.orderedShape());
+    // The entries alone answer every condition on the fields they hold.
     const QString count =
         QStringLiteral("SELECT count(*) FROM %1%2")
-            .arg(SqlStatement::quotedName(CatalogueTable::Name), whereClause(m_report.selection()));
+            .arg(m_report.selection().readsRows ? order.joined() : order.entriesAlone(),
+                 whereClause(m_report.selection()));
     if (layout.groupField() < 0)
         return count;
-    const QString& name = m_report.fields().at(layout.groupField()).name;
-    // Groups by the field's sort key where the catalogue keeps one: equal keys are the texts
-    // the program's order takes for one.
-    const SortKeyShape* keys = database.sortKeysOf(CatalogueTable::Name);
-    const QString key = keys ? keys->keyOf(name) : QString();
-    QString group = SqlStatement::quotedName(key.isEmpty() ? name : key);
-    // With a selection, SQLite finds the rows first (by an index range or one pass through the
-    // table) and sorts the few groups after: walking the whole index in group order would look
-    // up every row of the table in turn, ten times slower at a million records.
+    const FormulaField& field = m_report.fields().at(layout.groupField());
+    const bool keyed = order.isKeyed(field.name);
+    QString group = order.compared(field.name);
+    // With a selection, SQLite finds the rows first and sorts the few groups after: walking the
+    // entries in group order would test every entry in turn.
     if (!m_report.selection().sql.isEmpty())
         group = u'+' + group;
-    if (!database.isNotNull(CatalogueTable::Name, name))
-        group = key.isEmpty() ? QStringLiteral("coalesce(%1, '')").arg(group)
-                              : QStringLiteral("coalesce(%1, %2(''))")
-                                    .arg(group, QLatin1String(TextOrder::SqlName));
-    if (key.isEmpty())
-        group = FormulaSql::collated(group);
+    if (!order.neverNull(field.name) && !database.isNotNull(CatalogueTable::Name, field.name))
+        group = keyed ? QStringLiteral("coalesce(%1, %2)").arg(group, TextOrderSql::keyOf("''"))
+                      : QStringLiteral("coalesce(%1, '')").arg(group);
+    if (!keyed && field.type == FormulaField::Type::Text)
+        group = TextOrderSql::collated(group);
     const bool descending = !layout.sort().isEmpty() && layout.sort().first().descending;
     return QStringLiteral("%1 GROUP BY %2 ORDER BY %2%3")
         .arg(count, group, descending ? QStringLiteral(" DESC") : QString());

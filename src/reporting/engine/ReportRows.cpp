@@ -62,83 +62,76 @@ ReportRows::Query ReportRows::query(Database& database, const QString& table,
                                     const FormulaSql::Condition& selection,
                                     const FormulaSql::Condition& selectionAfterKey,
                                     const QVariantList& after) {
+    const TextOrderSql order(database.orderedShape());
     QStringList columns;
     for (const FormulaField& field : fields)
-        columns << SqlStatement::quotedName(field.name);
-    columns << QStringLiteral("rowid");
-    for (const QString& key : sortColumns(database, table, fields, sort))
-        columns << SqlStatement::quotedName(key);
+        columns << order.field(field.name);
+    columns << order.record();
+    for (const QString& key : sortColumns(order, fields, sort))
+        columns << key;
     Query result;
     QStringList conditions;
-    // Going on from a key, the key bounds the index walk and the formula only filters.
+    // Going on from a key, the key bounds the walk and the formula only filters.
     const FormulaSql::Condition& formula = after.isEmpty() ? selection : selectionAfterKey;
     if (!formula.sql.isEmpty()) {
         conditions << formula.sql;
         result.values << formula.values;
     }
     if (!after.isEmpty())
-        conditions << afterKey(database, table, fields, sort, after, result.values);
-    result.sql = QStringLiteral("SELECT %1 FROM %2")
-                     .arg(columns.join(QStringLiteral(", ")), SqlStatement::quotedName(table));
+        conditions << afterKey(database, table, order, fields, sort, after, result.values);
+    result.sql =
+        QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), order.joined());
     if (!conditions.isEmpty())
         result.sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    result.sql += QStringLiteral(" ORDER BY ") + orderBy(database, table, fields, sort);
+    result.sql += QStringLiteral(" ORDER BY ") + orderBy(order, fields, sort);
     return result;
 }
 
-// The column each sort field is ordered by: its sort key where the catalogue keeps one, which
-// the keys' index serves, else the field itself.
-QStringList ReportRows::sortColumns(const Database& database, const QString& table,
-                                    const QList<FormulaField>& fields,
+// What each sort field is ordered by: its sort key or copy in the order's entries, which are
+// kept in the order of the first keys, else the field itself.
+QStringList ReportRows::sortColumns(const TextOrderSql& order, const QList<FormulaField>& fields,
                                     const QList<ReportTemplate::SortKey>& sort) {
-    const SortKeyShape* keys = database.sortKeysOf(table);
     QStringList columns;
-    for (const ReportTemplate::SortKey& key : sort) {
-        const QString& name = fields.at(key.field).name;
-        const QString sortKey = keys ? keys->keyOf(name) : QString();
-        columns << (sortKey.isEmpty() ? name : sortKey);
-    }
+    for (const ReportTemplate::SortKey& key : sort)
+        columns << order.compared(fields.at(key.field).name);
     return columns;
 }
 
-QString ReportRows::orderBy(const Database& database, const QString& table,
-                            const QList<FormulaField>& fields,
+QString ReportRows::orderBy(const TextOrderSql& order, const QList<FormulaField>& fields,
                             const QList<ReportTemplate::SortKey>& sort) {
-    const QStringList columns = sortColumns(database, table, fields, sort);
-    QStringList order;
-    // Sort keys order by their bytes, as their index does; texts by the text order.
+    const QStringList columns = sortColumns(order, fields, sort);
+    QStringList terms;
+    // Sort keys order by their bytes; texts without one by the text order.
     for (qsizetype i = 0; i < columns.size(); ++i) {
-        const QString column = SqlStatement::quotedName(columns.at(i));
-        const bool keyed = columns.at(i) != fields.at(sort.at(i).field).name;
-        order << (keyed ? column : FormulaSql::collated(column)) +
+        const FormulaField& field = fields.at(sort.at(i).field);
+        const bool text = field.type == FormulaField::Type::Text && !order.isKeyed(field.name);
+        terms << (text ? TextOrderSql::collated(columns.at(i)) : columns.at(i)) +
                      (sort.at(i).descending ? QStringLiteral(" DESC") : QString());
     }
-    order << QStringLiteral("rowid");
-    return order.join(QStringLiteral(", "));
+    terms << order.record();
+    return terms.join(QStringLiteral(", "));
 }
 
 // Ascending keys that cannot be NULL compare as one row value, which SQLite turns into a range
-// of the index; others are written out term by term.
-QString ReportRows::afterKey(Database& database, const QString& table,
+// of the entries' order; others are written out term by term.
+QString ReportRows::afterKey(Database& database, const QString& table, const TextOrderSql& order,
                              const QList<FormulaField>& fields,
                              const QList<ReportTemplate::SortKey>& sort, const QVariantList& key,
                              QVariantList& values) {
-    // A sort key is NULL exactly where its text is, so it is as NOT NULL as its field.
-    QStringList keyColumns;
+    QStringList keyColumns = sortColumns(order, fields, sort);
     QList<bool> descending;
     QStringList marks;
     bool rowValue = true;
-    const QStringList columns = sortColumns(database, table, fields, sort);
     for (qsizetype i = 0; i < sort.size(); ++i) {
         const ReportTemplate::SortKey& sortKey = sort.at(i);
-        const QString& name = fields.at(sortKey.field).name;
-        keyColumns << SqlStatement::quotedName(columns.at(i));
+        const FormulaField& field = fields.at(sortKey.field);
+        const bool text = field.type == FormulaField::Type::Text && !order.isKeyed(field.name);
         descending << sortKey.descending;
-        marks << (columns.at(i) != name ? QStringLiteral("?")
-                                        : FormulaSql::collated(QStringLiteral("?")));
-        rowValue = rowValue && !sortKey.descending && database.isNotNull(table, name);
+        marks << (text ? TextOrderSql::collated(QStringLiteral("?")) : QStringLiteral("?"));
+        rowValue = rowValue && !sortKey.descending &&
+                   (order.neverNull(field.name) || database.isNotNull(table, field.name));
     }
-    keyColumns << QStringLiteral("rowid");
+    keyColumns << order.record();
     descending << false;
     marks << QStringLiteral("?");
     if (!rowValue)
@@ -175,7 +168,7 @@ QList<FormulaField> ReportRows::fieldsOf(Database& database, const QString& tabl
     QList<FormulaField> fields;
     for (int column = 0; column < columns.columnCount(); ++column) {
         const QString name = columns.columnName(column);
-        if (database.isSortKeyColumn(table, name))
+        if (database.shape().order.retiredColumns.contains(name, Qt::CaseInsensitive))
             continue;
         const bool yesNo = SqlStatement::isYesNoType(columns.declaredType(column));
         fields << FormulaField{name, yesNo ? FormulaField::Type::YesNo : FormulaField::Type::Text};

@@ -36,12 +36,11 @@ public:
     QVariantList key() const;
 
     // The report's order: the sort fields in the program's text order, then rowid.
-    static QString orderBy(const Database& database, const QString& table,
-                           const QList<FormulaField>& fields,
+    static QString orderBy(const TextOrderSql& order, const QList<FormulaField>& fields,
                            const QList<ReportTemplate::SortKey>& sort);
 
-    // The table's fields in their stored order, Yes/No where they are declared so; the sort
-    // keys are the engine's own and not among them.
+    // The table's fields in their stored order, Yes/No where they are declared so; the key
+    // columns an older version kept in the table are not among them.
     static QList<FormulaField> fieldsOf(Database& database, const QString& table);
 
 private:
@@ -54,10 +53,9 @@ private:
                        const QList<ReportTemplate::SortKey>& sort,
                        const FormulaSql::Condition& selection,
                        const FormulaSql::Condition& selectionAfterKey, const QVariantList& after);
-    static QStringList sortColumns(const Database& database, const QString& table,
-                                   const QList<FormulaField>& fields,
+    static QStringList sortColumns(const TextOrderSql& order, const QList<FormulaField>& fields,
                                    const QList<ReportTemplate::SortKey>& sort);
-    static QString afterKey(Database& database, const QString& table,
+    static QString afterKey(Database& database, const QString& table, const TextOrderSql& order,
                             const QList<FormulaField>& fields,
                             const QList<ReportTemplate::SortKey>& sort, const QVariantList& key,
                             QVariantList& values);

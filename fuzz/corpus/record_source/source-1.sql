@@ -1,1 +1,0 @@
-SELECT * FROM Audio ORDER BY Audio.Artist, Audio.Title

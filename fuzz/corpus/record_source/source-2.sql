@@ -1,1 +1,0 @@
-SELECT * FROM Audio WHERE Audio.Artist >= 'M' AND Audio.Category = 'Rock' AND Audio.CD = True ORDER BY Audio.Artist, Audio.Title

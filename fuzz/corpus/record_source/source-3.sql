@@ -1,1 +1,0 @@
-SELECT * FROM Audio WHERE Audio.Category <> 'Rock' AND Audio.Category <> 'Rock ''n'' Roll' ORDER BY Audio.Artist, Audio.Title

@@ -1,2 +1,0 @@
-select * from [Audio] where "Artist" = 'x' -- note
- order by Artist /* c */, `Title`

@@ -1,1 +1,0 @@
-SELECT * FROM Audio WHERE (Audio.LP = True OR Audio.Cassette = 1.5) ORDER BY Audio.Artist

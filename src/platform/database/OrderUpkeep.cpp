@@ -1,0 +1,250 @@
+#include "platform/database/OrderUpkeep.h"
+
+#include "platform/database/SqlStatement.h"
+#include "platform/database/TextOrder.h"
+#include "platform/database/TextOrderSql.h"
+
+#include <QStringList>
+#include <sqlite3.h>
+
+namespace {
+
+QString name(const QString& text) {
+    return SqlStatement::quotedName(text);
+}
+
+const QString upgradeContext =
+    QStringLiteral("The order of the catalogue could not be brought up to date");
+
+} // namespace
+
+OrderUpkeep::OrderUpkeep(sqlite3* db, const TableShape& shape, const QString& path)
+    : m_db(db)
+    , m_shape(shape)
+    , m_path(path) {}
+
+void OrderUpkeep::execute(const QString& sql) const {
+    SqlStatement::execute(m_db, sql, upgradeContext);
+}
+
+bool OrderUpkeep::hasObject(const QString& object) const {
+    SqlStatement find(
+        m_db, QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE lower(name) = lower(?)"),
+        upgradeContext);
+    find.bindAll({object});
+    return find.runOnce();
+}
+
+bool OrderUpkeep::hasColumn(const QString& column) const {
+    return sqlite3_table_column_metadata(m_db, "main", m_shape.table.toUtf8().constData(),
+                                         column.toUtf8().constData(), nullptr, nullptr, nullptr,
+                                         nullptr, nullptr) == SQLITE_OK;
+}
+
+// VACUUM renumbers the rows of a table with gaps without any trigger seeing it: the triggers
+// keep the highest rowid, which such a renumbering leaves behind, and note a new row that lands
+// below it.
+OrderUpkeep::Need OrderUpkeep::need() const {
+    const OrderShape& order = m_shape.order;
+    for (const QString& object : {order.table, order.staleRows, order.state, order.insertTrigger,
+                                  order.updateTrigger, order.deleteTrigger}) {
+        if (!hasObject(object))
+            return Need::Rebuilding;
+    }
+    for (const QString& retired : order.retiredColumns) {
+        if (hasColumn(retired))
+            return Need::Rebuilding;
+    }
+    SqlStatement read(m_db,
+                      QStringLiteral("SELECT s.Rules, s.Renumbered = 0 AND s.LastRow = "
+                                     "ifnull((SELECT max(rowid) FROM main.%1), 0), EXISTS "
+                                     "(SELECT 1 FROM main.%2) FROM main.%3 AS s")
+                          .arg(name(m_shape.table), name(order.staleRows), name(order.state)),
+                      QStringLiteral("The catalogue file \"%1\" cannot be read").arg(m_path));
+    if (!read.step() || read.value(0).toString() != TextOrder::rules() || read.int64(1) == 0)
+        return Need::Rebuilding;
+    return read.int64(2) != 0 ? Need::Placing : Need::Nothing;
+}
+
+// The entries of the rows, in the order of the table's primary key so that it fills page by page.
+QString OrderUpkeep::fill(const QString& into, const QString& onlyRows) const {
+    const OrderShape& order = m_shape.order;
+    QStringList columns;
+    QStringList values;
+    QStringList sorted;
+    for (const OrderShape::Keyed& keyed : order.ordered) {
+        columns << name(keyed.key);
+        values << TextOrderSql::orderedKeyOf(name(keyed.field));
+        sorted << QString::number(sorted.size() + 1);
+    }
+    columns << name(order.record);
+    values << QStringLiteral("rowid");
+    sorted << QString::number(sorted.size() + 1);
+    for (const OrderShape::Keyed& keyed : order.compared) {
+        columns << name(keyed.key);
+        values << TextOrderSql::keyOf(name(keyed.field));
+    }
+    for (const QString& copied : order.copied) {
+        columns << name(copied);
+        values << name(copied);
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM main.%4%5 ORDER BY %6")
+        .arg(into, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
+             name(m_shape.table), onlyRows, sorted.join(QStringLiteral(", ")));
+}
+
+void OrderUpkeep::createTables(bool temporary) const {
+    const OrderShape& order = m_shape.order;
+    QStringList columns;
+    QStringList key;
+    for (const OrderShape::Keyed& keyed : order.ordered) {
+        columns << name(keyed.key) + QStringLiteral(" BLOB NOT NULL");
+        key << name(keyed.key);
+    }
+    columns << name(order.record) + QStringLiteral(" INTEGER NOT NULL");
+    key << name(order.record);
+    for (const OrderShape::Keyed& keyed : order.compared)
+        columns << name(keyed.key) + QStringLiteral(" BLOB");
+    for (const QString& copied : order.copied)
+        columns << name(copied);
+    const QString schema = temporary ? QStringLiteral("temp.") : QStringLiteral("main.");
+    execute(QStringLiteral("DROP TABLE IF EXISTS %1%2").arg(schema, name(order.table)));
+    execute(QStringLiteral("CREATE TABLE %1%2 (%3, PRIMARY KEY (%4)) WITHOUT ROWID")
+                .arg(schema, name(order.table), columns.join(QStringLiteral(", ")),
+                     key.join(QStringLiteral(", "))));
+    if (temporary)
+        return;
+    QStringList texts;
+    for (const OrderShape::Keyed& keyed : order.ordered)
+        texts << name(keyed.field);
+    execute(QStringLiteral("DROP TABLE IF EXISTS main.%1").arg(name(order.staleRows)));
+    execute(QStringLiteral("CREATE TABLE main.%1 (%2 INTEGER PRIMARY KEY, Placed INTEGER NOT NULL, "
+                           "%3)")
+                .arg(name(order.staleRows), name(order.record), texts.join(QStringLiteral(", "))));
+    execute(QStringLiteral("DROP TABLE IF EXISTS main.%1").arg(name(order.state)));
+    execute(QStringLiteral("CREATE TABLE main.%1 (Rules TEXT NOT NULL, LastRow INTEGER NOT NULL, "
+                           "Renumbered INTEGER NOT NULL DEFAULT 0)")
+                .arg(name(order.state)));
+}
+
+QString OrderUpkeep::staleInsert(const QString& row, bool placed) const {
+    const OrderShape& order = m_shape.order;
+    QStringList columns{name(order.record), QStringLiteral("Placed")};
+    QStringList values{row + QStringLiteral(".rowid"),
+                       placed ? QStringLiteral("1") : QStringLiteral("0")};
+    if (placed) {
+        for (const OrderShape::Keyed& keyed : order.ordered) {
+            columns << name(keyed.field);
+            values << row + u'.' + name(keyed.field);
+        }
+    }
+    return QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3); ")
+        .arg(name(order.staleRows), columns.join(QStringLiteral(", ")),
+             values.join(QStringLiteral(", ")));
+}
+
+QString OrderUpkeep::triggerSql(const QString& trigger, const QString& event,
+                                const QString& body) const {
+    return QStringLiteral("CREATE TRIGGER main.%1 AFTER %2 ON %3 BEGIN %4END")
+        .arg(name(trigger), event, name(m_shape.table), body);
+}
+
+// Plain SQL, so that they run in whichever program writes the table.
+void OrderUpkeep::createTriggers() const {
+    const OrderShape& order = m_shape.order;
+    const QString state = name(order.state);
+    const QString maxRow =
+        QStringLiteral("ifnull((SELECT max(rowid) FROM %1), 0)").arg(name(m_shape.table));
+    for (const QString& trigger : {order.insertTrigger, order.updateTrigger, order.deleteTrigger})
+        execute(QStringLiteral("DROP TRIGGER IF EXISTS main.%1").arg(name(trigger)));
+    // A new row is the highest; one that is highest yet not above the highest known was
+    // renumbered down.
+    execute(triggerSql(
+        order.insertTrigger, QStringLiteral("INSERT"),
+        staleInsert(QStringLiteral("new"), false) +
+            QStringLiteral("UPDATE %1 SET Renumbered = Renumbered OR (new.rowid <= LastRow AND "
+                           "new.rowid = %2), LastRow = max(LastRow, new.rowid); ")
+                .arg(state, maxRow)));
+    execute(triggerSql(order.updateTrigger, QStringLiteral("UPDATE"),
+                       staleInsert(QStringLiteral("old"), true) +
+                           staleInsert(QStringLiteral("new"), false) +
+                           QStringLiteral("UPDATE %1 SET LastRow = CASE WHEN old.rowid = LastRow "
+                                          "THEN %2 ELSE max(LastRow, new.rowid) END WHERE "
+                                          "new.rowid <> old.rowid; ")
+                               .arg(state, maxRow)));
+    execute(triggerSql(order.deleteTrigger, QStringLiteral("DELETE"),
+                       staleInsert(QStringLiteral("old"), true) +
+                           QStringLiteral("UPDATE %1 SET LastRow = %2 WHERE LastRow = old.rowid; ")
+                               .arg(state, maxRow)));
+}
+
+// Triggers and indexes first: a column they name cannot be dropped.
+void OrderUpkeep::retireOlderShape() const {
+    SqlStatement objects(m_db,
+                         QStringLiteral("SELECT type, name FROM main.sqlite_master WHERE type IN "
+                                        "('trigger', 'index', 'table') ORDER BY type = 'table'"),
+                         upgradeContext);
+    QStringList drops;
+    while (objects.step()) {
+        const QString objectName = objects.value(1).toString();
+        if (m_shape.order.retiredObjects.contains(objectName, Qt::CaseInsensitive))
+            drops << QStringLiteral("DROP %1 main.%2")
+                         .arg(objects.value(0).toString().toUpper(), name(objectName));
+    }
+    objects.reset();
+    for (const QString& drop : drops)
+        execute(drop);
+    for (const QString& column : m_shape.order.retiredColumns) {
+        if (hasColumn(column))
+            execute(QStringLiteral("ALTER TABLE main.%1 DROP COLUMN %2")
+                        .arg(name(m_shape.table), name(column)));
+    }
+}
+
+void OrderUpkeep::rebuild(bool temporary) {
+    const OrderShape& order = m_shape.order;
+    if (temporary) {
+        createTables(true);
+        execute(fill(QStringLiteral("temp.") + name(order.table), QString()));
+        return;
+    }
+    retireOlderShape();
+    createTables(false);
+    createTriggers();
+    execute(fill(QStringLiteral("main.") + name(order.table), QString()));
+    SqlStatement state(m_db,
+                       QStringLiteral("INSERT INTO main.%1 (Rules, LastRow) VALUES (?, "
+                                      "ifnull((SELECT max(rowid) FROM main.%2), 0))")
+                           .arg(name(order.state), name(m_shape.table)),
+                       upgradeContext);
+    state.bindAll({TextOrder::rules()});
+    state.step();
+}
+
+void OrderUpkeep::place() {
+    const OrderShape& order = m_shape.order;
+    QStringList keys;
+    QStringList oldKeys;
+    for (const OrderShape::Keyed& keyed : order.ordered) {
+        keys << name(keyed.key);
+        oldKeys << TextOrderSql::orderedKeyOf(QStringLiteral("s.") + name(keyed.field));
+    }
+    keys << name(order.record);
+    oldKeys << QStringLiteral("s.") + name(order.record);
+    const QString stale = QStringLiteral("main.") + name(order.staleRows);
+    // The entry of a row written since was made from the texts the trigger kept.
+    execute(QStringLiteral("DELETE FROM main.%1 WHERE (%2) IN (SELECT %3 FROM %4 AS s WHERE "
+                           "s.Placed <> 0)")
+                .arg(name(order.table), keys.join(QStringLiteral(", ")),
+                     oldKeys.join(QStringLiteral(", ")), stale));
+    execute(
+        fill(QStringLiteral("main.") + name(order.table),
+             QStringLiteral(" WHERE rowid IN (SELECT %1 FROM %2)").arg(name(order.record), stale)));
+    forget();
+}
+
+void OrderUpkeep::forget() {
+    const OrderShape& order = m_shape.order;
+    // The triggers keep the state's highest rowid themselves.
+    execute(QStringLiteral("DELETE FROM main.%1").arg(name(order.staleRows)));
+}

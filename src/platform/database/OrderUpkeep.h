@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/database/TableShape.h"
+
+#include <QString>
+
+struct sqlite3;
+
+// Keeps the order table of a catalogue up to date with its rows: builds it whole (on a file of
+// an older shape, under a changed text order, or when the rows were renumbered behind the
+// triggers' back, as VACUUM does), or places just the rows the triggers noted. A connection that
+// may not write builds its own temporary table instead, which its statements then read.
+class OrderUpkeep {
+public:
+    enum class Need { Nothing, Placing, Rebuilding };
+
+    OrderUpkeep(sqlite3* db, const TableShape& shape, const QString& path);
+
+    // What the file needs; reads the schema and three small tables.
+    Need need() const;
+    // The whole order table again; a temporary one for this connection alone, or the file's
+    // own, upgrading an older file (its key columns dropped, its own tables and triggers made).
+    void rebuild(bool temporary);
+    // Replaces the entries of the rows noted since the last placing.
+    void place();
+    // Forgets the rows noted, whose entries were written with them.
+    void forget();
+
+private:
+    bool hasObject(const QString& name) const;
+    bool hasColumn(const QString& column) const;
+    void execute(const QString& sql) const;
+    void retireOlderShape() const;
+    void createTables(bool temporary) const;
+    void createTriggers() const;
+    QString fill(const QString& into, const QString& onlyRows) const;
+    QString triggerSql(const QString& name, const QString& event, const QString& body) const;
+    QString staleInsert(const QString& row, bool placed) const;
+
+    sqlite3* m_db;
+    TableShape m_shape;
+    QString m_path;
+};

@@ -5,7 +5,6 @@
 #include "app/MainWindowHost.h"
 #include "app/StartUp.h"
 #include "platform/database/RecordSet.h"
-#include "platform/database/RecordSource.h"
 #include "platform/database/ReportConnections.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/Fonts.h"
@@ -70,12 +69,13 @@ public:
         , m_label(label)
         , m_report(report) {}
 
-    void select(const QString& name, const QString& sql) {
-        m_data.setRecordSource(sql);
+    void select(const QString& name, const Selection& selection) {
+        m_data.setRecordSource(selection);
+        const KeysetQueries::Query plain = Selections::sqliteQuery(selection);
         std::vector<double> ours, theirs;
         for (int run = 0; run < Requeries; ++run) {
             ours.push_back(untilPainted([&] { m_data.ReopenRecordSet(); }));
-            theirs.push_back(Selections::sqliteFirstRow(m_catalogue, Selections::sqliteText(sql)));
+            theirs.push_back(Selections::sqliteFirstRow(m_catalogue, plain));
         }
         if (m_report)
             BenchTable::row(QStringLiteral("%1: requery to record painted, %2").arg(m_label, name),
@@ -168,8 +168,8 @@ int main(int argc, char* argv[]) {
         return 1;
     Session session(*form, QDir(args.at(2)).filePath(QStringLiteral("korvanel.mdb")), args.at(1),
                     !memory);
-    for (const auto& [name, sql] : Selections::all)
-        session.select(name, sql);
+    for (const auto& [name, selection] : Selections::all)
+        session.select(name, selection);
     session.jumps();
     if (memory) {
         rusage usage{};

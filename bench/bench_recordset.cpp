@@ -2,7 +2,6 @@
 #include "Selections.h"
 #include "platform/database/Database.h"
 #include "platform/database/RecordSet.h"
-#include "platform/database/RecordSource.h"
 #include "records/CatalogueTable.h"
 
 #include <QCoreApplication>
@@ -21,25 +20,26 @@ using BenchTable::microseconds;
 constexpr int Runs = 21;
 constexpr int Moves = 2000; // 125 refills of the 16-row window
 
-const QList<std::pair<QString, QString>>& selections = Selections::all;
+const QList<std::pair<QString, Selection>>& selections = Selections::all;
 
 // What the data control does to show a first record: open the file, open the set, read it.
-double openOurs(const QString& path, const QString& sql) {
+double openOurs(const QString& path, const Selection& selection) {
     return microseconds([&] {
         Database db(path, CatalogueTable::shape());
-        RecordSet set(db, sql);
+        RecordSet set(db, selection);
         if (!set.AtEnd())
             set.FieldValue(QStringLiteral("Artist"));
     });
 }
 
 void openFigures(const QString& label, const QString& path) {
-    for (const auto& [name, sql] : selections) {
+    for (const auto& [name, selection] : selections) {
+        const KeysetQueries::Query plain = Selections::sqliteQuery(selection);
         std::vector<double> ours;
         std::vector<double> theirs;
         for (int run = 0; run < Runs; ++run) {
-            ours.push_back(openOurs(path, sql));
-            theirs.push_back(Selections::sqliteFirstRow(path, Selections::sqliteText(sql)));
+            ours.push_back(openOurs(path, selection));
+            theirs.push_back(Selections::sqliteFirstRow(path, plain));
         }
         BenchTable::row(QStringLiteral("%1: open to first record, %2").arg(label, name),
                         BenchTable::median(ours), QStringLiteral("us"), BenchTable::median(theirs),

@@ -1,8 +1,9 @@
 #include "BenchTable.h"
 #include "platform/database/Database.h"
 #include "platform/database/ReportConnections.h"
+#include "platform/database/Selection.h"
 #include "platform/database/SqlStatement.h"
-#include "platform/database/TextOrder.h"
+#include "platform/database/TextOrderSql.h"
 #include "platform/desktop/QtPrompts.h"
 #include "records/CatalogueTable.h"
 #include "reporting/ReportFormula.h"
@@ -70,31 +71,52 @@ struct Report {
     QVariantList values;
 };
 
+// The statements of the bare baselines read the order table's entries joined with the rows,
+// as SQLite runs them for the program's order and criteria.
+const TextOrderSql& plainSql() {
+    static const TextOrderSql sql(CatalogueTable::shape());
+    return sql;
+}
+
 // The artist halfway through the catalogue's order, whose records lie mid-index.
 QString middleArtist(const QString& folder) {
     Database database(catalogueIn(folder), CatalogueTable::shape());
     SqlStatement count(database.handle(), QStringLiteral("SELECT count(*) FROM Audio"), "count");
     count.step();
-    SqlStatement artist(
-        database.handle(),
-        QStringLiteral("SELECT Artist FROM Audio ORDER BY ArtistKey LIMIT 1 OFFSET ?"), "artist");
+    const TextOrderSql& sql = plainSql();
+    SqlStatement artist(database.handle(),
+                        QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 LIMIT 1 OFFSET ?")
+                            .arg(sql.field(CatalogueTable::Artist), sql.joined(),
+                                 sql.compared(CatalogueTable::Artist)),
+                        "artist");
     artist.bindAll({count.int64(0) / 2});
     artist.step();
     return artist.value(0).toString();
 }
 
+// The conditions as the order table compares them, joined with AND, their values bound.
+Report plainReport(const QString& name, const QString& formula,
+                   const QList<Selection::Condition>& conditions) {
+    Report report{name, formula, QString(), {}};
+    QStringList parts;
+    for (const Selection::Condition& condition : conditions)
+        parts << plainSql().comparison(condition.field, condition.comparison, condition.value,
+                                       report.values);
+    if (!parts.isEmpty())
+        report.where = QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
+    return report;
+}
+
 QList<Report> reportsFor(const QString& folder) {
     const QString artist = middleArtist(folder);
+    const QString artistField = CatalogueTable::Artist;
     return {
-        {QStringLiteral("current-artist"),
-         ReportFormula::forCurrentArtist(artist),
-         QStringLiteral(" WHERE ArtistKey >= ? AND ArtistKey < ?"),
-         {TextOrder::sortKey(artist), TextOrder::sortKey(artist + u'Z')}},
-        {QStringLiteral("whole-catalogue"), QString(), QString(), {}},
-        {QStringLiteral("one-category"),
-         QStringLiteral("{Audio.Category} = 'Jazz'"),
-         QStringLiteral(" WHERE CategoryKey = ?"),
-         {TextOrder::sortKey(OneCategory)}},
+        plainReport(QStringLiteral("current-artist"), ReportFormula::forCurrentArtist(artist),
+                    {{artistField, QStringLiteral(">="), artist},
+                     {artistField, QStringLiteral("<"), artist + u'Z'}}),
+        plainReport(QStringLiteral("whole-catalogue"), QString(), {}),
+        plainReport(QStringLiteral("one-category"), QStringLiteral("{Audio.Category} = 'Jazz'"),
+                    {{CatalogueTable::Category, QStringLiteral("="), OneCategory}}),
     };
 }
 
@@ -176,6 +198,18 @@ protected:
     }
 };
 
+// One page of the report's rows in the order shown, through the order table.
+QString pageSql(const Report& report) {
+    const TextOrderSql& sql = plainSql();
+    QStringList fields;
+    for (const QString& field : CatalogueTable::shape().fields)
+        fields << sql.field(field);
+    return QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4, %5 LIMIT %6")
+        .arg(fields.join(QStringLiteral(", ")), sql.joined(), report.where,
+             sql.compared(CatalogueTable::Artist), sql.compared(CatalogueTable::Title))
+        .arg(PageRows);
+}
+
 // What the first page costs at the least: open the catalogue, fetch one page of rows with the
 // equivalent SQL, show a window and paint them.
 double bareFirstPage(const QString& folder, const Report& report) {
@@ -183,12 +217,7 @@ double bareFirstPage(const QString& folder, const Report& report) {
         BarePage page;
         {
             Database database(catalogueIn(folder), CatalogueTable::shape());
-            SqlStatement rows(database.handle(),
-                              QStringLiteral("SELECT Artist, Title, Category, CD, LP, Cassette "
-                                             "FROM Audio%1 ORDER BY ArtistKey, TitleKey LIMIT %2")
-                                  .arg(report.where)
-                                  .arg(PageRows),
-                              "page");
+            SqlStatement rows(database.handle(), pageSql(report), "page");
             rows.bindAll(report.values);
             while (rows.step()) {
                 QStringList texts;
@@ -294,8 +323,11 @@ double pageCountKnown(const QString& folder, const QString& formula) {
 double bareCount(const QString& folder, const Report& report) {
     return BenchTable::microseconds([&] {
         Database database(catalogueIn(folder), CatalogueTable::shape());
+        // With criteria, the entries alone hold what they test; without, the rows alone count.
+        const QString from =
+            report.where.isEmpty() ? plainSql().rowsAlone() : plainSql().entriesAlone();
         SqlStatement count(database.handle(),
-                           QStringLiteral("SELECT count(*) FROM Audio%1").arg(report.where),
+                           QStringLiteral("SELECT count(*) FROM %1%2").arg(from, report.where),
                            "count");
         count.bindAll(report.values);
         count.step();

@@ -1,11 +1,14 @@
 #include "BenchTable.h"
 #include "CsvWriter.h"
 #include "platform/database/Database.h"
+#include "platform/database/TextOrderSql.h"
+#include "records/CatalogueTable.h"
 #include "support/ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <fcntl.h>
 #include <spawn.h>
@@ -15,19 +18,28 @@
 
 // bench_tool CACHE TOOL SQLITE3: korvanel-tool's import of the 1,000,000 records of the
 // benchmark catalogue as CSV against the sqlite3 shell's .import of the same file into the
-// same schema with its index, its export against sqlite3 -csv of the same SELECT, and the
-// peak memory of both commands at 1,000,000 records against 10,000. Each command runs as the
-// user runs it, as a process of its own.
+// same schema, whose triggers note every row for the order table, its export against sqlite3 -csv
+// of the same SELECT, and the peak memory of both commands at 1,000,000 records against 10,000.
+// Each command runs as the user runs it, as a process of its own.
 namespace {
 
 constexpr int Runs = 5;
 
-// The same SELECT as the export: the main window's order through the sort keys' index, as the
-// export reads it, Yes/No written out.
-const char* const ExportSelect =
-    "SELECT Artist, Title, Category, CASE WHEN CD THEN 'Yes' ELSE 'No' END AS CD, CASE WHEN LP "
-    "THEN 'Yes' ELSE 'No' END AS LP, CASE WHEN Cassette THEN 'Yes' ELSE 'No' END AS Cassette "
-    "FROM Audio ORDER BY ArtistKey, TitleKey, rowid";
+// The same SELECT as the export: the main window's order, the order table's entries joined
+// with their rows, Yes/No written out.
+QString exportSelect() {
+    const TextOrderSql sql(CatalogueTable::shape());
+    QStringList columns;
+    for (const QString& text :
+         {CatalogueTable::Artist, CatalogueTable::Title, CatalogueTable::Category})
+        columns << sql.field(text);
+    for (const QString& flag : {CatalogueTable::CD, CatalogueTable::LP, CatalogueTable::Cassette})
+        columns << QStringLiteral("CASE WHEN %1 THEN 'Yes' ELSE 'No' END AS %2")
+                       .arg(sql.field(flag), flag);
+    return QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, %4, %5")
+        .arg(columns.join(QStringLiteral(", ")), sql.joined(), sql.compared(CatalogueTable::Artist),
+             sql.compared(CatalogueTable::Title), sql.record());
+}
 
 extern "C" char** environ;
 
@@ -37,8 +49,8 @@ struct Run {
 };
 
 // Runs the program to its end with standard output into outputFile (or /dev/null). Standard
-// error goes to /dev/null: the shell's .import warns on every row that it leaves the key
-// columns NULL, and writing a million warnings is no part of an import's work.
+// error goes to /dev/null: a warning the shell's .import writes for a row is no part of an
+// import's work.
 Run measured(const QString& program, const QStringList& arguments,
              const QString& outputFile = QStringLiteral("/dev/null")) {
     std::vector<QByteArray> bytes = {QFile::encodeName(program)};
@@ -194,11 +206,11 @@ int main(int argc, char* argv[]) {
     long largeExportKiB = 0;
     const QString out = work.filePath(QStringLiteral("export.csv"));
     for (int run = 0; run < Runs; ++run) {
-        baseline.push_back(measured(shell,
-                                    {"-csv", "-header", large + QStringLiteral("/korvanel.mdb"),
-                                     QString::fromLatin1(ExportSelect)},
-                                    out)
-                               .us);
+        baseline.push_back(
+            measured(shell,
+                     {"-csv", "-header", large + QStringLiteral("/korvanel.mdb"), exportSelect()},
+                     out)
+                .us);
         const Run export_ = measured(tool, {"--folder", large, "export", out});
         ours.push_back(export_.us);
         largeExportKiB = std::max(largeExportKiB, export_.peakKiB);

@@ -71,8 +71,13 @@ void CatalogueGenerator::write(const QString& path, const QString& schemaSql, in
         Database db(path, CatalogueTable::shape());
         insertRecords(db, records, seed);
     }
-    // Opening again fills the sort keys of the rows just written, as the program would.
-    const Database settled(path, CatalogueTable::shape());
+    // Opening again places the rows just written in the order table, as the program would.
+    Database settled(path, CatalogueTable::shape());
+    // Written one by one through the program, rows are placed as they are saved; written in
+    // bulk, the triggers' notes of every row are left behind as free pages, which no file in
+    // use holds. Compacting takes them back, as the program's Compact File would.
+    settled.execute(QStringLiteral("VACUUM"),
+                    QStringLiteral("The benchmark catalogue could not be compacted"));
 }
 
 void CatalogueGenerator::insertRecords(Database& db, int records, quint64 seed) {

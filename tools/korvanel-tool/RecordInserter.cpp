@@ -64,7 +64,9 @@ RecordInserter::RecordInserter(Database& database, bool lookForDuplicates, qint6
     // The statements name the order table, which must be the file's own and up to date.
     database.orderedShape();
     m_entriesAtEnd = catalogueRows(expectedRows + 1) <= expectedRows;
-    if (!m_entriesAtEnd)
+    if (m_entriesAtEnd)
+        m_lastRowBefore = database.beginBulkWrite();
+    else
         m_insertEntry.emplace(database.handle(), InsertEntry, InsertFailed);
     if (!lookForDuplicates)
         return;
@@ -145,7 +147,9 @@ void RecordInserter::noteCandidate(qint64 line, const QString& note) {
 }
 
 bool RecordInserter::add(const CatalogueRecord& record, qint64 line, const QString& note) {
-    makeKeys(record);
+    // Rows whose entries come at the end need keys only to be checked for duplicates.
+    if (m_insertEntry || m_lookup || m_filter || m_candidates)
+        makeKeys(record);
     if (m_lookup && isPresent())
         return false;
     const bool candidate =
@@ -186,6 +190,6 @@ qint64 RecordInserter::finish() {
         m_database.notePlaced();
         return 0;
     }
-    m_database.placeWrittenRows();
+    m_database.endBulkWrite(m_lastRowBefore);
     return m_candidates ? removeLateDuplicates() : 0;
 }

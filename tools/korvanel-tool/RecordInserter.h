@@ -47,6 +47,7 @@ private:
     Database& m_database;
     RowNote m_note;
     bool m_entriesAtEnd = false;
+    qint64 m_lastRowBefore = 0;
     SqlStatement m_insert;
     std::optional<SqlStatement> m_insertEntry;
     std::optional<SqlStatement> m_lookup;

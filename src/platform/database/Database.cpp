@@ -119,7 +119,6 @@ std::optional<qint64> dataVersionOf(sqlite3* db) {
     return version;
 }
 
-
 } // namespace
 
 Database::Database(const QString& path, const TableShape& required, Access access,
@@ -262,8 +261,9 @@ void Database::createCatalogue(const QString& path, const QString& schemaSql) {
         throw DatabaseError(QStringLiteral("The file %1 already exists.").arg(quoted(path)));
     sqlite3* db = openConnection(path, path.toUtf8(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     try {
-        SqlStatement::execute(db, QStringLiteral("BEGIN; %1; COMMIT;").arg(schemaSql),
-                  QStringLiteral("The catalogue %1 could not be created").arg(quoted(path)));
+        SqlStatement::execute(
+            db, QStringLiteral("BEGIN; %1; COMMIT;").arg(schemaSql),
+            QStringLiteral("The catalogue %1 could not be created").arg(quoted(path)));
     } catch (...) {
         sqlite3_close(db);
         QFile::remove(path);
@@ -314,6 +314,20 @@ bool Database::hasRows() const {
 
 void Database::placeWrittenRows() {
     OrderUpkeep(m_db, orderedShape(), m_path).place();
+}
+
+qint64 Database::beginBulkWrite() {
+    OrderUpkeep(m_db, orderedShape(), m_path).suspendTriggers();
+    SqlStatement last(m_db,
+                      QStringLiteral("SELECT ifnull(max(rowid), 0) FROM main.%1")
+                          .arg(SqlStatement::quotedName(m_shape.table)),
+                      QStringLiteral("The catalogue file %1 cannot be read").arg(quoted(m_path)));
+    last.step();
+    return last.int64(0);
+}
+
+void Database::endBulkWrite(qint64 lastRowBefore) {
+    OrderUpkeep(m_db, orderedShape(), m_path).resumeTriggers(lastRowBefore);
 }
 
 void Database::notePlaced() {

@@ -71,6 +71,11 @@ public:
     // Brings the order entries of the rows written since they were last placed up to date:
     // this connection's own writes call it before they are saved.
     void placeWrittenRows();
+    // For a write of many new rows in the caller's transaction: they go in at the plain table's
+    // speed, and endBulkWrite gives the rows above the rowid that beginBulkWrite answered their
+    // entries in the order, all at once.
+    qint64 beginBulkWrite();
+    void endBulkWrite(qint64 lastRowBefore);
     // Notes that the rows written since have their entries already, written with them.
     void notePlaced();
     // Undoes and ends the savepoint of that name, and with alone the transaction it began.

@@ -35,8 +35,8 @@ bool OrderUpkeep::hasObject(const QString& object) const {
     return find.runOnce();
 }
 
-bool OrderUpkeep::hasColumn(const QString& column) const {
-    return sqlite3_table_column_metadata(m_db, "main", m_shape.table.toUtf8().constData(),
+bool OrderUpkeep::hasColumn(const QString& table, const QString& column) const {
+    return sqlite3_table_column_metadata(m_db, "main", table.toUtf8().constData(),
                                          column.toUtf8().constData(), nullptr, nullptr, nullptr,
                                          nullptr, nullptr) == SQLITE_OK;
 }
@@ -52,7 +52,12 @@ OrderUpkeep::Need OrderUpkeep::need() const {
             return Need::Rebuilding;
     }
     for (const QString& retired : order.retiredColumns) {
-        if (hasColumn(retired))
+        if (hasColumn(m_shape.table, retired))
+            return Need::Rebuilding;
+    }
+    for (const QString& column :
+         {QStringLiteral("Rules"), QStringLiteral("LastRow"), QStringLiteral("Renumbered")}) {
+        if (!hasColumn(order.state, column))
             return Need::Rebuilding;
     }
     SqlStatement read(m_db,
@@ -195,7 +200,7 @@ void OrderUpkeep::retireOlderShape() const {
     for (const QString& drop : drops)
         execute(drop);
     for (const QString& column : m_shape.order.retiredColumns) {
-        if (hasColumn(column))
+        if (hasColumn(m_shape.table, column))
             execute(QStringLiteral("ALTER TABLE main.%1 DROP COLUMN %2")
                         .arg(name(m_shape.table), name(column)));
     }
@@ -241,6 +246,22 @@ void OrderUpkeep::place() {
         fill(QStringLiteral("main.") + name(order.table),
              QStringLiteral(" WHERE rowid IN (SELECT %1 FROM %2)").arg(name(order.record), stale)));
     forget();
+}
+
+void OrderUpkeep::suspendTriggers() {
+    const OrderShape& order = m_shape.order;
+    for (const QString& trigger : {order.insertTrigger, order.updateTrigger, order.deleteTrigger})
+        execute(QStringLiteral("DROP TRIGGER IF EXISTS main.%1").arg(name(trigger)));
+}
+
+void OrderUpkeep::resumeTriggers(qint64 lastRowBefore) {
+    const OrderShape& order = m_shape.order;
+    execute(fill(QStringLiteral("main.") + name(order.table),
+                 QStringLiteral(" WHERE rowid > %1").arg(lastRowBefore)));
+    createTriggers();
+    execute(
+        QStringLiteral("UPDATE main.%1 SET LastRow = ifnull((SELECT max(rowid) FROM main.%2), 0)")
+            .arg(name(order.state), name(m_shape.table)));
 }
 
 void OrderUpkeep::forget() {

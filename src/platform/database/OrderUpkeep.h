@@ -25,10 +25,14 @@ public:
     void place();
     // Forgets the rows noted, whose entries were written with them.
     void forget();
+    // Sets the triggers aside for a write of many rows in one transaction, and puts them back
+    // once the rows above lastRowBefore have their entries.
+    void suspendTriggers();
+    void resumeTriggers(qint64 lastRowBefore);
 
 private:
     bool hasObject(const QString& name) const;
-    bool hasColumn(const QString& column) const;
+    bool hasColumn(const QString& table, const QString& column) const;
     void execute(const QString& sql) const;
     void retireOlderShape() const;
     void createTables(bool temporary) const;

@@ -316,6 +316,13 @@ void Database::placeWrittenRows() {
     OrderUpkeep(m_db, orderedShape(), m_path).place();
 }
 
+// A write that changes nothing still takes the lock that SQLite's own writes take.
+void Database::takeWriteLock(const QString& context) {
+    execute(QStringLiteral("UPDATE main.%1 SET rowid = rowid WHERE 0")
+                .arg(SqlStatement::quotedName(m_shape.table)),
+            context);
+}
+
 void Database::notePlaced() {
     OrderUpkeep(m_db, orderedShape(), m_path).forget();
 }

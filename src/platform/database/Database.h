@@ -71,6 +71,9 @@ public:
     // Brings the order entries of the rows written since they were last placed up to date:
     // this connection's own writes call it before they are saved.
     void placeWrittenRows();
+    // Takes the file's write lock for the transaction in progress, waiting as long as for any
+    // write, before the transaction reads what it is about to change.
+    void takeWriteLock(const QString& context);
     // Notes that the rows written since have their entries already, written with them.
     void notePlaced();
     // Undoes and ends the savepoint of that name, and with alone the transaction it began.

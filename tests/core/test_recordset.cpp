@@ -7,6 +7,8 @@
 #include "support/SelectionText.h"
 
 #include <QCryptographicHash>
+#include <chrono>
+#include <thread>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -417,6 +419,32 @@ private slots:
         QCOMPARE(second.changedElsewhere(), keptElsewhere);
         QCOMPARE(second.FieldValue(firstField), firstValue);
         QCOMPARE(second.FieldValue(secondField), secondValue);
+    }
+
+    // Another program holds the file's write lock while the save starts and commits its change
+    // of the same field a moment later: the save waits for it, reads it and reports it.
+    void reportsAChangeCommittedWhileTheSaveWaits() {
+        Peer peer(m_path);
+        peer.exec("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('Blur', "
+                  "'Parklife', 'Rock', 1, 0, 0)");
+        Database db(m_path, CatalogueTable::shape());
+        RecordSet set(db, SelectionText::of(ordered));
+        set.BeginEditRecord();
+        set.SetFieldValue("Artist", "Window");
+        peer.exec("BEGIN IMMEDIATE; UPDATE Audio SET Artist = 'Shell' WHERE rowid = 1");
+        std::thread committer([&peer] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            peer.exec("COMMIT");
+        });
+        bool reported = false;
+        try {
+            set.SaveRecord();
+        } catch (const DatabaseError& error) {
+            reported = error.description().contains("Artist now reads \"Shell\"");
+        }
+        committer.join();
+        QVERIFY(reported);
+        QCOMPARE(peer.rowids("SELECT rowid FROM Audio WHERE Artist = 'Shell'"), QList<qint64>{1});
     }
 
     // Both copies changed the same field: nothing is written and the description says what the

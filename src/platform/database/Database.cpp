@@ -330,6 +330,13 @@ void Database::endBulkWrite(qint64 lastRowBefore) {
     OrderUpkeep(m_db, orderedShape(), m_path).resumeTriggers(lastRowBefore);
 }
 
+// A write that changes nothing still takes the lock that SQLite's own writes take.
+void Database::takeWriteLock(const QString& context) {
+    execute(QStringLiteral("UPDATE main.%1 SET rowid = rowid WHERE 0")
+                .arg(SqlStatement::quotedName(m_shape.table)),
+            context);
+}
+
 void Database::notePlaced() {
     OrderUpkeep(m_db, orderedShape(), m_path).forget();
 }

@@ -76,6 +76,9 @@ public:
     // entries in the order, all at once.
     qint64 beginBulkWrite();
     void endBulkWrite(qint64 lastRowBefore);
+    // Takes the file's write lock for the transaction in progress, waiting as long as for any
+    // write, before the transaction reads what it is about to change.
+    void takeWriteLock(const QString& context);
     // Notes that the rows written since have their entries already, written with them.
     void notePlaced();
     // Undoes and ends the savepoint of that name, and with alone the transaction it began.

@@ -18,6 +18,7 @@ constexpr int Window = 16;
 
 const QString readContext = QStringLiteral("The records could not be read");
 const QString writeContext = QStringLiteral("The record could not be saved");
+const QString deleteContext = QStringLiteral("The record could not be deleted");
 
 const QString replacedFile = QStringLiteral(
     "The catalogue file was replaced after this window opened it: another copy of Korvanel has "
@@ -176,9 +177,9 @@ void RecordSet::CancelUpdate() {
 void RecordSet::SaveRecord() {
     m_changedElsewhere.clear();
     if (m_mode == Mode::Adding)
-        writing([this] { writeInsert(); });
+        writing(writeContext, [this] { writeInsert(); });
     else if (m_mode == Mode::Editing)
-        writing([this] { writeUpdate(); });
+        writing(writeContext, [this] { writeUpdate(); });
     else
         throw DatabaseError(QStringLiteral("There is no new or changed record to save."));
 }
@@ -186,11 +187,14 @@ void RecordSet::SaveRecord() {
 // The engine calls a replaced file read-only, which tells the user neither what happened nor
 // what to do.
 // A write and the order entries it changes are saved together or not at all.
-void RecordSet::writing(const std::function<void()>& write) {
+void RecordSet::writing(const QString& context, const std::function<void()>& write) {
     try {
         const bool alone = !m_database.inTransaction();
         m_database.execute(QStringLiteral("SAVEPOINT record"), writeContext);
         try {
+            // Held from before the stored row is read until it is written, so that another
+            // program's change committed meanwhile is either kept or reported, never lost.
+            m_database.takeWriteLock(context);
             write();
             m_database.placeWrittenRows();
             m_database.execute(QStringLiteral("RELEASE record"), writeContext);
@@ -299,9 +303,9 @@ void RecordSet::DeleteRecord() {
     SqlStatement remove(m_database.handle(),
                         QStringLiteral("DELETE FROM %1 WHERE rowid = ?")
                             .arg(SqlStatement::quotedName(m_selection.table)),
-                        QStringLiteral("The record could not be deleted"));
+                        deleteContext);
     remove.bindAll({row.rowid});
-    writing([&remove] { remove.step(); });
+    writing(deleteContext, [&remove] { remove.step(); });
     m_database.noteChange();
     CancelUpdate();
     m_window.clear();

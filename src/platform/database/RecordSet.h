@@ -81,7 +81,7 @@ private:
     void showFetched(std::vector<Row> rows, Direction direction, Position whenNone);
     void showSingleRow(qint64 rowid);
     bool windowIsStale() const;
-    void writing(const std::function<void()>& write);
+    void writing(const QString& context, const std::function<void()>& write);
     void writeInsert();
     void writeUpdate();
     QHash<int, QVariant> changesToWrite();

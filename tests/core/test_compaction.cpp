@@ -605,6 +605,52 @@ private slots:
         QVERIFY(compactWith(disk).compacted);
     }
 
+    // A catalogue another program put in write-ahead-log mode: held open by that program, with
+    // committed changes still only in its -wal file, it is refused and left as it is; once
+    // that program is gone, the compacted file and the backup hold every committed change and
+    // no log is left beside the new file.
+    void writeAheadLogKeepsEveryCommittedChange() {
+        execute(catalogue(), "PRAGMA journal_mode = WAL");
+        sqlite3* other = nullptr;
+        sqlite3_open_v2(QFile::encodeName(catalogue()).constData(), &other, SQLITE_OPEN_READWRITE,
+                        nullptr);
+        QCOMPARE(sqlite3_exec(other,
+                              "PRAGMA wal_autocheckpoint = 0; UPDATE Audio SET Title = Title || "
+                              "' (WAL)' WHERE rowid % 2 = 0",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        QVERIFY(QFileInfo(catalogue() + "-wal").size() > 0);
+        const QList<QStringList> changed = CatalogueRows::read(catalogue(), ByContent);
+        QVERIFY(changed != m_records);
+
+        DiskFileOperations disk;
+        const CompactionSequence::Result refused = compactWith(disk);
+        QVERIFY(!refused.compacted);
+        QVERIFY2(refused.failure.contains("open in write-ahead-log (WAL) mode"),
+                 qPrintable(refused.failure));
+        QVERIFY(!QFileInfo::exists(copy()));
+        QCOMPARE(CatalogueRows::read(catalogue(), ByContent), changed);
+
+        sqlite3_close(other);
+        const CompactionSequence::Result done = compactWith(disk);
+        QVERIFY2(done.compacted, qPrintable(done.failure));
+        for (const QString& path : {catalogue(), backup()}) {
+            QCOMPARE(CatalogueRows::read(path, ByContent), changed);
+            for (const QString& sidecar : CompactionSequence::sidecarsOf(path))
+                QVERIFY2(!QFileInfo::exists(sidecar), qPrintable(sidecar));
+        }
+        sqlite3* check = nullptr;
+        sqlite3_open_v2(QFile::encodeName(catalogue()).constData(), &check, SQLITE_OPEN_READONLY,
+                        nullptr);
+        sqlite3_stmt* integrity = nullptr;
+        sqlite3_prepare_v2(check, "PRAGMA integrity_check", -1, &integrity, nullptr);
+        QCOMPARE(sqlite3_step(integrity), SQLITE_ROW);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(integrity, 0))),
+                 QByteArray("ok"));
+        sqlite3_finalize(integrity);
+        sqlite3_close(check);
+    }
+
     // From the hold until the copy has the catalogue's name, another copy of the program cannot
     // open the file for writing and an SQLite writer outside the program cannot write to it.
     void holdsOffOtherWritersUntilTheCopyIsInPlace() {

@@ -73,11 +73,42 @@ WriterLock::~WriterLock() {
         ::close(m_folder);
 }
 
+// A file in write-ahead-log mode keeps committed changes in its -wal file, which a copy renamed
+// into its place would take for its own. The file goes back to a rollback journal, which
+// writes every change into it and removes the log; that takes the only connection to it, so
+// another program that holds it open refuses the compaction.
+void WriterLock::leaveWriteAheadLog(const QString& path) {
+    const auto mode = [this] {
+        sqlite3_stmt* statement = nullptr;
+        QString found;
+        if (sqlite3_prepare_v2(m_writes, "PRAGMA journal_mode", -1, &statement, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
+            found =
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        sqlite3_finalize(statement);
+        return found.toLower();
+    };
+    if (mode() != QLatin1String("wal"))
+        return;
+    sqlite3_exec(m_writes, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+    if (mode() == QLatin1String("wal")) {
+        sqlite3_close_v2(m_writes);
+        m_writes = nullptr;
+        throw DatabaseError(
+            QStringLiteral("Another program has the catalogue file %1 open in write-ahead-log "
+                           "(WAL) mode, so it cannot be compacted now. Close that program, then "
+                           "compact the file again.")
+                .arg(quoted(path)));
+    }
+}
+
 // An open write transaction that writes nothing: readers go on, every other writer waits.
 void WriterLock::holdWrites(const QString& path) {
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_writes, SQLITE_OPEN_READWRITE, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_busy_timeout(m_writes, 2000);
+        leaveWriteAheadLog(path);
         rc = sqlite3_exec(m_writes, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     }
     if (rc == SQLITE_OK)

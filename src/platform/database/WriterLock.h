@@ -25,6 +25,7 @@ public:
 
 private:
     void holdWrites(const QString& path);
+    void leaveWriteAheadLog(const QString& path);
 
     int m_folder = -1;
     sqlite3* m_writes = nullptr;

@@ -4,6 +4,7 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 class TestIni : public QObject {
     Q_OBJECT
@@ -177,6 +178,26 @@ private slots:
         QTest::newRow("missing folder") << dir.filePath(QStringLiteral("missing/KORVANEL.INI"));
         QTest::newRow("folder instead of file") << dir.path();
         QTest::newRow("empty path") << QString();
+        // Neither may block the start or read without end.
+        QTest::newRow("fifo") << fifo();
+        QTest::newRow("device") << QStringLiteral("/dev/zero");
+        QTest::newRow("larger than any profile") << oversized();
+    }
+
+    QString fifo() {
+        const QString path = dir.filePath(QStringLiteral("FIFO.INI"));
+        QFile::remove(path);
+        ::mkfifo(QFile::encodeName(path).constData(), 0600);
+        return path;
+    }
+
+    QString oversized() {
+        const QString path = dir.filePath(QStringLiteral("LARGE.INI"));
+        QFile file(path);
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write("[KORVANEL]\nCategory0=Rock\n");
+        file.write(QByteArray(2 << 20, ';'));
+        return path;
     }
 
     void missingOrUnreadableFileGivesDefault() {

@@ -7,13 +7,13 @@
 #include "support/SelectionText.h"
 
 #include <QCryptographicHash>
-#include <chrono>
-#include <thread>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -337,6 +337,31 @@ private slots:
         QFile again(path);
         again.open(QIODevice::ReadOnly);
         QCOMPARE(again.readAll(), content);
+    }
+
+    // A FIFO or a device in the catalogue's place is refused at once, never waited on or read.
+    void refusesWhatIsNotARegularFile_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("fifo") << "fifo";
+        QTest::newRow("device") << "device";
+    }
+
+    void refusesWhatIsNotARegularFile() {
+        QFETCH(QString, kind);
+        const QString path = m_dir.filePath("special.mdb");
+        QFile::remove(path);
+        if (kind == "fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link("/dev/zero", path));
+        try {
+            Database db(path, CatalogueTable::shape());
+            QFAIL("opened what is no regular file");
+        } catch (const DatabaseError& error) {
+            QVERIFY2(error.description().contains("is not a regular file"),
+                     qPrintable(error.description()));
+        }
+        QFile::remove(path);
     }
 
     void refusesAMissingFileOrTable() {

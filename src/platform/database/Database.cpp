@@ -28,7 +28,8 @@ QString quoted(const QString& path) {
 // a missing file (it would create it), an empty one, or a file of another kind. Plain system
 // calls, since this runs at every opening.
 void checkFileHeader(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // Without blocking, so that a FIFO in the catalogue's place is refused, not waited on.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
         if (error == ENOENT)
@@ -38,14 +39,20 @@ void checkFileHeader(const QString& path) {
                                 .arg(quoted(path), qt_error_string(error)));
     }
     struct stat status {};
-    const bool isFolder = fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
+    const bool known = fstat(fd, &status) == 0;
+    const bool isFolder = known && S_ISDIR(status.st_mode);
+    const bool regular = known && S_ISREG(status.st_mode);
     QByteArray header(sqliteHeader.size(), '\0');
-    const ssize_t read = isFolder ? 0 : pread(fd, header.data(), header.size(), 0);
+    const ssize_t read = regular ? pread(fd, header.data(), header.size(), 0) : 0;
     const int readError = errno;
     ::close(fd);
     if (isFolder)
         throw DatabaseError(
             QStringLiteral("%1 is a folder, not a catalogue file.").arg(quoted(path)));
+    if (!regular)
+        throw DatabaseError(
+            QStringLiteral("The catalogue file %1 cannot be read: it is not a regular file.")
+                .arg(quoted(path)));
     if (read < 0)
         throw DatabaseError(QStringLiteral("The catalogue file %1 cannot be read: %2.")
                                 .arg(quoted(path), qt_error_string(readError)));

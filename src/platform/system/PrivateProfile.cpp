@@ -4,7 +4,10 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <array>
+#include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -63,12 +66,25 @@ QString decodeProfileText(QByteArray bytes) {
     return utf8.hasError() ? decodeWindows1252(bytes) : text;
 }
 
-// An unreadable file reads as empty, which answers the default like a missing one.
+// Far more than any profile holds; a larger file is not one.
+constexpr qint64 MaxProfileBytes = 1 << 20;
+
+// An unreadable file reads as empty, which answers the default like a missing one. Only a
+// regular file is read: a FIFO would block the start for ever, a device never end.
 QByteArray readProfileBytes(const QString& iniPath) {
-    QFile file(iniPath);
-    if (!file.open(QIODevice::ReadOnly))
+    const int fd =
+        ::open(QFile::encodeName(iniPath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return {};
-    return file.readAll();
+    struct stat status {};
+    QByteArray bytes;
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= MaxProfileBytes) {
+        bytes.resize(qsizetype(status.st_size));
+        const ssize_t read = pread(fd, bytes.data(), size_t(bytes.size()), 0);
+        bytes.resize(read < 0 ? 0 : qsizetype(read));
+    }
+    ::close(fd);
+    return bytes;
 }
 
 std::optional<QString> findValue(QStringView text, QStringView section, QStringView key) {

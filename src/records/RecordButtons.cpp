@@ -52,8 +52,8 @@ void RecordButtons::press(Prompts::Style failureStyle, const std::function<void(
     }
 }
 
-// The buttons do nothing on a catalogue that cannot be changed; the user is told why once per
-// opening, after the welcome line, not at every click or move.
+// The buttons change nothing on a catalogue that cannot be changed; the user is told why after
+// the welcome line at each opening, and again at every button that would have changed it.
 void RecordButtons::tellWhenReadOnly() {
     const RecordSet* set = m_controls.Data1->recordSet();
     if (!set || set->CanUpdate())
@@ -63,9 +63,17 @@ void RecordButtons::tellWhenReadOnly() {
         before.isEmpty() ? ReadOnlyLine : before + QStringLiteral(" ") + ReadOnlyLine);
 }
 
+bool RecordButtons::refuseWhenReadOnly() {
+    if (m_entry.canUpdate())
+        return false;
+    m_controls.AdjustStatusFont();
+    m_controls.pnlStatus->setCaption(ReadOnlyLine);
+    return true;
+}
+
 void RecordButtons::CmdAddClick() {
     press(Prompts::OkExclamation, [this] {
-        if (!m_entry.canUpdate())
+        if (refuseWhenReadOnly())
             return;
         m_entry.begin();
         showEntryControls();
@@ -75,14 +83,14 @@ void RecordButtons::CmdAddClick() {
 
 void RecordButtons::CmdUpdateClick() {
     press(Prompts::OkExclamation, [this] {
-        if (m_entry.canUpdate())
+        if (!refuseWhenReadOnly())
             saveEntry();
     });
 }
 
 void RecordButtons::CmdDeleteClick() {
     press(Prompts::OkInformation, [this] {
-        if (!m_entry.canUpdate())
+        if (refuseWhenReadOnly())
             return;
         if (!AddingRecord()) {
             deleteCurrentRecord();

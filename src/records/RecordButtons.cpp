@@ -11,6 +11,7 @@
 #include "records/RecordDisplay.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
@@ -36,6 +37,17 @@ RecordButtons::RecordButtons(const RecordControls& controls, RecordDisplay& disp
     connect(controls.CmdUpdate, &QPushButton::clicked, this, &RecordButtons::CmdUpdateClick);
     connect(controls.CmdDelete, &QPushButton::clicked, this, &RecordButtons::CmdDeleteClick);
     connect(controls.Data1, &DataControl::recordSetOpened, this, &RecordButtons::tellWhenReadOnly);
+    controls.Text1->installEventFilter(this);
+    controls.Text2->installEventFilter(this);
+}
+
+// Typing into a box of a catalogue that cannot be changed is a change tried, too.
+bool RecordButtons::eventFilter(QObject* watched, QEvent* event) {
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box && box->isReadOnly() && event->type() == QEvent::KeyPress &&
+        RecordDisplay::typesCharacter(*static_cast<QKeyEvent*>(event)))
+        refuseWhenReadOnly();
+    return QObject::eventFilter(watched, event);
 }
 
 bool RecordButtons::AddingRecord() const {

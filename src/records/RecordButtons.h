@@ -28,10 +28,13 @@ public:
     void ValidateEntry();
 
     // The status line once a catalogue that cannot be changed is opened, and at every button
-    // that would change it.
+    // or typed character that would change it.
     static inline const QString ReadOnlyLine = QStringLiteral(
         "The catalogue file is read-only: you can look through and print its records, but not "
         "change them.");
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CmdAddClick();

@@ -76,6 +76,11 @@ void RecordDisplay::passFocusOnWhenFull(const QString& text) {
         Qt::QueuedConnection);
 }
 
+bool RecordDisplay::typesCharacter(const QKeyEvent& key) {
+    return !key.text().isEmpty() && key.text().front().isPrint() &&
+           !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
 // The control Tab moves the focus to, as the window's focus chain chooses it.
 QWidget* RecordDisplay::nextTabStop(QWidget* from) {
     QWidget* window = from->window();
@@ -95,13 +100,9 @@ bool RecordDisplay::eventFilter(QObject* watched, QEvent* event) {
     auto* box = qobject_cast<QLineEdit*>(watched);
     if (box != m_controls.Text2 || event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
-    const auto* key = static_cast<QKeyEvent*>(event);
-    const bool typed =
-        !key->text().isEmpty() && key->text().front().isPrint() &&
-        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     const qsizetype length = box->text().toUcs4().size() - box->selectedText().toUcs4().size();
-    if (!typed || box->isReadOnly() || length < FullLength ||
-        qobject_cast<QLineEdit*>(nextTabStop(box)))
+    if (!typesCharacter(*static_cast<QKeyEvent*>(event)) || box->isReadOnly() ||
+        length < FullLength || qobject_cast<QLineEdit*>(nextTabStop(box)))
         return QObject::eventFilter(watched, event);
     m_controls.AdjustStatusFont();
     m_controls.pnlStatus->setCaption(TitleFull.arg(FullLength));

@@ -7,6 +7,7 @@
 #include <QString>
 
 class Prompts;
+class QKeyEvent;
 class QLineEdit;
 class QWidget;
 class RecordEntry;
@@ -33,6 +34,9 @@ public:
 
     // An entry box holding exactly this many characters passes the focus on.
     static constexpr int FullLength = 50;
+
+    // Whether the key would put a character into a text box, not a command or an access key.
+    static bool typesCharacter(const QKeyEvent& key);
 
     // The status line when a full title takes no more typing.
     static inline const QString TitleFull =

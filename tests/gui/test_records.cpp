@@ -920,7 +920,7 @@ private slots:
 
     // A catalogue the user may not change is browsed freely: keys that leave a box as it was
     // change nothing, the boxes take no typing, and the status line says why at the start and
-    // at every button that would change a record.
+    // at every typed character or button that would change a record.
     void readOnlyCatalogueIsBrowsedWithKeystrokes_data() {
         QTest::addColumn<bool>("folder");
         QTest::newRow("file without write permission") << false;
@@ -943,6 +943,7 @@ private slots:
                      RecordButtons::ReadOnlyLine);
         f().Text2()->setFocus();
         typeOnFocused(QStringLiteral("x"));
+        QCOMPARE(f().pnlStatus()->caption(), RecordButtons::ReadOnlyLine);
         pressOnFocused(Qt::Key_Backspace);
         QCOMPARE(f().Text2()->text(), QStringLiteral("Parklife"));
         moveNext();

@@ -32,8 +32,10 @@ RecordControls recordControls(Form1& form) {
     controls.CmdUpdate = form.CmdUpdate();
     controls.CmdDelete = form.CmdDelete();
     controls.pnlStatus = form.pnlStatus();
-    // Reset Criteria reads the records again, which would drop a new record as Refresh would.
-    for (const char* name : {"MnuRefresh", "MnuExit", "MnuSetCriteria", "MnuResetCriteria"})
+    // Reset Criteria reads the records again, which would drop a new record as Refresh would,
+    // and Compact File closes them.
+    for (const char* name :
+         {"MnuRefresh", "MnuExit", "MnuSetCriteria", "MnuResetCriteria", "MnuCompact"})
         controls.leavingItems << form.menuItem(QString::fromLatin1(name));
     controls.AdjustStatusFont = [&form] {
         form.AdjustStatusFont();

@@ -2,6 +2,7 @@
 
 #include "maintenance/CompactFile.h"
 #include "platform/database/DatabaseError.h"
+#include "platform/database/RecordSet.h"
 #include "platform/widgets/DataControl.h"
 #include "records/ErrorBox.h"
 
@@ -29,7 +30,14 @@ void MaintenanceMenu::MnuRefreshClick() {
     }
 }
 
+// A catalogue the user may not change is left as it is: the compaction would write a new file
+// and a backup beside it, and the new file would be writable again.
 void MaintenanceMenu::MnuCompactClick() {
+    const RecordSet* set = m_controls.Data1->recordSet();
+    if (set && !set->CanUpdate()) {
+        ErrorBox::show(m_prompts, ReadOnlyRefusal, Prompts::OkExclamation);
+        return;
+    }
     if (m_compaction)
         m_compaction->start(*m_controls.Data1);
 }

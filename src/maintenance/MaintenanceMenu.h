@@ -3,6 +3,7 @@
 #include "maintenance/MaintenanceControls.h"
 
 #include <QObject>
+#include <QString>
 
 class CompactFile;
 class Prompts;
@@ -16,6 +17,10 @@ public:
     // Without a compaction (a window that nothing could open anew) Compact File does nothing.
     MaintenanceMenu(const MaintenanceControls& controls, CompactFile* compaction, Prompts& prompts,
                     QObject* parent = nullptr);
+
+    static inline const QString ReadOnlyRefusal = QStringLiteral(
+        "The catalogue file is read-only, so it cannot be compacted: the file and its folder "
+        "stay as they are.");
 
 private:
     void MnuRefreshClick();

@@ -11,6 +11,7 @@
 #include "records/RecordDisplay.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
@@ -36,6 +37,17 @@ RecordButtons::RecordButtons(const RecordControls& controls, RecordDisplay& disp
     connect(controls.CmdUpdate, &QPushButton::clicked, this, &RecordButtons::CmdUpdateClick);
     connect(controls.CmdDelete, &QPushButton::clicked, this, &RecordButtons::CmdDeleteClick);
     connect(controls.Data1, &DataControl::recordSetOpened, this, &RecordButtons::tellWhenReadOnly);
+    controls.Text1->installEventFilter(this);
+    controls.Text2->installEventFilter(this);
+}
+
+// Typing into a box of a catalogue that cannot be changed is a change tried, too.
+bool RecordButtons::eventFilter(QObject* watched, QEvent* event) {
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box && box->isReadOnly() && event->type() == QEvent::KeyPress &&
+        RecordDisplay::typesCharacter(*static_cast<QKeyEvent*>(event)))
+        refuseWhenReadOnly();
+    return QObject::eventFilter(watched, event);
 }
 
 bool RecordButtons::AddingRecord() const {
@@ -52,8 +64,8 @@ void RecordButtons::press(Prompts::Style failureStyle, const std::function<void(
     }
 }
 
-// The buttons do nothing on a catalogue that cannot be changed; the user is told why once per
-// opening, after the welcome line, not at every click or move.
+// The buttons change nothing on a catalogue that cannot be changed; the user is told why after
+// the welcome line at each opening, and again at every button that would have changed it.
 void RecordButtons::tellWhenReadOnly() {
     const RecordSet* set = m_controls.Data1->recordSet();
     if (!set || set->CanUpdate())
@@ -63,9 +75,17 @@ void RecordButtons::tellWhenReadOnly() {
         before.isEmpty() ? ReadOnlyLine : before + QStringLiteral(" ") + ReadOnlyLine);
 }
 
+bool RecordButtons::refuseWhenReadOnly() {
+    if (m_entry.canUpdate())
+        return false;
+    m_controls.AdjustStatusFont();
+    m_controls.pnlStatus->setCaption(ReadOnlyLine);
+    return true;
+}
+
 void RecordButtons::CmdAddClick() {
     press(Prompts::OkExclamation, [this] {
-        if (!m_entry.canUpdate())
+        if (refuseWhenReadOnly())
             return;
         m_entry.begin();
         showEntryControls();
@@ -75,14 +95,14 @@ void RecordButtons::CmdAddClick() {
 
 void RecordButtons::CmdUpdateClick() {
     press(Prompts::OkExclamation, [this] {
-        if (m_entry.canUpdate())
+        if (!refuseWhenReadOnly())
             saveEntry();
     });
 }
 
 void RecordButtons::CmdDeleteClick() {
     press(Prompts::OkInformation, [this] {
-        if (!m_entry.canUpdate())
+        if (refuseWhenReadOnly())
             return;
         if (!AddingRecord()) {
             deleteCurrentRecord();

@@ -27,16 +27,22 @@ public:
     // Marks every blank part of the entry and names it in the status line.
     void ValidateEntry();
 
-    // The status line once a catalogue that cannot be changed is opened.
+    // The status line once a catalogue that cannot be changed is opened, and at every button
+    // or typed character that would change it.
     static inline const QString ReadOnlyLine = QStringLiteral(
         "The catalogue file is read-only: you can look through and print its records, but not "
         "change them.");
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CmdAddClick();
     void CmdUpdateClick();
     void CmdDeleteClick();
     void tellWhenReadOnly();
+    // Names the read-only catalogue in the status line when it is one.
+    bool refuseWhenReadOnly();
 
     // Runs one button's step; a failure goes to the error box in this style. The controls
     // follow the entry whether the step succeeded or not.

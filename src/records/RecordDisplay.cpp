@@ -27,6 +27,7 @@ RecordDisplay::RecordDisplay(const RecordControls& controls, const RecordEntry& 
     setObjectName(QStringLiteral("RecordDisplay"));
     connect(controls.Text1, &QLineEdit::textChanged, this, &RecordDisplay::artistChanged);
     connect(controls.Text2, &QLineEdit::textChanged, this, &RecordDisplay::titleChanged);
+    controls.Text2->installEventFilter(this);
     connect(controls.Data1, &DataControl::aboutToLeaveRecord, this,
             &RecordDisplay::ResetHighlights);
     connect(&entry, &RecordEntry::categoryAndMediaBlanked, this,
@@ -57,12 +58,13 @@ void RecordDisplay::showRecordOrReport() {
 }
 
 // The Tab goes through the event queue, so it reaches the focused control after the change
-// has been handled, as a key the user pressed would.
+// has been handled, as a key the user pressed would. It goes only into a text box: a button
+// reached by it would take the user's next keystroke (a space) as a press.
 void RecordDisplay::passFocusOnWhenFull(const QString& text) {
     if (text.toUcs4().size() != FullLength)
         return;
     QWidget* focused = QApplication::focusWidget();
-    if (!focused)
+    if (!focused || !qobject_cast<QLineEdit*>(nextTabStop(focused)))
         return;
     const QString tab = QStringLiteral("\t");
     QCoreApplication::postEvent(focused,
@@ -72,6 +74,39 @@ void RecordDisplay::passFocusOnWhenFull(const QString& text) {
     QMetaObject::invokeMethod(
         this, [from = QPointer<QWidget>(focused)] { keepTextOfTheBoxReached(from); },
         Qt::QueuedConnection);
+}
+
+bool RecordDisplay::typesCharacter(const QKeyEvent& key) {
+    return !key.text().isEmpty() && key.text().front().isPrint() &&
+           !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+// The control Tab moves the focus to, as the window's focus chain chooses it.
+QWidget* RecordDisplay::nextTabStop(QWidget* from) {
+    QWidget* window = from->window();
+    for (QWidget* next = from->nextInFocusChain(); next && next != from;
+         next = next->nextInFocusChain()) {
+        const bool takesTab = (next->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+        if (takesTab && next->window() == window && next->isEnabled() &&
+            next->isVisibleTo(window) && !next->focusProxy())
+            return next;
+    }
+    return nullptr;
+}
+
+// No text box follows the title, so a full title takes no further typed character and the
+// status line says why: nothing the user types is lost without a word.
+bool RecordDisplay::eventFilter(QObject* watched, QEvent* event) {
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box != m_controls.Text2 || event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    const qsizetype length = box->text().toUcs4().size() - box->selectedText().toUcs4().size();
+    if (!typesCharacter(*static_cast<QKeyEvent*>(event)) || box->isReadOnly() ||
+        length < FullLength || qobject_cast<QLineEdit*>(nextTabStop(box)))
+        return QObject::eventFilter(watched, event);
+    m_controls.AdjustStatusFont();
+    m_controls.pnlStatus->setCaption(TitleFull.arg(FullLength));
+    return true;
 }
 
 // A box reached by Tab has its whole text selected, so the user's next keystroke, meant for

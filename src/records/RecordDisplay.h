@@ -4,8 +4,10 @@
 
 #include <QColor>
 #include <QObject>
+#include <QString>
 
 class Prompts;
+class QKeyEvent;
 class QLineEdit;
 class QWidget;
 class RecordEntry;
@@ -33,6 +35,13 @@ public:
     // An entry box holding exactly this many characters passes the focus on.
     static constexpr int FullLength = 50;
 
+    // Whether the key would put a character into a text box, not a command or an access key.
+    static bool typesCharacter(const QKeyEvent& key);
+
+    // The status line when a full title takes no more typing.
+    static inline const QString TitleFull =
+        QStringLiteral("Release Title is full: it takes at most %1 characters.");
+
     static inline const QColor EntryBackground{255, 255, 255};
     static inline const QColor BlankEntryBackground{255, 255, 0};
     static inline const QColor BlankCaption{255, 0, 0};
@@ -40,12 +49,16 @@ public:
     // The user's window-text colour, the normal colour of option and check-box captions.
     static QColor normalCaption();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void artistChanged(const QString& artist);
     void titleChanged();
     void showRecordOrReport();
     void passFocusOnWhenFull(const QString& text);
     static void keepTextOfTheBoxReached(const QWidget* from);
+    static QWidget* nextTabStop(QWidget* from);
 
     RecordControls m_controls;
     // While a new record is entered no option is forced on for it.

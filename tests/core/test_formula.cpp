@@ -94,8 +94,11 @@ private slots:
         QTest::newRow("False alone") << "False" << abba << false;
         QTest::newRow("empty field is never equal")
             << "{Audio.Category} = 'Pop'" << unnamed << false;
-        QTest::newRow("empty field is never unequal")
-            << "{Audio.Category} <> 'Pop'" << unnamed << false;
+        // A record without a category is none of the named categories.
+        QTest::newRow("empty field differs from every text")
+            << "{Audio.Category} <> 'Pop'" << unnamed << true;
+        QTest::newRow("empty field against a field stays unknown")
+            << "{Audio.Category} <> {Audio.Artist}" << unnamed << false;
         QTest::newRow("NOT of unknown stays unknown")
             << "NOT {Audio.Category} = 'Pop'" << unnamed << false;
         QTest::newRow("unknown OR true is true")

@@ -3,6 +3,7 @@
 #include "platform/database/SqlStatement.h"
 #include "platform/database/TextOrder.h"
 #include "records/CatalogueTable.h"
+#include "records/CategoryField.h"
 #include "reporting/ReportFormula.h"
 #include "reporting/engine/Formula.h"
 #include "reporting/engine/FormulaError.h"
@@ -223,6 +224,34 @@ private slots:
         verifyAgrees(text);
         const Formula formula(text, CatalogueTable::Name, m_fields);
         QCOMPARE(bySql(translated(formula.root())), byRecordSource(QueryBuilder::selection(state)));
+    }
+
+    // Other keeps every record the window shows as Other: one without a category, with an empty
+    // one, or with one that none of the nine names, in the record list and the report alike.
+    void otherKeepsRecordsWithoutACategory() {
+        ProgramState state = dialogState();
+        state.CategoryCriteria = QueryBuilder::exclusionList(state.CategoryNames);
+        state.CategoryCriteriaKind = ProgramState::CategoryKind::ExclusionList;
+        SqlStatement query(m_database->handle(), "SELECT Category, rowid FROM Audio ORDER BY rowid",
+                           "categories");
+        RowIds shownAsOther;
+        int withoutText = 0;
+        while (query.step()) {
+            const QVariant category = query.value(0);
+            const bool named = std::any_of(
+                std::begin(categoryNames), std::end(categoryNames), [&](const char* name) {
+                    return CategoryField::names(category, QString::fromLatin1(name));
+                });
+            if (!named)
+                shownAsOther << query.int64(1);
+            withoutText += category.toString().isEmpty() ? 1 : 0;
+        }
+        QVERIFY(withoutText > texts.size());
+        QCOMPARE(byRecordSource(QueryBuilder::selection(state)), shownAsOther);
+        const Formula formula(ReportFormula::forSelectionCriteria(state), CatalogueTable::Name,
+                              m_fields);
+        QCOMPARE(bySql(translated(formula.root())), shownAsOther);
+        QCOMPARE(byEvaluator(formula), shownAsOther);
     }
 
     void randomFormulasAgree() {

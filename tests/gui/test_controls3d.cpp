@@ -71,6 +71,8 @@ private slots:
     void panelNameSaysWhatItShows_data();
     void panelNameSaysWhatItShows();
     void panelCaptionIsReadLiterally();
+    void optionNameDropsOnlyTheAccessKeyMark_data();
+    void optionNameDropsOnlyTheAccessKeyMark();
     void panelBevelShading_data();
     void panelBevelShading();
     void twipsAt96Dpi_data();
@@ -363,6 +365,24 @@ void TestControls3d::panelCaptionIsReadLiterally() {
     const QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&panel);
     QVERIFY(accessible);
     QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Rock & Roll & Blues"));
+}
+
+void TestControls3d::optionNameDropsOnlyTheAccessKeyMark_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("read");
+    QTest::newRow("access key") << "&Rock"
+                                << "Rock";
+    QTest::newRow("doubled ampersand") << "R&&B"
+                                       << "R&B";
+    QTest::newRow("both") << "&R&&B"
+                          << "R&B";
+}
+
+void TestControls3d::optionNameDropsOnlyTheAccessKeyMark() {
+    QFETCH(QString, caption);
+    QFETCH(QString, read);
+    SSOption option(caption);
+    QCOMPARE(QAccessible::queryAccessibleInterface(&option)->text(QAccessible::Name), read);
 }
 
 void TestControls3d::panelBevelShading_data() {

@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 #include "app/MainWindowHost.h"
+#include "maintenance/MaintenanceMenu.h"
 #include "platform/database/Database.h"
 #include "platform/database/RecordSet.h"
 #include "platform/widgets/DataControl.h"
@@ -13,6 +14,7 @@
 #include "support/ProgramFolder.h"
 #include "support/ScriptedPrompts.h"
 #include "support/SelectionText.h"
+#include "support/WithoutWritePermission.h"
 
 #include <QAction>
 #include <QApplication>
@@ -126,6 +128,35 @@ private slots:
         QVERIFY(m_prompts->allAnswersUsed());
         m_host.reset();
         QVERIFY(!compactWindow());
+    }
+
+    // The compaction would leave a writable new file and a backup in a folder the user may not
+    // write: the catalogue stays as it is, and the user is told why.
+    void readOnlyCatalogueIsNotCompacted_data() {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("file without write permission") << false;
+        QTest::newRow("folder without write permission") << true;
+    }
+
+    void readOnlyCatalogueIsNotCompacted() {
+        QFETCH(bool, folder);
+        const QStringList filesBefore = QDir(m_folder->path()).entryList(QDir::Files);
+        const QByteArray before = m_folder->bytes("korvanel.mdb");
+        const WithoutWritePermission readOnly(folder ? m_folder->path() : m_folder->catalogue(),
+                                              folder ? 0555 : 0444);
+        const QFile::Permissions mode = QFile::permissions(m_folder->catalogue());
+        QCOMPARE(MenuItems::trigger(mainWindow(), "MnuRefresh"), QString());
+        QVERIFY(!mainWindow().Data1()->recordSet()->CanUpdate());
+        m_prompts->expectMessage(Prompts::Ok);
+        QCOMPARE(MenuItems::trigger(mainWindow(), "MnuCompact"), QString());
+        QCOMPARE(m_prompts->shown().size(), 1);
+        QVERIFY2(m_prompts->shown().at(0).text.contains(MaintenanceMenu::ReadOnlyRefusal),
+                 qPrintable(m_prompts->shown().at(0).text));
+        QVERIFY(!compactWindow() || compactWindow()->isHidden());
+        QCOMPARE(mainWindow().Text1()->text(), QStringLiteral("Abba"));
+        QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files), filesBefore);
+        QCOMPARE(QFile::permissions(m_folder->catalogue()), mode);
+        QCOMPARE(m_folder->bytes("korvanel.mdb"), before);
     }
 
     void declinedCompactionTouchesNoFile() {

@@ -13,6 +13,7 @@
 #include "support/MenuItems.h"
 #include "support/ProgramUnderTest.h"
 #include "support/ScriptedPrompts.h"
+#include "support/WithoutWritePermission.h"
 
 #include <QAction>
 #include <QApplication>
@@ -147,24 +148,6 @@ void closeAsTheWindowManagerDoes(Form1& form) {
     QCoreApplication::sendEvent(form.windowHandle(), &close);
 }
 
-// Takes the write permission off a file or folder. Root writes through it, so the program
-// itself must read the permission bits to open the catalogue read-only.
-class WithoutWritePermission {
-public:
-    WithoutWritePermission(const QString& path, mode_t mode)
-        : m_path(QFile::encodeName(path)) {
-        struct stat status {};
-        stat(m_path.constData(), &status);
-        m_mode = status.st_mode & 07777;
-        chmod(m_path.constData(), mode);
-    }
-    ~WithoutWritePermission() { chmod(m_path.constData(), m_mode); }
-
-private:
-    QByteArray m_path;
-    mode_t m_mode = 0;
-};
-
 // What another copy of the program leaves behind when it compacts: the file opened here keeps
 // its old contents under the backup's name, and a new file stands under the catalogue's name.
 void compactAsAnotherCopyWould(const ProgramFolder& folder) {
@@ -227,7 +210,8 @@ class TestRecords : public QObject {
         QVERIFY(!f().CmdAdd()->isHidden());
         QVERIFY(!f().Data1()->isHidden());
         QCOMPARE(f().CmdDelete()->text(), deleteCaption);
-        for (const char* name : {"MnuRefresh", "MnuExit", "MnuSetCriteria", "MnuResetCriteria"})
+        for (const char* name :
+             {"MnuRefresh", "MnuExit", "MnuSetCriteria", "MnuResetCriteria", "MnuCompact"})
             QVERIFY2(f().menuItem(name)->isEnabled(), name);
     }
 
@@ -237,9 +221,10 @@ class TestRecords : public QObject {
         QVERIFY(f().Data1()->isHidden());
         QVERIFY(f().CmdUpdate()->isVisible());
         QCOMPARE(f().CmdDelete()->text(), QStringLiteral("&Cancel"));
-        for (const char* name : {"MnuRefresh", "MnuExit", "MnuSetCriteria", "MnuResetCriteria"})
+        for (const char* name :
+             {"MnuRefresh", "MnuExit", "MnuSetCriteria", "MnuResetCriteria", "MnuCompact"})
             QVERIFY2(!f().menuItem(name)->isEnabled(), name);
-        for (const char* name : {"MnuCompact", "mnuPrint", "MnuAbout"})
+        for (const char* name : {"mnuPrint", "MnuAbout"})
             QVERIFY2(f().menuItem(name)->isEnabled(), name);
     }
 
@@ -646,7 +631,8 @@ private slots:
         QTest::addColumn<int>("titleLength");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("tabs");
-        QTest::newRow("title reaches 50") << false << 5 << 49 << "x" << 1;
+        // No text box follows the title: the Tab would take the focus to a button.
+        QTest::newRow("title reaches 50") << false << 5 << 49 << "x" << 0;
         QTest::newRow("title reaches 49") << false << 5 << 48 << "x" << 0;
         QTest::newRow("title reaches 51") << false << 5 << 50 << "x" << 0;
         QTest::newRow("title pasted past 50") << false << 5 << 40 << QString(20, u'p') << 0;
@@ -828,7 +814,7 @@ private slots:
         QCOMPARE(m_program->prompts.shown().size(), 0);
         verifyBrowsing(QStringLiteral("&Delete"));
         QCOMPARE(f().Text2()->text(), QStringLiteral("The Great Escape"));
-        QVERIFY(f().pnlStatus()->caption().startsWith(QStringLiteral("Welcome to Korvanel! ")));
+        QCOMPARE(f().pnlStatus()->caption(), RecordButtons::ReadOnlyLine);
         f().Data1()->CloseRecordSet();
         QCOMPARE(m_program->folder.bytes("korvanel.mdb"), before);
     }
@@ -849,6 +835,41 @@ private slots:
         QCOMPARE(m_program->prompts.shown().size(), 0);
         QVERIFY2(rows().at(0).at(1).startsWith(QStringLiteral("Parklife")),
                  qPrintable(rows().at(0).at(1)));
+    }
+
+    // Typing on past 50 characters in Title, browsing or entering: no text box follows, so the
+    // focus stays, the title takes nothing more, the status line says why, and no keystroke
+    // reaches a button.
+    void typingPastAFullTitlePressesNoButton_data() {
+        QTest::addColumn<bool>("entering");
+        QTest::newRow("browsing") << false;
+        QTest::newRow("entering") << true;
+    }
+
+    void typingPastAFullTitlePressesNoButton() {
+        QFETCH(bool, entering);
+        m_program->folder.addRecord("ABBA", "Arrival", "Pop", true, false, false);
+        QVERIFY(start());
+        QString title = QStringLiteral("Arrival");
+        if (entering) {
+            click(f().CmdAdd());
+            typeOnFocused(QStringLiteral("Artist"));
+            pressOnFocused(Qt::Key_Tab);
+            title.clear();
+        } else {
+            f().Text2()->setFocus();
+            f().Text2()->end(false);
+        }
+        const QString filling(RecordDisplay::FullLength - title.size(), u'T');
+        typeOnFocused(filling + QStringLiteral(" Deluxe"));
+        QCOMPARE(QApplication::focusWidget(), f().Text2());
+        QCOMPARE(f().Text2()->text(), title + filling);
+        QCOMPARE(f().Text1()->text(), entering ? QStringLiteral("Artist") : QStringLiteral("ABBA"));
+        QCOMPARE(f().pnlStatus()->caption(),
+                 RecordDisplay::TitleFull.arg(RecordDisplay::FullLength));
+        QCOMPARE(buttons().AddingRecord(), entering);
+        QCOMPARE(m_program->prompts.shown().size(), 0);
+        QCOMPARE(rows().size(), 1);
     }
 
     // The advance also runs when a record whose title holds 50 characters is shown.
@@ -898,7 +919,8 @@ private slots:
     }
 
     // A catalogue the user may not change is browsed freely: keys that leave a box as it was
-    // change nothing, the boxes take no typing, and the status line says why once.
+    // change nothing, the boxes take no typing, and the status line says why at the start and
+    // at every typed character or button that would change a record.
     void readOnlyCatalogueIsBrowsedWithKeystrokes_data() {
         QTest::addColumn<bool>("folder");
         QTest::newRow("file without write permission") << false;
@@ -921,11 +943,18 @@ private slots:
                      RecordButtons::ReadOnlyLine);
         f().Text2()->setFocus();
         typeOnFocused(QStringLiteral("x"));
+        QCOMPARE(f().pnlStatus()->caption(), RecordButtons::ReadOnlyLine);
         pressOnFocused(Qt::Key_Backspace);
         QCOMPARE(f().Text2()->text(), QStringLiteral("Parklife"));
         moveNext();
         QCOMPARE(f().Text1()->text(), QStringLiteral("Pulp"));
         QCOMPARE(f().pnlStatus()->caption(), QString());
+        for (QPushButton* button : {f().CmdAdd(), f().CmdUpdate(), f().CmdDelete()}) {
+            f().pnlStatus()->setCaption(QString());
+            click(button);
+            QCOMPARE(f().pnlStatus()->caption(), RecordButtons::ReadOnlyLine);
+            QVERIFY(!buttons().AddingRecord());
+        }
         f().Data1()->CloseRecordSet();
         QCOMPARE(m_program->prompts.shown().size(), 0);
         QCOMPARE(m_program->folder.bytes("korvanel.mdb"), before);

@@ -323,6 +323,24 @@ private slots:
         verifyShows(*window, 1);
     }
 
+    // The page keys go to their pages while the page number box has the focus, as from the page.
+    void pageKeysWorkFromThePageNumberBox() {
+        useTemplate(false);
+        const auto window = openWindow();
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        auto* pageBox = window->findChild<QSpinBox*>("pageNumber");
+        pageBox->setFocus();
+        QTRY_VERIFY(pageBox->hasFocus());
+        QTest::keyClick(pageBox, Qt::Key_PageDown);
+        verifyShows(*window, 2);
+        QTest::keyClick(pageBox, Qt::Key_End, Qt::ControlModifier);
+        verifyShows(*window, int(m_pages.size()));
+        QTest::keyClick(pageBox, Qt::Key_Home, Qt::ControlModifier);
+        verifyShows(*window, 1);
+    }
+
     // A scroll bar shows for each direction the page does not fit, and the arrow keys and the
     // wheel move the page under it; a page that fits stands in the middle.
     void scrollBarsFollowThePage() {

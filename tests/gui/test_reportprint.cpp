@@ -132,6 +132,29 @@ private slots:
         QTest::qWait(1000);
         QCOMPARE(m_queue.pdfs(), before);
     }
+
+    // The user's choice of printer in the environment is the one that is missing, not a default.
+    void namesTheQueueTheEnvironmentChose_data() {
+        QTest::addColumn<QByteArray>("variable");
+        QTest::newRow("LPDEST") << QByteArray("LPDEST");
+        QTest::newRow("PRINTER") << QByteArray("PRINTER");
+    }
+
+    void namesTheQueueTheEnvironmentChose() {
+        QFETCH(QByteArray, variable);
+        qputenv(variable.constData(), "korvanel-no-such-queue");
+        try {
+            runOnPrinter();
+            qunsetenv(variable.constData());
+            QFAIL("the report was printed");
+        } catch (const ReportError& error) {
+            qunsetenv(variable.constData());
+            QCOMPARE(error.description(),
+                     QStringLiteral("The report cannot be printed: there is no printer "
+                                    "\"korvanel-no-such-queue\" (named by %1).")
+                         .arg(QString::fromLatin1(variable)));
+        }
+    }
 };
 
 QTEST_MAIN(TestReportPrint)

@@ -261,10 +261,12 @@ private slots:
         QTest::newRow("artist + category + media")
             << "MILES" << 1 << "CD"
             << "WHERE lower(Artist) >= 'miles' AND Category = 'Jazz' AND CD" << 1;
+        // A record without a category shows as Other, and Other selects it.
+        const QString other = "(Category IS NULL OR Category NOT IN " + named + ")";
         QTest::newRow("exclusion list") << "" << 9 << ""
-                                        << "WHERE Category NOT IN " + named << 2;
+                                        << "WHERE " + other << 3;
         QTest::newRow("exclusion list + LP") << "" << 9 << "LP"
-                                             << "WHERE Category NOT IN " + named + " AND LP" << 1;
+                                             << "WHERE " + other + " AND LP" << 1;
         QTest::newRow("artist with an apostrophe")
             << "Sinéad O'Connor" << -1 << ""
             << "WHERE lower(Artist) >= 'sinéad o''connor'" << 3;

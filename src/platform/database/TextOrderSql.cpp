@@ -91,7 +91,17 @@ QString TextOrderSql::comparison(const QString& field, QStringView op, const QVa
     const QString mark = !isKeyed(field) && value.typeId() == QMetaType::QString
                              ? collated(QStringLiteral("?"))
                              : QStringLiteral("?");
-    return excludingNull(QStringLiteral("%1 %2 %3").arg(column, op.toString(), mark), field, op);
+    const QString sql = QStringLiteral("%1 %2 %3").arg(column, op.toString(), mark);
+    if ((op == u"<>" || op == u"!=") && value.typeId() == QMetaType::QString)
+        return differingWhenNull(sql, field);
+    return excludingNull(sql, field, op);
+}
+
+// An ordered key holds the empty key for NULL, which differs from every text's key already.
+QString TextOrderSql::differingWhenNull(const QString& sql, const QString& field) const {
+    if (neverNull(field))
+        return sql;
+    return QStringLiteral("(%1 IS NULL OR %2)").arg(compared(field), sql);
 }
 
 // An ordered key holds the empty key for a NULL text, which sorts first and equals no other

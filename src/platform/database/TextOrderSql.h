@@ -42,12 +42,15 @@ public:
     bool neverNull(const QString& name) const;
 
     // A comparison of the field with a value: the value is bound, a text compared with a keyed
-    // field becomes its key. op is one of = <> < <= > >=.
+    // field becomes its key. op is one of = <> < <= > >=; a field without text differs from
+    // every text, so <> holds for its NULL.
     QString comparison(const QString& name, QStringView op, const QVariant& value,
                        QVariantList& values, IndexUse use = IndexUse::Allowed) const;
     // The comparison sql of the field by op, excluding a NULL text where its empty key would
     // pass where SQL's NULL does not (<, <=, <>).
     QString excludingNull(const QString& sql, const QString& name, QStringView op) const;
+    // The comparison sql of the field by <> with a text, holding too where the field is NULL.
+    QString differingWhenNull(const QString& sql, const QString& name) const;
     // The value a keyed field's text compares as: its key, the empty key for NULL in an ordered
     // key, NULL else.
     QVariant operand(const QString& name, const QVariant& value) const;

@@ -10,6 +10,17 @@ QAccessibleInterface* createForOption(const QString&, QObject* object) {
     return nullptr;
 }
 
+// "&" marks the access key and "&&" stands for an ampersand of the caption itself.
+QString withoutAccessKeyMark(const QString& caption) {
+    QString read;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == u'&' && ++i == caption.size())
+            break;
+        read += caption.at(i);
+    }
+    return read;
+}
+
 } // namespace
 
 SSOptionAccessible::SSOptionAccessible(SSOption* option)
@@ -32,7 +43,7 @@ QAccessible::State SSOptionAccessible::state() const {
 
 QString SSOptionAccessible::text(QAccessible::Text t) const {
     if (t == QAccessible::Name && option()->accessibleName().isEmpty())
-        return QString(option()->text()).remove(u'&');
+        return withoutAccessKeyMark(option()->text());
     if (t == QAccessible::Accelerator)
         return option()->shortcut().toString();
     return QAccessibleWidget::text(t);

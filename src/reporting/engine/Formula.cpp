@@ -79,8 +79,13 @@ private:
     Truth compareTexts(const FormulaNode& node) const {
         const std::optional<QByteArray> left = text(*node.left);
         const std::optional<QByteArray> right = text(*node.right);
-        if (!left || !right)
-            return Truth::Unknown;
+        if (!left || !right) {
+            // A field without text differs from every text the formula names.
+            const bool againstText = node.left->kind == FormulaNode::Kind::Text ||
+                                     node.right->kind == FormulaNode::Kind::Text;
+            return node.comparison == FormulaToken::Kind::NotEqual && againstText ? Truth::True
+                                                                                  : Truth::Unknown;
+        }
         const int order = TextOrder::compareUtf8(*left, *right);
         switch (node.comparison) {
         case FormulaToken::Kind::Equal:

@@ -12,7 +12,9 @@
 // record whether the report keeps it. The report runs it in the database (FormulaSql); this
 // evaluation is the reference the translation is held to. Text compares in the program's one
 // text order (TextOrder), as the catalogue's sort keys do, so letter case makes no difference;
-// an empty field (NULL) makes a comparison unknown, which keeps the record out, as in SQL.
+// an empty field (NULL) makes a comparison unknown, which keeps the record out, as in SQL,
+// except that it differs from every text named (<>), as a record without a category is none of
+// the named categories.
 //
 // Raises FormulaError (with the position) for a formula it cannot use.
 class Formula {

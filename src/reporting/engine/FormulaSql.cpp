@@ -147,11 +147,32 @@ private:
         m_throughKeys.clear();
         depth = std::max(leftDepth, rightDepth) + 2;
         if (text && !throughKeys)
-            return QStringLiteral("(%1 %2 %3)").arg(left, op, TextOrderSql::collated(right));
+            return differingWhenNull(
+                node, QStringLiteral("(%1 %2 %3)").arg(left, op, TextOrderSql::collated(right)));
         QString sql = QStringLiteral("(%1 %2 %3)").arg(left, op, right);
+        if (differsFromText(node))
+            return differingWhenNull(node, sql);
         for (const FormulaNode* side : {node.left.get(), node.right.get()}) {
             if (throughKeys && isKeyedField(*side))
                 sql = m_order.excludingNull(sql, fieldName(*side), op);
+        }
+        return sql;
+    }
+
+    // A field without text differs from every text the formula names, as in the record source.
+    static bool differsFromText(const FormulaNode& node) {
+        return node.comparison == FormulaToken::Kind::NotEqual &&
+               (node.left->kind == FormulaNode::Kind::Text ||
+                node.right->kind == FormulaNode::Kind::Text);
+    }
+
+    QString differingWhenNull(const FormulaNode& node, QString sql) const {
+        if (!differsFromText(node))
+            return sql;
+        for (const FormulaNode* side : {node.left.get(), node.right.get()}) {
+            const QString name = fieldName(*side);
+            if (!name.isEmpty())
+                sql = m_order.differingWhenNull(sql, name);
         }
         return sql;
     }

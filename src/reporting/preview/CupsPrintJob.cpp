@@ -77,6 +77,20 @@ bool serviceReachable() {
     return connection != nullptr;
 }
 
+// CUPS takes the default from LPDEST, then PRINTER (where "lp" means no choice), before its
+// own; a queue the user chose there and that does not exist is named.
+[[noreturn]] void throwNoDefault() {
+    for (const char* variable : {"LPDEST", "PRINTER"}) {
+        const QString chosen = qEnvironmentVariable(variable);
+        if (!chosen.isEmpty() && !(qstrcmp(variable, "PRINTER") == 0 && chosen == u"lp"))
+            throw ReportError(QStringLiteral("The report cannot be printed: there is no printer "
+                                             "\"%1\" (named by %2).")
+                                  .arg(chosen, QLatin1String(variable)));
+    }
+    throw ReportError(
+        QStringLiteral("The report cannot be printed: no default printer is set up."));
+}
+
 // The destination by name, or the default one for an empty name.
 Destination destination(const QString& printer) {
     const QByteArray name = printer.toUtf8();
@@ -89,8 +103,7 @@ Destination destination(const QString& printer) {
                                          "cannot be reached.")
                               .arg(QString::fromUtf8(cups().cupsServer())));
     if (printer.isEmpty())
-        throw ReportError(
-            QStringLiteral("The report cannot be printed: no default printer is set up."));
+        throwNoDefault();
     throw ReportError(
         QStringLiteral("The report cannot be printed: there is no printer \"%1\".").arg(printer));
 }

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -112,6 +113,7 @@ void ReportPreviewWindow::createTools() {
     m_pageTotal->setContentsMargins(4, 0, 4, 0);
     m_tools->addWidget(m_pageTotal);
     connect(m_pageBox, &QSpinBox::valueChanged, this, &ReportPreviewWindow::goToPage);
+    m_pageBox->installEventFilter(this);
     connect(addTool(QStringLiteral("go-next"), tr("Next Page"), Qt::Key_PageDown),
             &QAction::triggered, this, [this] { goToPage(currentPage() + 1); });
     connect(addTool(QStringLiteral("go-last"), tr("Last Page"), Qt::CTRL | Qt::Key_End),
@@ -131,6 +133,21 @@ void ReportPreviewWindow::createTools() {
     QAction* save =
         addTool(QStringLiteral("document-save"), tr("Save as PDF..."), QKeySequence::Save);
     connect(save, &QAction::triggered, this, &ReportPreviewWindow::saveReport);
+}
+
+// The page number box would take Ctrl+Home and Ctrl+End for its own text cursor, and the first
+// and last page keys would do nothing while it has the focus.
+bool ReportPreviewWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_pageBox && event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(key->keyCombination());
+        if (pressed == QKeySequence(Qt::CTRL | Qt::Key_Home) ||
+            pressed == QKeySequence(Qt::CTRL | Qt::Key_End)) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ReportPreviewWindow::generate() {

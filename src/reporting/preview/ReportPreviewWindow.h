@@ -44,6 +44,9 @@ public:
     // Writes the report into a PDF file; raises ReportError.
     void saveAsPdf(const QString& path);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void createTools();
     void countPagesOnceShown();

@@ -5,7 +5,9 @@
 #include "platform/database/SqlStatement.h"
 #include "records/CatalogueTable.h"
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <QStringList>
 
 namespace {
 
@@ -64,4 +66,31 @@ qint64 CatalogueCheck::recordCount(const QString& path, Database::Access access)
                        context);
     count.step();
     return count.int64(0);
+}
+
+QByteArray CatalogueCheck::recordsDigest(const QString& path, Database::Access access) {
+    TableShape asItStands = CatalogueTable::shape();
+    asItStands.order = {};
+    Database database(path, asItStands, access);
+    QStringList fields;
+    for (const QString& field : asItStands.fields)
+        fields << SqlStatement::quotedName(field);
+    SqlStatement rows(
+        database.handle(),
+        QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
+            .arg(fields.join(QStringLiteral(", ")), SqlStatement::quotedName(CatalogueTable::Name)),
+        QStringLiteral("The catalogue file \"%1\" cannot be read").arg(path));
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    while (rows.step()) {
+        for (int column = 0; column < rows.columnCount(); ++column) {
+            // Each value with its kind and length, so that no two rows hash alike by accident.
+            const QByteArrayView bytes = rows.utf8(column);
+            const QByteArray kind = rows.value(column).isValid()
+                                        ? QByteArray::number(bytes.size()) + ':'
+                                        : QByteArray("null:");
+            digest.addData(kind);
+            digest.addData(bytes);
+        }
+    }
+    return digest.result();
 }

@@ -25,6 +25,17 @@ std::optional<qint64> wholeCatalogue(const QString& path) {
     }
 }
 
+// A change made to the catalogue after its copy was written, by another program or a restore,
+// makes the two differ although they may hold as many records.
+bool sameRecords(const QString& copy, const QString& catalogue) {
+    try {
+        return CatalogueCheck::recordsDigest(copy, Database::Access::Immutable) ==
+               CatalogueCheck::recordsDigest(catalogue, Database::Access::Immutable);
+    } catch (const DatabaseError&) {
+        return false;
+    }
+}
+
 bool sameFile(const QString& a, const QString& b) {
     struct stat first {};
     struct stat second {};
@@ -76,11 +87,11 @@ void CatalogueRecovery::finishInterruptedCompaction(const QString& appDir, FileO
     // The catalogue has its backup name, as a second name or as its only one, and the last
     // rename is due: the checked copy takes the catalogue's name.
     const std::optional<qint64> copied = wholeCatalogue(copy);
-    if (copied && copied == wholeCatalogue(backup)) {
+    if (copied && copied == wholeCatalogue(backup) && sameRecords(copy, backup)) {
         files.rename(copy, catalogue);
     } else if (linked) {
-        // Without a whole copy the compaction is undone: the backup name lets go of the
-        // catalogue, which holds every record.
+        // Without a whole copy of the catalogue as it is, the compaction is undone: the backup
+        // name lets go of the catalogue, which holds every record.
         files.remove(backup);
     } else {
         // A missing catalogue beside an old backup is no compaction of ours to finish; the

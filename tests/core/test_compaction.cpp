@@ -444,6 +444,29 @@ private slots:
         QVERIFY(result.message().contains("Your records are safe in \"" + catalogue() + "\""));
     }
 
+    // Killed just before the copy takes the catalogue's name, then the catalogue is changed by
+    // another program: the next start keeps that change instead of the older copy.
+    void recoveryKeepsAChangeMadeAfterTheCopy() {
+        FaultyFiles files;
+        compactWith(files);
+        const int replace = int(files.calls.indexOf("rename mdbcmpct.mdb to korvanel.mdb"));
+        QVERIFY(replace > 0);
+        init();
+        {
+            FaultyFiles killed;
+            killed.crashAt = replace;
+            QVERIFY_THROWS_EXCEPTION(Crash, compactWith(killed));
+        }
+        QVERIFY(sameFile(catalogue(), backup()));
+        execute(catalogue(), "UPDATE Audio SET Title = 'Changed afterwards' WHERE rowid = "
+                             "(SELECT min(rowid) FROM Audio)");
+        const QList<QStringList> changed = CatalogueRows::read(catalogue(), ByContent);
+        CatalogueRecovery::finishInterruptedCompaction(appDir());
+        QCOMPARE(CatalogueRows::read(catalogue(), ByContent), changed);
+        QVERIFY(!QFileInfo::exists(copy()));
+        QVERIFY(!QFileInfo::exists(backup()) || !sameFile(catalogue(), backup()));
+    }
+
     // Without hard links the catalogue is under its backup name for a moment; when neither the
     // copy nor the catalogue can be moved back, the user learns where the records are.
     void saysWhereTheRecordsAreWhenTheyCannotBePutBack() {

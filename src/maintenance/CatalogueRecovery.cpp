@@ -1,6 +1,7 @@
 #include "maintenance/CatalogueRecovery.h"
 
 #include "maintenance/CatalogueCheck.h"
+#include "maintenance/CompactionFiles.h"
 #include "maintenance/CompactionSequence.h"
 #include "maintenance/DiskFileOperations.h"
 #include "platform/database/DatabaseError.h"
@@ -63,9 +64,9 @@ void removeCopy(FileOperations& files, const QString& copy) {
 } // namespace
 
 void CatalogueRecovery::finishInterruptedCompaction(const QString& appDir, FileOperations& files) {
-    const ProgramFiles names(appDir);
+    const CompactionFiles names(appDir);
     const QString catalogue = names.catalogue();
-    const QString copy = names.compactionCopy();
+    const QString copy = names.copy();
     const QString backup = names.backup();
     const bool catalogueThere = QFileInfo(catalogue).isFile();
     const bool linked = catalogueThere && sameFile(catalogue, backup);
@@ -108,10 +109,10 @@ void CatalogueRecovery::finishInterruptedCompaction(const QString& appDir) {
 }
 
 QString CatalogueRecovery::advice(const QString& appDir) {
-    const ProgramFiles files(appDir);
+    const CompactionFiles files(appDir);
     if (QFileInfo::exists(files.catalogue()))
         return QString();
-    const QString copy = files.compactionCopy();
+    const QString copy = files.copy();
     if (wholeCatalogue(copy))
         return QStringLiteral("\n\nA compaction was interrupted: \"%1\" holds the whole compacted "
                               "catalogue. Rename it to \"%2\" in the same folder and start "

@@ -1,6 +1,7 @@
 #include "maintenance/CompactionSequence.h"
 
 #include "maintenance/CatalogueRecovery.h"
+#include "maintenance/CompactionFiles.h"
 #include "maintenance/FileExists.h"
 #include "maintenance/FileOperations.h"
 #include "platform/database/DatabaseError.h"
@@ -11,11 +12,13 @@
 #include <functional>
 
 CompactionSequence::CompactionSequence(const QString& appDir, FileOperations& files)
-    : m_files(files)
-    , m_folder(appDir)
-    , m_catalogue(ProgramFiles(appDir).catalogue())
-    , m_copy(ProgramFiles(appDir).compactionCopy())
-    , m_backup(ProgramFiles(appDir).backup()) {}
+    : m_files(files) {
+    const CompactionFiles names(appDir);
+    m_folder = names.folder();
+    m_catalogue = names.catalogue();
+    m_copy = names.copy();
+    m_backup = names.backup();
+}
 
 CompactionSequence::Result CompactionSequence::run() {
     m_stage = Stage::Untouched;

@@ -444,6 +444,26 @@ private slots:
         QVERIFY(result.message().contains("Your records are safe in \"" + catalogue() + "\""));
     }
 
+    // A catalogue that is a symbolic link stays one: the compaction works beside the file it
+    // names, which holds the compacted records afterwards, with the backup beside it.
+    void aLinkedCatalogueStaysALink() {
+        const QString elsewhere = m_dir->filePath("elsewhere");
+        QVERIFY(QDir().mkpath(elsewhere));
+        const QString target = elsewhere + "/records.mdb";
+        QVERIFY(QFile::rename(catalogue(), target));
+        QVERIFY(QFile::link(target, catalogue()));
+        DiskFileOperations disk;
+        const CompactionSequence::Result result = compactWith(disk);
+        QVERIFY2(result.compacted, qPrintable(result.failure));
+        QCOMPARE(QFileInfo(catalogue()).symLinkTarget(), target);
+        QCOMPARE(CatalogueRows::read(target, ByContent), m_records);
+        QCOMPARE(CatalogueRows::read(elsewhere + "/korvanel.bak", ByContent), m_records);
+        QVERIFY(!QFileInfo::exists(backup()));
+        QVERIFY(!QFileInfo::exists(copy()));
+        execute(catalogue(), "DELETE FROM Audio WHERE rowid = (SELECT min(rowid) FROM Audio)");
+        QCOMPARE(CatalogueRows::read(target, ByContent).size(), m_records.size() - 1);
+    }
+
     // Killed just before the copy takes the catalogue's name, then the catalogue is changed by
     // another program: the next start keeps that change instead of the older copy.
     void recoveryKeepsAChangeMadeAfterTheCopy() {

@@ -30,7 +30,12 @@ QString refusal(const QString& path, WriterLock::Kind kind) {
 } // namespace
 
 WriterLock::WriterLock(const QString& path, Kind kind) {
-    const QString folder = QFileInfo(path).absolutePath();
+    // The folder of the file itself, where a link names one elsewhere: every copy of the
+    // program locks the same folder, whichever name it opened the file by.
+    const QFileInfo file(path);
+    const QString folder =
+        QFileInfo(file.canonicalFilePath().isEmpty() ? path : file.canonicalFilePath())
+            .absolutePath();
     m_folder = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     // A folder that may be entered but not listed cannot be locked; the catalogue in it still
     // opens, and only a compaction, which must write there, is refused.

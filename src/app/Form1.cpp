@@ -6,6 +6,7 @@
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/DiscPictures.h"
 #include "platform/widgets/Fonts.h"
+#include "platform/widgets/LineEditAccessible.h"
 #include "platform/widgets/SSCheck.h"
 #include "platform/widgets/SSFrame.h"
 #include "platform/widgets/SSOption.h"
@@ -71,6 +72,8 @@ Form1::Form1(Prompts& prompts, QWidget* parent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setMinimumWidth(Twips::toPixels(2590));
+    // Every line edit the program shows, the dialogs' too, answers screen readers through it.
+    LineEditAccessible::install();
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("Form1Client"));

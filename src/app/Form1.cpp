@@ -140,7 +140,9 @@ void Form1::createControls(QWidget* client) {
     AccessibleTree::leaveOut(m_image2);
 
     // Heights end where the box below starts (the layout's 375 reached 1 pixel into it).
-    m_chkCD = Twips::placed(new SSCheck(QStringLiteral("C&D"), client), QStringLiteral("ChkCD"),
+    // Until the first new record "&Delete" holds Alt+D, so CD takes Alt+C; from the first entry
+    // on, when that button reads "&Cancel" or "Delete", CD reads "C&D" (RecordButtons).
+    m_chkCD = Twips::placed(new SSCheck(QStringLiteral("&CD"), client), QStringLiteral("ChkCD"),
                             {3360, 3120, 1215, 360});
     m_chkLP = Twips::placed(new SSCheck(QStringLiteral("L&P-Album"), client),
                             QStringLiteral("ChkLP"), {3360, 3480, 1215, 360});

@@ -156,6 +156,9 @@ void RecordButtons::showEntryControls() {
     m_controls.CmdAdd->setVisible(!entering);
     m_controls.Data1->setVisible(!entering);
     m_controls.CmdDelete->setText(entering ? QStringLiteral("&Cancel") : QStringLiteral("Delete"));
+    // "&Cancel" takes Alt+C, and Alt+D is no longer Delete's.
+    if (entering)
+        m_controls.ChkCD->setText(QStringLiteral("C&D"));
     for (QAction* item : m_controls.leavingItems)
         item->setEnabled(!entering);
 }

@@ -72,8 +72,8 @@ void Form3::createControls() {
         combo->setAccessibleName(label->text());
         combo->lineEdit()->setAccessibleName(label->text());
     }
-    m_print->setAutoDefault(false);
-    m_cancel->setAutoDefault(false);
+    // Enter prints, unless the keyboard is on Cancel.
+    m_print->setDefault(true);
     // Tab order: destination, records, Cancel, Print.
     setTabOrder(m_destination, m_criteria);
     setTabOrder(m_criteria, m_cancel);

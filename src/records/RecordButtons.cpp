@@ -136,6 +136,8 @@ void RecordButtons::ValidateEntry() {
         for (SSOption* option : m_controls.Opt1)
             option->setCaptionColor(RecordDisplay::BlankCaption);
     }
+    if (!EntryValid)
+        m_display.announce(m_controls.pnlStatus->caption());
 }
 
 void RecordButtons::deleteCurrentRecord() {

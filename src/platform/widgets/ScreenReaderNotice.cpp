@@ -24,6 +24,7 @@ ScreenReaderNotice::ScreenReaderNotice(QWidget* parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     setGeometry(0, 0, 0, 0);
+    setAccessibleName(tr("Notice"));
     hide();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/DiscPictures.h"
 #include "platform/widgets/Fonts.h"
+#include "platform/widgets/LineEditAccessible.h"
 #include "platform/widgets/SSCheck.h"
 #include "platform/widgets/SSFrame.h"
 #include "platform/widgets/SSOption.h"
@@ -71,6 +72,8 @@ Form1::Form1(Prompts& prompts, QWidget* parent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setMinimumWidth(Twips::toPixels(2590));
+    // Every line edit the program shows, the dialogs' too, answers screen readers through it.
+    LineEditAccessible::install();
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("Form1Client"));
@@ -137,7 +140,9 @@ void Form1::createControls(QWidget* client) {
     AccessibleTree::leaveOut(m_image2);
 
     // Heights end where the box below starts (the layout's 375 reached 1 pixel into it).
-    m_chkCD = Twips::placed(new SSCheck(QStringLiteral("C&D"), client), QStringLiteral("ChkCD"),
+    // Until the first new record "&Delete" holds Alt+D, so CD takes Alt+C; from the first entry
+    // on, when that button reads "&Cancel" or "Delete", CD reads "C&D" (RecordButtons).
+    m_chkCD = Twips::placed(new SSCheck(QStringLiteral("&CD"), client), QStringLiteral("ChkCD"),
                             {3360, 3120, 1215, 360});
     m_chkLP = Twips::placed(new SSCheck(QStringLiteral("L&P-Album"), client),
                             QStringLiteral("ChkLP"), {3360, 3480, 1215, 360});

@@ -156,6 +156,8 @@ void RecordButtons::ValidateEntry() {
         for (SSOption* option : m_controls.Opt1)
             option->setCaptionColor(RecordDisplay::BlankCaption);
     }
+    if (!EntryValid)
+        m_display.announce(m_controls.pnlStatus->caption());
 }
 
 void RecordButtons::deleteCurrentRecord() {
@@ -176,6 +178,9 @@ void RecordButtons::showEntryControls() {
     m_controls.CmdAdd->setVisible(!entering);
     m_controls.Data1->setVisible(!entering);
     m_controls.CmdDelete->setText(entering ? QStringLiteral("&Cancel") : QStringLiteral("Delete"));
+    // "&Cancel" takes Alt+C, and Alt+D is no longer Delete's.
+    if (entering)
+        m_controls.ChkCD->setText(QStringLiteral("C&D"));
     for (QAction* item : m_controls.leavingItems)
         item->setEnabled(!entering);
 }

@@ -6,6 +6,7 @@
 #include "platform/widgets/SSCheck.h"
 #include "platform/widgets/SSOption.h"
 #include "platform/widgets/SSPanel.h"
+#include "platform/widgets/ScreenReaderNotice.h"
 #include "records/CatalogueTable.h"
 #include "records/CategoryField.h"
 #include "records/ErrorBox.h"
@@ -16,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTimer>
 
 RecordDisplay::RecordDisplay(const RecordControls& controls, const RecordEntry& entry,
                              ProgramState& state, Prompts& prompts, QObject* parent)
@@ -23,15 +25,29 @@ RecordDisplay::RecordDisplay(const RecordControls& controls, const RecordEntry& 
     , m_controls(controls)
     , m_entry(entry)
     , m_state(state)
-    , m_prompts(prompts) {
+    , m_prompts(prompts)
+    , m_notice(new ScreenReaderNotice(controls.Text1->parentWidget())) {
     setObjectName(QStringLiteral("RecordDisplay"));
     connect(controls.Text1, &QLineEdit::textChanged, this, &RecordDisplay::artistChanged);
     connect(controls.Text2, &QLineEdit::textChanged, this, &RecordDisplay::titleChanged);
     controls.Text2->installEventFilter(this);
     connect(controls.Data1, &DataControl::aboutToLeaveRecord, this,
             &RecordDisplay::ResetHighlights);
+    // The record reached is in the boxes once the move that left this one is over.
+    connect(controls.Data1, &DataControl::aboutToLeaveRecord, this,
+            [this] { QTimer::singleShot(0, this, &RecordDisplay::announceRecord); });
     connect(&entry, &RecordEntry::categoryAndMediaBlanked, this,
             &RecordDisplay::ClearCategoryAndMedia);
+}
+
+void RecordDisplay::announce(const QString& text) {
+    m_notice->announce(text);
+}
+
+// The boxes keep the focus and change under it, which a screen reader does not speak.
+void RecordDisplay::announceRecord() {
+    if (!m_controls.Text1->text().isEmpty() || !m_controls.Text2->text().isEmpty())
+        announce(m_controls.Text1->text() + QStringLiteral(", ") + m_controls.Text2->text());
 }
 
 // The data control announces a fill through the Artist box alone, so the Artist handling runs

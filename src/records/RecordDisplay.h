@@ -11,6 +11,7 @@ class QKeyEvent;
 class QLineEdit;
 class QWidget;
 class RecordEntry;
+class ScreenReaderNotice;
 struct ProgramState;
 
 // Keeps the unbound part of the main window in step with the current record. The data control
@@ -31,6 +32,8 @@ public:
     void ClearCategoryAndMedia();
     // Normal colours, no option in the tab order, an empty status line.
     void ResetHighlights();
+    // Has a screen reader speak the text, which appeared away from the focus.
+    void announce(const QString& text);
 
     // An entry box holding exactly this many characters passes the focus on.
     static constexpr int FullLength = 50;
@@ -59,10 +62,12 @@ private:
     void passFocusOnWhenFull(const QString& text);
     static void keepTextOfTheBoxReached(const QWidget* from);
     static QWidget* nextTabStop(QWidget* from);
+    void announceRecord();
 
     RecordControls m_controls;
     // While a new record is entered no option is forced on for it.
     const RecordEntry& m_entry;
     ProgramState& m_state;
     Prompts& m_prompts;
+    ScreenReaderNotice* m_notice;
 };

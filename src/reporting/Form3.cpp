@@ -1,6 +1,7 @@
 #include "reporting/Form3.h"
 
 #include "platform/system/Prompts.h"
+#include "platform/widgets/LineEditAccessible.h"
 #include "platform/widgets/NamedComboBoxAccessible.h"
 #include "platform/widgets/Twips.h"
 #include "reporting/ReportFormula.h"
@@ -65,13 +66,14 @@ void Form3::createControls() {
     m_label2->setBuddy(m_criteria);
     // Screen readers name each box and its text field by the label beside it.
     NamedComboBoxAccessible::install();
+    LineEditAccessible::install();
     for (auto [label, combo] :
          {std::pair{m_label1, m_destination}, std::pair{m_label2, m_criteria}}) {
         combo->setAccessibleName(label->text());
         combo->lineEdit()->setAccessibleName(label->text());
     }
-    m_print->setAutoDefault(false);
-    m_cancel->setAutoDefault(false);
+    // Enter prints, unless the keyboard is on Cancel.
+    m_print->setDefault(true);
     // Tab order: destination, records, Cancel, Print.
     setTabOrder(m_destination, m_criteria);
     setTabOrder(m_criteria, m_cancel);

@@ -212,6 +212,29 @@ class Checks:
             except Failure as failure:
                 self.faults.append(f"{failure} (shows {text_of(artist)!r})")
 
+    def answers_text_queries(self, form):
+        """Every boundary at every offset of an entry box answers, with the whole text; Qt's
+        own line edits never answered the word at the end."""
+        artist = find(form, "text", "Artist Name")
+        text = artist.queryText()
+        length = text.characterCount
+        whole = text.getText(0, -1)
+        self.expect(whole == "Abba" and length == 4, f"Artist box reads {whole!r} of {length}")
+        line = text.getTextAtOffset(length, pyatspi.TEXT_BOUNDARY_LINE_START)
+        self.expect(line[0] == whole, f"the line at the end reads {line}")
+        boundaries = (pyatspi.TEXT_BOUNDARY_CHAR, pyatspi.TEXT_BOUNDARY_WORD_START,
+                      pyatspi.TEXT_BOUNDARY_WORD_END, pyatspi.TEXT_BOUNDARY_SENTENCE_START,
+                      pyatspi.TEXT_BOUNDARY_SENTENCE_END, pyatspi.TEXT_BOUNDARY_LINE_START,
+                      pyatspi.TEXT_BOUNDARY_LINE_END)
+        for boundary in boundaries:
+            for offset in range(length + 1):
+                for query in (text.getTextAtOffset, text.getTextBeforeOffset,
+                              text.getTextAfterOffset):
+                    piece, start, end = query(offset, boundary)
+                    self.expect(piece == whole[start:end] if start >= 0 else piece == "",
+                                f"{query.__name__}({offset}, {boundary}) = {piece!r}, "
+                                f"{start}, {end}")
+
     def dialog(self, keys, title, close_keys):
         focus_window("Korvanel")
         key(*keys)
@@ -235,6 +258,13 @@ class Checks:
         # Tab order: destination, records, Cancel, Print.
         key("Tab", "Tab", "Tab", "space")
         preview = window(self.app, "Korvanel Report")
+        self.expect(preview.getRoleName() == "frame", f"the preview is a {preview.getRoleName()}")
+        try:
+            page = wait_for("the page's text", lambda: find(preview, "document frame", "Page 1"))
+            self.expect(any("Abba" in line for line in text_of(page).split("\n")),
+                        f"page 1 reads {text_of(page)!r}")
+        except Failure as failure:
+            self.faults.append(str(failure))
         self.faults += [f"preview: {fault}" for fault in tree_faults(preview)]
         # A window manager would focus the new window; here the test does.
         focus_window("Korvanel Report")
@@ -300,6 +330,7 @@ def main():
     try:
         checks = Checks(application("korvanel"))
         form = checks.main_window()
+        checks.answers_text_queries(form)
         checks.navigates_by_keyboard(form)
         checks.dialog(["alt+b"], "About Korvanel", ["Return"])
         checks.dialog(["alt+l", "s", "a"], "Begin Retrieval at Artist", ["Escape"])

@@ -2,6 +2,7 @@
 #include "platform/widgets/SSPanel.h"
 #include "support/ProgramUnderTest.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QPushButton>
@@ -16,6 +17,8 @@ struct HeardEvent {
     QObject* object;
     QString inserted;
     QString removed;
+    // What a notification said as it was shown.
+    QString notice;
 };
 
 QList<HeardEvent>& heard() {
@@ -24,7 +27,11 @@ QList<HeardEvent>& heard() {
 }
 
 void listen(QAccessibleEvent* event) {
-    HeardEvent entry{event->type(), event->object(), {}, {}};
+    HeardEvent entry{event->type(), event->object(), {}, {}, {}};
+    QAccessibleInterface* source = event->accessibleInterface();
+    if (event->type() == QAccessible::ObjectShow && source &&
+        source->role() == QAccessible::Notification)
+        entry.notice = source->text(QAccessible::Name);
     if (event->type() == QAccessible::TextInserted) {
         entry.inserted = static_cast<QAccessibleTextInsertEvent*>(event)->textInserted();
     } else if (event->type() == QAccessible::TextUpdated) {
@@ -51,6 +58,15 @@ QStringList textChangesOf(const QObject* object) {
     return changes;
 }
 
+QStringList noticesHeard() {
+    QStringList notices;
+    for (const HeardEvent& event : std::as_const(heard())) {
+        if (!event.notice.isEmpty())
+            notices << event.notice;
+    }
+    return notices;
+}
+
 } // namespace
 
 // The events reach a screen reader only while Qt's AT-SPI bridge is on, which takes an X
@@ -72,6 +88,7 @@ private slots:
     void init() {
         m_program = std::make_unique<ProgramUnderTest>();
         m_program->folder.addRecord("Abba", "Arrival", "Rock", true, false, false);
+        m_program->folder.addRecord("Blur", "Parklife", "Rock", false, true, false);
         QVERIFY(m_program->start());
         f().show();
         QVERIFY(QTest::qWaitForWindowExposed(&f()));
@@ -99,6 +116,31 @@ private slots:
         QCOMPARE(inserted.mid(0, expected.size()), expected);
         inserted.remove(0, expected.size());
         QCOMPARE(inserted.join(QString()).remove(u'+'), message);
+    }
+
+    // What changes away from the focus is shown as a notification, which Orca speaks: the
+    // record a move reaches, the validation message.
+    void noticesWhatChangedAwayFromTheFocus_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QStringList>("notices");
+        QTest::newRow("next record") << "Data1Next" << QStringList{"Blur, Parklife"};
+        QTest::newRow("update of a blank entry")
+            << "CmdUpdate"
+            << QStringList{"Artist Name blank. Release Title blank. Media type blank. "
+                           "Category blank."};
+    }
+
+    void noticesWhatChangedAwayFromTheFocus() {
+        QFETCH(QString, button);
+        QFETCH(QStringList, notices);
+        if (button == QLatin1String("CmdUpdate"))
+            QTest::mouseClick(f().CmdAdd(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        heard().clear();
+        auto* pressed = f().findChild<QAbstractButton*>(button);
+        QVERIFY(pressed);
+        QTest::mouseClick(pressed, Qt::LeftButton);
+        QTRY_COMPARE(noticesHeard(), notices);
     }
 
     // The clock changes every second and must not talk over the status line.

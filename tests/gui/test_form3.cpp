@@ -299,6 +299,26 @@ private slots:
         QVERIFY(previewWindows().isEmpty());
     }
 
+    void enterPrintsUnlessOnCancel_data() {
+        QTest::addColumn<bool>("onCancel");
+        QTest::newRow("in the destination box") << false;
+        QTest::newRow("on Cancel") << true;
+    }
+
+    void enterPrintsUnlessOnCancel() {
+        QFETCH(bool, onCancel);
+        const auto form = dialog();
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QWidget* focus = onCancel ? static_cast<QWidget*>(form->cmdCancel())
+                                  : form->cmddestination()->lineEdit();
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_Return);
+        QCOMPARE(previewWindows().size(), onCancel ? 0 : 1);
+        QCOMPARE(form->isVisible(), !onCancel);
+    }
+
     void cancelClosesTheDialog() {
         QWidget owner;
         owner.show();

@@ -21,6 +21,8 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMap>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSignalSpy>
@@ -958,6 +960,43 @@ private slots:
         f().Data1()->CloseRecordSet();
         QCOMPARE(m_program->prompts.shown().size(), 0);
         QCOMPARE(m_program->folder.bytes("korvanel.mdb"), before);
+    }
+
+    void everyShownControlHasItsOwnAccessKey_data() {
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<bool>("entering");
+        QTest::newRow("before the first entry") << 0 << false;
+        QTest::newRow("entering") << 0 << true;
+        QTest::newRow("after an entry") << 1 << false;
+    }
+
+    void everyShownControlHasItsOwnAccessKey() {
+        QFETCH(int, entries);
+        QFETCH(bool, entering);
+        m_program->folder.addRecord("Blur", "Parklife", "Rock", true, false, false);
+        QVERIFY(start());
+        for (int i = 0; i < entries; ++i) {
+            click(f().CmdAdd());
+            click(f().CmdDelete());
+        }
+        if (entering)
+            click(f().CmdAdd());
+        QMap<QKeySequence, QString> owners;
+        QStringList captions;
+        for (QAbstractButton* button : f().findChildren<QAbstractButton*>()) {
+            if (button->isVisibleTo(&f()))
+                captions << button->text();
+        }
+        for (QAction* title : f().menuBar()->actions())
+            captions << title->text();
+        for (const QString& caption : captions) {
+            const QKeySequence key = QKeySequence::mnemonic(caption);
+            if (key.isEmpty())
+                continue;
+            QVERIFY2(!owners.contains(key),
+                     qPrintable(caption + QStringLiteral(" and ") + owners.value(key)));
+            owners.insert(key, caption);
+        }
     }
 
     // The delivered category names give every control of the window its own access key, so

@@ -1,6 +1,7 @@
 #include "platform/database/ReportConnections.h"
 #include "reporting/engine/ReportEngine.h"
 #include "reporting/engine/ReportPageSource.h"
+#include "reporting/preview/ReportPageText.h"
 #include "reporting/preview/ReportPageView.h"
 #include "reporting/preview/ReportPageWidget.h"
 #include "reporting/preview/ReportPreviewWindow.h"
@@ -339,6 +340,44 @@ private slots:
         verifyShows(*window, int(m_pages.size()));
         QTest::keyClick(pageBox, Qt::Key_Home, Qt::ControlModifier);
         verifyShows(*window, 1);
+    }
+
+    // A screen reader meets a window and, where the keyboard is, the page's lines in reading
+    // order, named by the page's number; turning the page changes both.
+    void pageIsReadAsADocumentInAWindow() {
+        useTemplate(false);
+        const auto window = openWindow();
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QCOMPARE(QAccessible::queryAccessibleInterface(window.get())->role(), QAccessible::Window);
+        QAccessibleInterface* page = QAccessible::queryAccessibleInterface(window->preview());
+        QCOMPARE(page->role(), QAccessible::Document);
+        QCOMPARE(page->text(QAccessible::Name), QStringLiteral("Page 1"));
+        const QStringList lines = page->textInterface()->text(0, -1).split(u'\n');
+        QVERIFY2(lines.size() > 1, qPrintable(lines.join(u'|')));
+        int start = -1;
+        int end = -1;
+        QCOMPARE(page->textInterface()->textAtOffset(0, QAccessible::LineBoundary, &start, &end),
+                 lines.first() + u'\n');
+        for (const QString& text : m_pages.first())
+            QVERIFY2(lines.join(u' ').contains(text.trimmed()), qPrintable(text));
+        QTest::keyClick(window->preview(), Qt::Key_PageDown);
+        QCOMPARE(page->text(QAccessible::Name), QStringLiteral("Page 2"));
+    }
+
+    // Texts of one row are read left to right, whatever order the template placed them in.
+    void pageTextReadsRowsLeftToRight() {
+        ReportPage page;
+        const auto text = [](double left, double top, const char* content) {
+            return ReportPage::Text{QRectF(left, top, 30, 5),
+                                    QString::fromLatin1(content),
+                                    {},
+                                    ReportPage::Alignment::Left};
+        };
+        page.texts = {text(50, 20.5, "Arrival"), text(10, 10, "Korvanel"), text(10, 20, "Abba"),
+                      text(90, 20, " "), text(10, 30, "Page 1")};
+        QCOMPARE(ReportPageText::of(page), QStringLiteral("Korvanel\nAbba Arrival\nPage 1"));
     }
 
     // A scroll bar shows for each direction the page does not fit, and the arrow keys and the

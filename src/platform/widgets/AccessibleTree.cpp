@@ -12,6 +12,11 @@ QAccessibleInterface* createForContainer(const QString& className, QObject* obje
     auto* widget = qobject_cast<QWidget*>(object);
     if (className != QLatin1String("QWidget") || !widget)
         return nullptr;
+    // A window of the program's own is a window to a screen reader, not a nameless filler.
+    if (widget->windowType() == Qt::Window)
+        return new AccessibleContainer(widget, QAccessible::Window);
+    if (widget->windowType() == Qt::Dialog)
+        return new AccessibleContainer(widget, QAccessible::Dialog);
     for (const QObject* child : widget->children()) {
         if (child->isWidgetType() && AccessibleTree::isLeftOut(static_cast<const QWidget*>(child)))
             return new AccessibleContainer(widget);

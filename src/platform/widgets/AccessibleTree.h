@@ -19,7 +19,8 @@ QWidgetList shownChildren(const QWidget* widget);
 } // namespace AccessibleTree
 
 // A widget's accessible interface whose children are AccessibleTree::shownChildren. A plain
-// container widget holding left-out children gets it automatically.
+// container widget holding left-out children gets it automatically, and so does a plain widget
+// shown as a window, with the role of a window or a dialog.
 class AccessibleContainer : public QAccessibleWidget {
 public:
     explicit AccessibleContainer(QWidget* widget, QAccessible::Role role = QAccessible::Client);
@@ -28,6 +29,7 @@ public:
     QAccessibleInterface* child(int index) const override;
     int indexOfChild(const QAccessibleInterface* child) const override;
 
-    // Makes Qt use this interface for plain container widgets with left-out children.
+    // Makes Qt use this interface for plain windows and container widgets with left-out
+    // children.
     static void install();
 };

@@ -1,8 +1,12 @@
 #include "reporting/preview/ReportPageView.h"
 
+#include "platform/widgets/AccessibleTree.h"
 #include "platform/widgets/CachedLookStyle.h"
+#include "reporting/preview/ReportPageAccessible.h"
+#include "reporting/preview/ReportPageText.h"
 #include "reporting/preview/ReportPageWidget.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
@@ -51,9 +55,23 @@ ReportPageView::ReportPageView(const QSizeF& paperMillimetres, QWidget* parent)
     setBackgroundRole(QPalette::Dark);
     setAutoFillBackground(true);
     setFocusPolicy(Qt::StrongFocus);
+    ReportPageAccessible::install();
+    AccessibleTree::leaveOut(m_page);
+    connect(m_page, &ReportPageWidget::pageChanged, this, &ReportPageView::announcePage);
     for (QScrollBar* bar : {m_vertical, m_horizontal})
         connect(bar, &QScrollBar::valueChanged, this, &ReportPageView::placePage);
     applyFit();
+}
+
+// A screen reader reads the new page afresh.
+void ReportPageView::announcePage(const ReportPage& before) {
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent named(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&named);
+    QAccessibleTextUpdateEvent changed(this, 0, ReportPageText::of(before),
+                                       ReportPageText::of(m_page->page()));
+    QAccessible::updateAccessibility(&changed);
 }
 
 QRect ReportPageView::pageArea() const {

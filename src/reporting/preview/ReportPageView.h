@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QScrollBar;
+struct ReportPage;
 class ReportPageWidget;
 
 // The page on grey with scroll bars beside it, fitted to the width or to the whole page as the
@@ -36,6 +37,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void announcePage(const ReportPage& before);
     void setZoomMode(ZoomMode mode);
     void setZoom(double zoom);
     void applyFit();

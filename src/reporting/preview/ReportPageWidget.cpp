@@ -15,8 +15,10 @@ ReportPageWidget::ReportPageWidget(const QSizeF& paperMillimetres, QWidget* pare
 }
 
 void ReportPageWidget::setPage(const ReportPage& page) {
+    const ReportPage before = m_page;
     m_page = page;
     update();
+    emit pageChanged(before);
 }
 
 QSizeF ReportPageWidget::paperPixels() const {

@@ -24,6 +24,8 @@ public:
     int paintedPage() const { return m_paintedPage; }
 
 signals:
+    // Another page, or the same laid out again, replaced the one shown before.
+    void pageChanged(const ReportPage& before);
     // A page was painted on the screen.
     void painted(int page);
 

@@ -1,6 +1,7 @@
 #include "reporting/preview/ReportPreviewWindow.h"
 
 #include "platform/system/Prompts.h"
+#include "platform/widgets/AccessibleTree.h"
 #include "reporting/engine/ReportEngine.h"
 #include "reporting/engine/ReportError.h"
 #include "reporting/engine/ReportPageSource.h"
@@ -57,6 +58,7 @@ ReportPreviewWindow::ReportPreviewWindow(std::shared_ptr<const ReportEngine> rep
     , m_layout(new QVBoxLayout(this)) {
     setObjectName(QStringLiteral("ReportPreview"));
     setAttribute(Qt::WA_DeleteOnClose);
+    AccessibleContainer::install();
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     createTools();

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -42,8 +43,11 @@ struct Outcome {
     QString err;
 };
 
-// Runs korvanel-tool's command line in the test, on the folder.
-Outcome tool(const ProgramFolder& folder, QStringList arguments) {
+// Runs korvanel-tool's command line in the test, on the folder, with input as its standard
+// input.
+Outcome tool(const ProgramFolder& folder, QStringList arguments, QByteArray input = {}) {
+    QBuffer in(&input);
+    in.open(QIODevice::ReadOnly);
     QBuffer out;
     QBuffer err;
     out.open(QIODevice::WriteOnly);
@@ -52,7 +56,7 @@ Outcome tool(const ProgramFolder& folder, QStringList arguments) {
     arguments.prepend(QStringLiteral("--folder"));
     arguments.prepend(QStringLiteral("korvanel-tool"));
     Outcome outcome;
-    outcome.status = ToolCommands(out, err).run(arguments);
+    outcome.status = ToolCommands(in, out, err).run(arguments);
     outcome.out = QString::fromUtf8(out.data());
     outcome.err = QString::fromUtf8(err.data());
     return outcome;
@@ -62,6 +66,12 @@ QStringList row(const char* artist, const char* title, const char* category, boo
                 bool cassette) {
     return {QString::fromUtf8(artist), QString::fromUtf8(title), QString::fromUtf8(category),
             QString::number(int(cd)),  QString::number(int(lp)), QString::number(int(cassette))};
+}
+
+// The text with its byte order mark.
+QByteArray utf16(const char* text, QStringConverter::Encoding encoding) {
+    QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+    return encoder.encode(QString::fromUtf8(text));
 }
 
 QByteArray plain(const QString& rows) {
@@ -184,10 +194,10 @@ private slots:
                                      row("Miles Davis", "Kind of Blue", "Jazz", false, true, false),
                                      row("Sepultura", "Roots", "Metal", false, true, false),
                                      row("Nobody", "Untitled", "NULL", false, false, false)}));
-        QVERIFY(outcome.out.contains("Columns not imported: Notes\n"));
-        QVERIFY(outcome.out.contains("Rows added: 4\nSkipped as duplicates: 0\nRejected: 0\n"));
-        QVERIFY(outcome.out.contains("File > Refresh File"));
-        QCOMPARE(outcome.err, QString());
+        QVERIFY(outcome.err.contains("Columns not imported: Notes\n"));
+        QVERIFY(outcome.err.contains("Rows added: 4\nSkipped as duplicates: 0\nRejected: 0\n"));
+        QVERIFY(outcome.err.contains("File > Refresh File"));
+        QCOMPARE(outcome.out, QString());
     }
 
     // Each reason names the line the row starts on; a file with any of them changes nothing.
@@ -204,8 +214,6 @@ private slots:
             << QByteArray("ABBA,Arrival,Rock,1,Maybe,0\r\n")
             << "line 3: rejected: the LP field holds \"Maybe\", not Yes/No, True/False, 1/0 or "
                "empty\n";
-        QTest::newRow("stray quote")
-            << QByteArray("AB\"BA,Arrival,Rock,1,0,0\r\n") << "line 3: rejected: a broken quote";
         QTest::newRow("unclosed quote")
             << QByteArray("\"ABBA,Arrival,Rock,1,0,0\r\n") << "line 3: rejected: a broken quote";
         QTest::newRow("short row") << QByteArray("ABBA,Arrival\r\n")
@@ -226,14 +234,14 @@ private slots:
         const QString csv = folder.write("in.csv", plain("Good,Row,Jazz,1,0,0\r\n") + rows);
         const Outcome refused = tool(folder, {"import", csv});
         QCOMPARE(refused.status, int(ToolFailure::Rejected));
-        QVERIFY2(refused.out.contains(report), qPrintable(refused.out));
-        QVERIFY(refused.out.contains("Rejected: 1\n"));
+        QVERIFY2(refused.err.contains(report), qPrintable(refused.err));
+        QVERIFY(refused.err.contains("Rejected: 1\n"));
         QVERIFY(refused.err.contains("Nothing was imported"));
         QCOMPARE(rowsOf(folder), before);
 
         const Outcome skipped = tool(folder, {"import", "--skip-bad-rows", csv});
         QCOMPARE(skipped.status, 0);
-        QVERIFY(skipped.out.contains("Rows added: 1\n"));
+        QVERIFY(skipped.err.contains("Rows added: 1\n"));
         QCOMPARE(rowsOf(folder), before + QList<QStringList>{row("Good", "Row", "Jazz", 1, 0, 0)});
     }
 
@@ -289,14 +297,10 @@ private slots:
         QTest::newRow("Windows-1252")
             << QByteArray("Artist,Title,Category,CD,LP,Cassette\r\nBj\xF6rk,Debut,Rock,1,0,0\r\n")
             << "line 2: the file is not UTF-8 text";
-        QTest::newRow("UTF-16") << QByteArray("\xFF\xFE"
-                                              "A\0r\0",
-                                              6)
-                                << "line 1: the file is not UTF-8 text";
         QTest::newRow("empty") << QByteArray() << "is empty: it has no header line";
         QTest::newRow("header lacks a column")
-            << QByteArray("Artist,Title,Category,CD,LP\r\nABBA,Arrival,Rock,1,0\r\n")
-            << "the header line has no column Cassette";
+            << QByteArray("Artist,Category,CD,LP\r\nABBA,Rock,1,0\r\n")
+            << "the header line has no column Title";
         QTest::newRow("header names a column twice, empty ones do not count")
             << QByteArray("Artist,Title,Category,CD,LP,Cassette,,artist,\r\n")
             << "names artist more than once";
@@ -314,11 +318,133 @@ private slots:
         QCOMPARE(rowsOf(folder), QList<QStringList>{});
     }
 
+    // Each file comes in on standard input, as "import -" reads it.
+    void importsSpreadsheetDialects_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QList<QStringList>>("rows");
+        const QList<QStringList> bjork = {row("Björk", "Début", "Rock", 1, 0, 0)};
+        QTest::newRow("semicolons in Windows-1252")
+            << QStringList{"--encoding", "Windows-1252"}
+            << QByteArray("Artist;Title;Category;CD\r\nBj\xF6rk;D\xE9"
+                          "but;rock;Yes\r\n")
+            << bjork;
+        QTest::newRow("ISO-8859-1, delimiter given")
+            << QStringList{"--encoding", "ISO-8859-1", "--delimiter", ";"}
+            << QByteArray("Artist;Title;Category;CD\nBj\xF6rk;D\xE9"
+                          "but;Rock;1\n")
+            << bjork;
+        QTest::newRow("tabs in UTF-16 with its mark")
+            << QStringList{}
+            << utf16("Artist\tTitle\tCategory\tCD\nBjörk\tDébut\tRock\tYes\n",
+                     QStringConverter::Utf16LE)
+            << bjork;
+        QTest::newRow("big-endian UTF-16")
+            << QStringList{}
+            << utf16("Artist,Title,CD\r\nBjörk,Début,1\r\n", QStringConverter::Utf16BE)
+            << QList<QStringList>{row("Björk", "Début", "Other", 1, 0, 0)};
+        QTest::newRow("Artist and Title alone")
+            << QStringList{} << QByteArray("Title,Artist\nArrival,ABBA\nDebut,Björk\n")
+            << QList<QStringList>{row("ABBA", "Arrival", "Other", 0, 0, 0),
+                                  row("Björk", "Debut", "Other", 0, 0, 0)};
+        QTest::newRow("quote inside an unquoted field")
+            << QStringList{} << QByteArray("Artist;Title\nPrince;12\" Mixes\n")
+            << QList<QStringList>{row("Prince", "12\" Mixes", "Other", 0, 0, 0)};
+        QTest::newRow("semicolons in quotes of a comma file")
+            << QStringList{} << QByteArray("Artist,Title\n\"A;B;C\",\"D;E\"\n")
+            << QList<QStringList>{row("A;B;C", "D;E", "Other", 0, 0, 0)};
+    }
+
+    void importsSpreadsheetDialects() {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QList<QStringList>, rows);
+        ProgramFolder folder;
+        const Outcome outcome =
+            tool(folder, QStringList{"import"} + options + QStringList{"-"}, bytes);
+        QVERIFY2(outcome.status == 0, qPrintable(outcome.err));
+        QCOMPARE(rowsOf(folder), rows);
+    }
+
+    void refusesTextItCannotDecode_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("byte outside the encoding")
+            << QStringList{"--encoding", "US-ASCII"}
+            << QByteArray("Artist,Title\nA\xE9"
+                          ",B\n")
+            << int(ToolFailure::Failed)
+            << "line 2: the file could not be read to its end: byte 15 is not US-ASCII text";
+        QTest::newRow("UTF-16 cut in half")
+            << QStringList{} << utf16("Artist,Title\nA,B\n", QStringConverter::Utf16LE) + 'x'
+            << int(ToolFailure::Failed) << "is not UTF-16 text";
+        QTest::newRow("unknown encoding")
+            << QStringList{"--encoding", "Klingon-8"} << QByteArray("Artist,Title\n")
+            << int(ToolFailure::Usage) << "Klingon-8 is not an encoding korvanel-tool knows";
+        QTest::newRow("delimiter of two characters")
+            << QStringList{"--delimiter", ";;"} << QByteArray("Artist,Title\n")
+            << int(ToolFailure::Usage) << "--delimiter takes one ASCII character";
+    }
+
+    void refusesTextItCannotDecode() {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        ProgramFolder folder;
+        const QString file = folder.write("in.csv", bytes);
+        const Outcome outcome = tool(folder, QStringList{"import"} + options + QStringList{file});
+        QCOMPARE(outcome.status, status);
+        QVERIFY2(outcome.err.contains(message), qPrintable(outcome.err));
+        QCOMPARE(rowsOf(folder), QList<QStringList>{});
+    }
+
+    // The rejected rows come first, then the summary, then the outcome, in words that fit the
+    // count; a dry run says what the import would do.
+    void reportsRejectsBeforeTheSummary_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("one")
+            << QStringList{} << QByteArray("A,B,Rock,x,0,0\r\nC,D,Rock,1,0,0\r\n")
+            << "line 2: rejected: the CD field holds \"x\", not Yes/No, True/False, 1/0 or "
+               "empty\nRows added: 0\nSkipped as duplicates: 0\nRejected: 1\nkorvanel-tool: "
+               "Nothing was imported: 1 row was rejected (listed above). Correct it, or import "
+               "with --skip-bad-rows to leave it out.\n";
+        QTest::newRow("two in a dry run")
+            << QStringList{"--dry-run"} << QByteArray("A,B\r\nC,D,Rock,1,0,0\r\nE,F,G\r\n")
+            << "line 2: rejected: the row has 2 fields, the header line has 6\nline 4: "
+               "rejected: the row has 3 fields, the header line has 6\nRows it would add: "
+               "0\nSkipped as duplicates: 0\nRejected: 2\nDry run: nothing was "
+               "changed.\nkorvanel-tool: The import would add nothing: 2 rows were rejected "
+               "(listed above). Correct them, or import with --skip-bad-rows to leave them "
+               "out.\n";
+        QTest::newRow("dry run leaving them out")
+            << QStringList{"--dry-run", "--skip-bad-rows"}
+            << QByteArray("A,B\r\nC,D,Rock,1,0,0\r\n")
+            << "line 2: rejected: the row has 2 fields, the header line has 6\nRows it would "
+               "add: 1\nSkipped as duplicates: 0\nRejected: 1\nDry run: nothing was changed.\n";
+    }
+
+    void reportsRejectsBeforeTheSummary() {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, rows);
+        QFETCH(QString, report);
+        ProgramFolder folder;
+        const Outcome outcome = tool(folder, QStringList{"import"} + options + QStringList{"-"},
+                                     PlainHeader.toUtf8() + rows);
+        QCOMPARE(outcome.err, report);
+        QCOMPARE(outcome.out, QString());
+        QCOMPARE(rowsOf(folder), QList<QStringList>{});
+    }
+
     void headerOnlyAddsNothing() {
         ProgramFolder folder;
         const Outcome outcome = tool(folder, {"import", folder.write("in.csv", plain(""))});
         QCOMPARE(outcome.status, 0);
-        QVERIFY(outcome.out.contains("Rows added: 0\n"));
+        QVERIFY(outcome.err.contains("Rows added: 0\n"));
     }
 
     // Compared as the catalogue compares text: letter case, accented capitals included, does
@@ -333,16 +459,16 @@ private slots:
                                                          "BJÖRK,DEBUT,Rock,0,0,1\r\n"));
         const Outcome dry = tool(folder, {"import", "--dry-run", csv});
         QCOMPARE(dry.status, 0);
-        QVERIFY2(dry.out.contains("Rows added: 1\nSkipped as duplicates: 3\n"),
-                 qPrintable(dry.out));
-        QVERIFY(dry.out.contains("Dry run: nothing was changed.\n"));
+        QVERIFY2(dry.err.contains("Rows it would add: 1\nSkipped as duplicates: 3\n"),
+                 qPrintable(dry.err));
+        QVERIFY(dry.err.contains("Dry run: nothing was changed.\n"));
         QCOMPARE(rowsOf(folder).size(), 1);
 
         QCOMPARE(tool(folder, {"import", csv}).status, 0);
         QCOMPARE(rowsOf(folder), (QList<QStringList>{row("ABBA", "Arrival", "Rock", 1, 0, 0),
                                                      row("Björk", "Debut", "Rock", 1, 0, 0)}));
         const Outcome kept = tool(folder, {"import", "--keep-duplicates", csv});
-        QVERIFY(kept.out.contains("Rows added: 4\nSkipped as duplicates: 0\n"));
+        QVERIFY(kept.err.contains("Rows added: 4\nSkipped as duplicates: 0\n"));
         QCOMPARE(rowsOf(folder).size(), 6);
         const Outcome groups = tool(folder, {"duplicates"});
         QVERIFY2(groups.out.endsWith("2 groups, 6 records.\n"), qPrintable(groups.out));
@@ -369,8 +495,8 @@ private slots:
                                                          "New,T,Jazz,0,1,0\r\n"
                                                          "new,t,Jazz,0,1,0\r\n"));
         const Outcome outcome = tool(folder, {"import", csv});
-        QVERIFY2(outcome.out.contains("Rows added: 2\nSkipped as duplicates: 2\n"),
-                 qPrintable(outcome.out));
+        QVERIFY2(outcome.err.contains("Rows added: 2\nSkipped as duplicates: 2\n"),
+                 qPrintable(outcome.err));
         QCOMPARE(rowsOf(folder).size(), records + 2);
     }
 
@@ -415,9 +541,9 @@ private slots:
                                      row("DJ Shadow", "Endtroducing", "Hip-Hop", 1, 1, 0),
                                      row("Aphex Twin", "Drukqs", "Electronic", 0, 0, 0),
                                      row("The Orb", "Adventures", "Electronic", 1, 0, 0)}));
-        QVERIFY(outcome.out.contains("line 7: added without a medium: the Format \"File, FLAC\""));
-        QVERIFY(outcome.out.contains("Rows added: 6\nSkipped as duplicates: 1\nRejected: 0\n"));
-        QVERIFY(!outcome.out.contains("Columns not imported"));
+        QVERIFY(outcome.err.contains("line 7: added without a medium: the Format \"File, FLAC\""));
+        QVERIFY(outcome.err.contains("Rows added: 6\nSkipped as duplicates: 1\nRejected: 0\n"));
+        QVERIFY(!outcome.err.contains("Columns not imported"));
     }
 
     // A row left out as a duplicate gets no line in the report, whichever way the import
@@ -444,11 +570,11 @@ private slots:
             "W,aphex twin (2),DRUKQS,Warp,DVD,,2001,129,Electronic,,,,\n"
             "W,Autechre,Confield,Warp,File,,2001,130,Electronic,,,,\n");
         const Outcome outcome = tool(folder, {"import", "--discogs", csv});
-        QCOMPARE(outcome.out.count(QStringLiteral("added without a medium")), 2);
-        const qsizetype first = outcome.out.indexOf(QStringLiteral("line 2: added without"));
-        QVERIFY2(first >= 0 && first < outcome.out.indexOf(QStringLiteral("line 4: added without")),
-                 qPrintable(outcome.out));
-        QVERIFY(outcome.out.contains("Rows added: 2\nSkipped as duplicates: 1\n"));
+        QCOMPARE(outcome.err.count(QStringLiteral("added without a medium")), 2);
+        const qsizetype first = outcome.err.indexOf(QStringLiteral("line 2: added without"));
+        QVERIFY2(first >= 0 && first < outcome.err.indexOf(QStringLiteral("line 4: added without")),
+                 qPrintable(outcome.err));
+        QVERIFY(outcome.err.contains("Rows added: 2\nSkipped as duplicates: 1\n"));
         QCOMPARE(rowsOf(folder).size(), records + 2);
     }
 

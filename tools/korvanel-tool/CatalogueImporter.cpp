@@ -65,9 +65,11 @@ void CatalogueImporter::finish(Summary& summary) {
 }
 
 CatalogueImporter::Summary CatalogueImporter::run(QIODevice& csv, const QString& fileName) {
-    CsvReader reader(csv);
+    CsvReader reader(csv, m_options.delimiter);
     CsvReader::Row row;
-    auto failure = [&](const QString& why) {
+    auto failure = [&](QString why) {
+        if (row.problem == CsvReader::Problem::ReadFailure && !csv.errorString().isEmpty())
+            why += QStringLiteral(": ") + csv.errorString();
         return ToolFailure(ToolFailure::Failed,
                            QStringLiteral("%1, line %2: %3. Nothing was imported.")
                                .arg(fileName)

@@ -8,7 +8,7 @@ class Database;
 class QIODevice;
 class RowMapping;
 
-// Adds the rows of a CSV file to table Audio in one transaction, all or nothing. Rows whose
+// Adds the rows of a delimited file to table Audio in one transaction, all or nothing. Rows whose
 // Artist and Title are already in the catalogue, compared as the catalogue's columns compare
 // text, are skipped; so are repeats within the file.
 class CatalogueImporter {
@@ -17,6 +17,7 @@ public:
         bool keepDuplicates = false;
         bool dryRun = false;
         bool skipBadRows = false;
+        char delimiter = ','; // or CsvReader::Detect
     };
 
     struct Summary {

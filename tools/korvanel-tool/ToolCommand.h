@@ -34,7 +34,9 @@ protected:
                int least, int most, int* status);
     static ProgramFiles programFiles(const QCommandLineParser& parser);
     void print(const QString& text) { m_output.print(text); }
+    void report(const QString& text) { m_output.report(text); }
     void printError(const QString& text) { m_output.printError(text); }
+    QIODevice& in() { return m_output.in(); }
     QIODevice& out() { return m_output.out(); }
 
 private:

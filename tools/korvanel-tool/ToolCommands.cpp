@@ -12,8 +12,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
-ToolCommands::ToolCommands(QIODevice& out, QIODevice& err)
-    : m_output(out, err) {
+ToolCommands::ToolCommands(QIODevice& in, QIODevice& out, QIODevice& err)
+    : m_output(in, out, err) {
     m_commands.push_back(std::make_unique<ImportCommand>(m_output));
     m_commands.push_back(std::make_unique<ExportCommand>(m_output));
     m_commands.push_back(std::make_unique<DuplicatesCommand>(m_output));

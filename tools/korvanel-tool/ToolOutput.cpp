@@ -2,12 +2,17 @@
 
 #include <QIODevice>
 
-ToolOutput::ToolOutput(QIODevice& out, QIODevice& err)
-    : m_out(out)
+ToolOutput::ToolOutput(QIODevice& in, QIODevice& out, QIODevice& err)
+    : m_in(in)
+    , m_out(out)
     , m_err(err) {}
 
 void ToolOutput::print(const QString& text) {
     m_out.write(text.toUtf8());
+}
+
+void ToolOutput::report(const QString& text) {
+    m_err.write(text.toUtf8());
 }
 
 void ToolOutput::printError(const QString& text) {

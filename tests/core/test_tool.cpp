@@ -748,20 +748,22 @@ private slots:
         QVERIFY(outcome.out.contains("A1365 - T: 3 records\n"));
     }
 
+    // Artists count as the window orders them: "Björk" and "BJÖRK" are one.
     void countsStats() {
         ProgramFolder folder;
         folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
                        "('ABBA', 'Arrival', 'rock', 1, 0, 0),"
                        "('abba', 'Waterloo', 'Rock', 1, 1, 0), ('Miles Davis', 'Kind', 'Jazz', 0, "
                        "1, 0), ('X', 'Y', 'Metal', 1, 1, 1), ('Z', 'W', NULL, 0, 0, 0),"
-                       "('Q', 'R', 'Other', 0, 0, 1)");
+                       "('Q', 'R', 'Other', 0, 0, 1), ('Björk', 'Debut', 'Electronic', 1, 1, 1), "
+                       "('BJÖRK', 'Post', 'Electronic', 1, 1, 1)");
         const Outcome outcome = tool(folder, {"stats"});
         QCOMPARE(outcome.status, 0);
         for (const char* line :
-             {"Records: 6\n", "Artists: 5\n", "  Rock: 2\n", "  Jazz: 1\n", "  Electronic: 0\n",
-              "  Other: 3\n", "    of which shown as Other: \"Metal\": 1\n",
-              "    of which shown as Other: no category: 1\n", "  CD: 3\n", "  LP: 3\n",
-              "  Cassette: 2\n", "  CD + LP + Cassette: 1\n", "  CD + LP: 1\n", "  CD only: 1\n",
+             {"Records: 8\n", "Artists: 6\n", "  Rock: 2\n", "  Jazz: 1\n", "  Electronic: 2\n",
+              "  Blues: 0\n", "  Other: 3\n", "    of which shown as Other: \"Metal\": 1\n",
+              "    of which shown as Other: no category: 1\n", "  CD: 5\n", "  LP: 5\n",
+              "  Cassette: 4\n", "  CD + LP + Cassette: 3\n", "  CD + LP: 1\n", "  CD only: 1\n",
               "  LP only: 1\n", "  Cassette only: 1\n", "  no medium: 1\n"})
             QVERIFY2(outcome.out.contains(QString::fromUtf8(line)), line);
     }

@@ -768,6 +768,54 @@ private slots:
             QVERIFY2(outcome.out.contains(QString::fromUtf8(line)), line);
     }
 
+    // Letter case and accents ignored, artist or title, in the window's order.
+    void searchesArtistsAndTitles_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("without the accent") << "bjork"
+                                            << "Artist  Title  Category  Media\n"
+                                               "Björk   Debut  Rock      CD\n"
+                                               "BJÖRK   Post   Jazz      LP + Cassette\n";
+        QTest::newRow("in a title, inside a word")
+            << "BLUE"
+            << "Artist       Title          Category  Media\n"
+               "Miles Davis  Kind of Blue   Jazz      CD + LP\n"
+               "Zed          Bluesbreakers            no medium\n";
+        QTest::newRow("accent in the text") << "rós"
+                                            << "Artist     Title  Category  Media\n"
+                                               "Sigur Ros  ( )    Rock      no medium\n";
+        QTest::newRow("nothing") << "Zappa"
+                                 << "Artist  Title  Category  Media\n";
+    }
+
+    void searchesArtistsAndTitles() {
+        QFETCH(QString, text);
+        QFETCH(QString, table);
+        ProgramFolder folder;
+        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
+                       "('Zed', 'Bluesbreakers', NULL, 0, 0, 0), ('BJÖRK', 'Post', 'Jazz', 0, 1, "
+                       "1), ('Sigur Ros', '( )', 'Rock', 0, 0, 0), ('Miles Davis', 'Kind of "
+                       "Blue', 'Jazz', 1, 1, 0), ('Björk', 'Debut', 'Rock', 1, 0, 0)");
+        const Outcome outcome = tool(folder, {"search", text});
+        QCOMPARE(outcome.status, 0);
+        QCOMPARE(outcome.out, table);
+        QVERIFY(outcome.err.contains(QStringLiteral(" found.\n")));
+    }
+
+    void searchWritesCsvThatImports() {
+        ProgramFolder folder;
+        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
+                       "('BJÖRK', 'Post', 'Jazz', 0, 1, 1), ('Björk', 'Debut', 'Rock', 1, 0, 0), "
+                       "('ABBA', 'Arrival', 'Rock', 1, 0, 0)");
+        const Outcome outcome = tool(folder, {"search", "--csv", "Bjork"});
+        QCOMPARE(outcome.out, PlainHeader + "Björk,Debut,Rock,Yes,No,No\r\n"
+                                            "BJÖRK,Post,Jazz,No,Yes,Yes\r\n");
+        QCOMPARE(outcome.err, QStringLiteral("2 records found.\n"));
+        ProgramFolder other;
+        QCOMPARE(tool(other, {"import", "-"}, outcome.out.toUtf8()).status, 0);
+        QCOMPARE(rowsOf(other).size(), 2);
+    }
+
     void needsTheIniFile() {
         ProgramFolder folder;
         QFile::remove(folder.file("KORVANEL.INI"));
@@ -937,6 +985,7 @@ private slots:
         QTest::newRow("missing file") << QStringList{"import"} << "import takes FILE.csv";
         QTest::newRow("two files") << QStringList{"export", "a", "b"} << "export takes";
         QTest::newRow("stats takes nothing") << QStringList{"stats", "x"} << "stats takes";
+        QTest::newRow("search for nothing") << QStringList{"search", " "} << "search needs a text";
     }
 
     void commandLineMistakes() {
@@ -951,7 +1000,8 @@ private slots:
 
     void everyCommandHasHelp_data() {
         QTest::addColumn<QString>("command");
-        for (const char* command : {"import", "export", "duplicates", "stats", "backup", "restore"})
+        for (const char* command :
+             {"import", "export", "search", "duplicates", "stats", "backup", "restore"})
             QTest::newRow(command) << QString::fromLatin1(command);
     }
 

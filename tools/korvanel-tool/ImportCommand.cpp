@@ -104,8 +104,7 @@ int ImportCommand::run(const QStringList& arguments) {
         QStringLiteral("NAME"));
     parser.addOptions({discogs, keep, dryRun, skipBad, delimiter, encoding});
     int status = 0;
-    if (!parse(parser, arguments, QStringLiteral("FILE.csv (or - for standard input)"), 1, 1,
-               &status))
+    if (!parse(parser, arguments, QStringLiteral("FILE.csv (- for standard input)"), 1, 1, &status))
         return status;
     const QString fileName = parser.positionalArguments().at(1);
     const char between =

@@ -5,6 +5,7 @@
 #include "ExportCommand.h"
 #include "ImportCommand.h"
 #include "RestoreCommand.h"
+#include "SearchCommand.h"
 #include "StatsCommand.h"
 #include "ToolFailure.h"
 #include "platform/database/DatabaseError.h"
@@ -16,6 +17,7 @@ ToolCommands::ToolCommands(QIODevice& in, QIODevice& out, QIODevice& err)
     : m_output(in, out, err) {
     m_commands.push_back(std::make_unique<ImportCommand>(m_output));
     m_commands.push_back(std::make_unique<ExportCommand>(m_output));
+    m_commands.push_back(std::make_unique<SearchCommand>(m_output));
     m_commands.push_back(std::make_unique<DuplicatesCommand>(m_output));
     m_commands.push_back(std::make_unique<StatsCommand>(m_output));
     m_commands.push_back(std::make_unique<BackupCommand>(m_output));

@@ -816,6 +816,34 @@ private slots:
         QCOMPARE(rowsOf(other).size(), 2);
     }
 
+    // A folder the program and the tool open as they find it; a second init keeps every file.
+    void initMakesAProgramFolder() {
+        ProgramFolder folder;
+        const QString made = folder.file("new/korvanel");
+        const Outcome first = tool(folder, {"init", made});
+        QCOMPARE(first.status, 0);
+        QCOMPARE(first.err.count(QStringLiteral("Made: ")), 3);
+        for (const char* name : {"KORVANEL.INI", "korvanel.rpt"}) {
+            QFile delivered(QStringLiteral(KORVANEL_DIST_DIR "/") + QLatin1String(name));
+            QFile copy(made + u'/' + QLatin1String(name));
+            QVERIFY(delivered.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
+            QCOMPARE(copy.readAll(), delivered.readAll());
+        }
+        Database(made + QStringLiteral("/korvanel.mdb"), CatalogueTable::shape());
+        QFile ini(made + QStringLiteral("/KORVANEL.INI"));
+        QVERIFY(ini.open(QIODevice::Append));
+        ini.write("; mine\n");
+        ini.close();
+        const QList<QStringList> none;
+        QCOMPARE(CatalogueRows::read(made + QStringLiteral("/korvanel.mdb"), AsWritten), none);
+
+        const Outcome again = tool(folder, {"init", made});
+        QCOMPARE(again.status, 0);
+        QCOMPARE(again.err.count(QStringLiteral("Kept: ")), 3);
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QVERIFY(ini.readAll().endsWith("; mine\n"));
+    }
+
     void needsTheIniFile() {
         ProgramFolder folder;
         QFile::remove(folder.file("KORVANEL.INI"));
@@ -1001,7 +1029,7 @@ private slots:
     void everyCommandHasHelp_data() {
         QTest::addColumn<QString>("command");
         for (const char* command :
-             {"import", "export", "search", "duplicates", "stats", "backup", "restore"})
+             {"init", "import", "export", "search", "duplicates", "stats", "backup", "restore"})
             QTest::newRow(command) << QString::fromLatin1(command);
     }
 

@@ -33,6 +33,7 @@ protected:
     bool parse(QCommandLineParser& parser, const QStringList& arguments, const QString& syntax,
                int least, int most, int* status);
     static ProgramFiles programFiles(const QCommandLineParser& parser);
+    static QString userProgramFolder();
     void print(const QString& text) { m_output.print(text); }
     void report(const QString& text) { m_output.report(text); }
     void printError(const QString& text) { m_output.printError(text); }
@@ -41,7 +42,6 @@ protected:
 
 private:
     static QString defaultFolder();
-    static QString userProgramFolder();
 
     ToolOutput& m_output;
 };

@@ -4,6 +4,7 @@
 #include "DuplicatesCommand.h"
 #include "ExportCommand.h"
 #include "ImportCommand.h"
+#include "InitCommand.h"
 #include "RestoreCommand.h"
 #include "SearchCommand.h"
 #include "StatsCommand.h"
@@ -15,6 +16,7 @@
 
 ToolCommands::ToolCommands(QIODevice& in, QIODevice& out, QIODevice& err)
     : m_output(in, out, err) {
+    m_commands.push_back(std::make_unique<InitCommand>(m_output));
     m_commands.push_back(std::make_unique<ImportCommand>(m_output));
     m_commands.push_back(std::make_unique<ExportCommand>(m_output));
     m_commands.push_back(std::make_unique<SearchCommand>(m_output));

@@ -1,6 +1,7 @@
 #include "CatalogueBackup.h"
 #include "DiscogsMapping.h"
 #include "PlainCsvMapping.h"
+#include "ProgressLine.h"
 #include "ToolCommands.h"
 #include "ToolFailure.h"
 #include "platform/database/Database.h"
@@ -21,6 +22,7 @@
 #include <QTest>
 #include <QThread>
 #include <atomic>
+#include <csignal>
 #include <sqlite3.h>
 #include <thread>
 
@@ -1069,6 +1071,58 @@ private slots:
         QVERIFY(wrong.waitForFinished());
         QCOMPARE(wrong.exitCode(), int(ToolFailure::Usage));
         QVERIFY(wrong.readAllStandardError().contains("is not a command"));
+    }
+
+    // Ctrl+C while the import waits on its standard input: the rows so far are undone, the
+    // tool says so and leaves no journal, so a read-only opening finds the catalogue at once.
+    void ctrlCUndoesTheImport() {
+        ProgramFolder folder;
+        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
+                       "('Kept', 'Record', 'Rock', 1, 0, 0)");
+        QProcess import;
+        import.start(QStringLiteral(KORVANEL_TOOL),
+                     {QStringLiteral("--folder"), folder.path(), QStringLiteral("import"),
+                      QStringLiteral("-")});
+        QVERIFY(import.waitForStarted());
+        QByteArray rows = "Artist,Title\n";
+        for (int i = 0; i < 5000; ++i)
+            rows += QByteArray::number(i) + ",T\n";
+        import.write(rows);
+        QVERIFY(import.waitForBytesWritten());
+        // The rows reach the catalogue's transaction before the import waits for more.
+        QTRY_VERIFY(QFileInfo::exists(folder.catalogue() + QStringLiteral("-journal")));
+        ::kill(pid_t(import.processId()), SIGINT);
+        QVERIFY(import.waitForFinished());
+        QCOMPARE(import.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(import.exitCode(), int(ToolFailure::Interrupted));
+        QVERIFY(import.readAllStandardError().contains("Interrupted: the import was undone"));
+        QVERIFY(!QFileInfo::exists(folder.catalogue() + QStringLiteral("-journal")));
+        Database(folder.catalogue(), CatalogueTable::shape(), Database::Access::ReadOnly);
+        QCOMPARE(rowsOf(folder), (QList<QStringList>{row("Kept", "Record", "Rock", 1, 0, 0)}));
+    }
+
+    void progressLine_data() {
+        QTest::addColumn<qint64>("rows");
+        QTest::addColumn<qint64>("part");
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<qint64>("elapsedMs");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole known") << qint64(250000) << qint64(16000000) << qint64(64000000)
+                                     << qint64(5000) << "250000 rows, 50000 rows/s, 25%, 0:15 left";
+        QTest::newRow("standard input")
+            << qint64(1024) << qint64(0) << qint64(0) << qint64(500) << "1024 rows, 2048 rows/s";
+        QTest::newRow("minutes left") << qint64(1000) << qint64(1000) << qint64(100000)
+                                      << qint64(1000) << "1000 rows, 1000 rows/s, 1%, 1:39 left";
+        QTest::newRow("at once") << qint64(0) << qint64(0) << qint64(10) << qint64(0) << "0 rows";
+    }
+
+    void progressLine() {
+        QFETCH(qint64, rows);
+        QFETCH(qint64, part);
+        QFETCH(qint64, total);
+        QFETCH(qint64, elapsedMs);
+        QFETCH(QString, text);
+        QCOMPARE(ProgressLine::text(rows, part, total, elapsedMs), text);
     }
 
     // Installed in a bin folder with no catalogue beside it, the tool works on the user's

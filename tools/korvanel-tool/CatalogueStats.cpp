@@ -42,10 +42,14 @@ void CatalogueStats::addCategory(const QString& stored, qint64 records) {
     m_unnamed << qMakePair(stored, records);
 }
 
+qint64 CatalogueStats::records(Database& database) {
+    return single(database, QStringLiteral("SELECT count(*) FROM Audio"));
+}
+
 CatalogueStats CatalogueStats::count(Database& database, const CategoryField::Names& names) {
     CatalogueStats stats;
     stats.m_names = names;
-    stats.m_records = single(database, QStringLiteral("SELECT count(*) FROM Audio"));
+    stats.m_records = records(database);
     // Artists count in the program's text order: "Björk" and "BJÖRK" are one.
     const TextOrderSql order(database.orderedShape());
     stats.m_artists =

@@ -1,6 +1,9 @@
 #include "ExportCommand.h"
 
 #include "CatalogueExporter.h"
+#include "CatalogueStats.h"
+#include "Interruption.h"
+#include "ProgressLine.h"
 #include "ToolFailure.h"
 #include "platform/database/Database.h"
 #include "records/CatalogueTable.h"
@@ -34,8 +37,13 @@ int ExportCommand::run(const QStringList& arguments) {
     Database database(files.catalogue(), CatalogueTable::shape(), Database::Access::ReadOnly);
     const auto form =
         parser.isSet(discogs) ? CatalogueExporter::Form::Discogs : CatalogueExporter::Form::Plain;
+    const Interruption interruption;
+    ProgressLine progress(terminal(), CatalogueStats::records(database));
+    const auto rowsWritten = [&](qint64 rows) {
+        progress.progress(rows, rows);
+    };
     if (fileName == QLatin1String("-")) {
-        CatalogueExporter::write(database, form, out());
+        CatalogueExporter::write(database, form, out(), rowsWritten);
         return 0;
     }
     if (isSameFile(fileName, files.catalogue()))
@@ -48,7 +56,8 @@ int ExportCommand::run(const QStringList& arguments) {
         throw ToolFailure(
             ToolFailure::Failed,
             QStringLiteral("%1 cannot be written: %2.").arg(fileName, output.errorString()));
-    const qint64 records = CatalogueExporter::write(database, form, output);
+    const qint64 records = CatalogueExporter::write(database, form, output, rowsWritten);
+    progress.clear();
     if (!output.commit())
         throw ToolFailure(
             ToolFailure::Failed,

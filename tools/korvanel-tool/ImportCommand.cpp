@@ -3,8 +3,10 @@
 #include "CatalogueImporter.h"
 #include "CsvReader.h"
 #include "DiscogsMapping.h"
+#include "Interruption.h"
 #include "PlainCsvMapping.h"
 #include "ProgramCategories.h"
+#include "ProgressLine.h"
 #include "ToolFailure.h"
 #include "Utf8Transcoder.h"
 #include "platform/database/Database.h"
@@ -121,17 +123,23 @@ int ImportCommand::run(const QStringList& arguments) {
     QIODevice& text = transcoder ? static_cast<QIODevice&>(*transcoder) : source;
     const QString shownName = file ? fileName : QStringLiteral("Standard input");
 
+    const Interruption interruption;
     Database database(files.catalogue(), CatalogueTable::shape());
     PlainCsvMapping plain(names);
     DiscogsMapping discogsMapping(names);
     RowMapping& mapping = parser.isSet(discogs) ? static_cast<RowMapping&>(discogsMapping) : plain;
+    // A file's progress is the part of its bytes read, standard input's its rows alone.
+    ProgressLine progress(terminal(), source.isSequential() ? 0 : source.size());
     CatalogueImporter importer(
         database, mapping,
         {parser.isSet(keep), parser.isSet(dryRun), parser.isSet(skipBad), between},
-        [this](qint64 line, const QString& note) {
+        [&](qint64 line, const QString& note) {
+            progress.clear();
             report(QStringLiteral("line %1: %2\n").arg(line).arg(note));
-        });
+        },
+        [&](qint64 rows) { progress.progress(rows, source.pos()); });
     const CatalogueImporter::Summary summary = importer.run(text, shownName);
+    progress.clear();
     const bool refused = summary.rejected > 0 && !parser.isSet(skipBad);
     printSummary(summary, parser.isSet(dryRun), refused);
     if (refused) {

@@ -39,6 +39,7 @@ protected:
     void printError(const QString& text) { m_output.printError(text); }
     QIODevice& in() { return m_output.in(); }
     QIODevice& out() { return m_output.out(); }
+    QIODevice* terminal() { return m_output.terminal(); }
 
 private:
     static QString defaultFolder();

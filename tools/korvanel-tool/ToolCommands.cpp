@@ -14,8 +14,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
-ToolCommands::ToolCommands(QIODevice& in, QIODevice& out, QIODevice& err)
-    : m_output(in, out, err) {
+ToolCommands::ToolCommands(QIODevice& in, QIODevice& out, QIODevice& err, bool errIsTerminal)
+    : m_output(in, out, err, errIsTerminal) {
     m_commands.push_back(std::make_unique<InitCommand>(m_output));
     m_commands.push_back(std::make_unique<ImportCommand>(m_output));
     m_commands.push_back(std::make_unique<ExportCommand>(m_output));

@@ -14,7 +14,8 @@ class QIODevice;
 // an exit status from ToolFailure::Status (0 for done).
 class ToolCommands {
 public:
-    ToolCommands(QIODevice& in, QIODevice& out, QIODevice& err);
+    // errIsTerminal: whether err is a terminal, where long work shows its progress.
+    ToolCommands(QIODevice& in, QIODevice& out, QIODevice& err, bool errIsTerminal = false);
     ~ToolCommands();
 
     // arguments as QCoreApplication::arguments() gives them, the program's name first.

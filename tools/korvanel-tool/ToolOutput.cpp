@@ -2,10 +2,11 @@
 
 #include <QIODevice>
 
-ToolOutput::ToolOutput(QIODevice& in, QIODevice& out, QIODevice& err)
+ToolOutput::ToolOutput(QIODevice& in, QIODevice& out, QIODevice& err, bool errIsTerminal)
     : m_in(in)
     , m_out(out)
-    , m_err(err) {}
+    , m_err(err)
+    , m_errIsTerminal(errIsTerminal) {}
 
 void ToolOutput::print(const QString& text) {
     m_out.write(text.toUtf8());

@@ -846,6 +846,79 @@ private slots:
         QVERIFY(ini.readAll().endsWith("; mine\n"));
     }
 
+    // Collections Tellico itself wrote, zipped and as plain XML: several artists joined as
+    // Tellico shows them, the first genre that names a category ("Hip Hop" does not, "Rock"
+    // does), the media Tellico names, any other medium listed.
+    void importsTellicoCollections_data() {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("zipped") << "music.tc";
+        QTest::newRow("its XML") << "music.xml";
+    }
+
+    void importsTellicoCollections() {
+        QFETCH(QString, file);
+        ProgramFolder folder;
+        const Outcome outcome = tool(
+            folder, {"import", "--tellico", QStringLiteral(KORVANEL_TELLICO_FIXTURES "/") + file});
+        QVERIFY2(outcome.status == 0, qPrintable(outcome.err));
+        QCOMPARE(rowsOf(folder),
+                 (QList<QStringList>{row("Björk", "Debut", "Electronic", 1, 0, 0),
+                                     row("Miles Davis", "Kind of Blue", "Jazz", 0, 1, 0),
+                                     row("Simon; Garfunkel", "Rock & Roll Hits", "Rock", 0, 0, 1),
+                                     row("Aphex Twin", "Selected Ambient Works", "Other", 0, 0, 0),
+                                     row("Nobody", "Untitled", "Hip-Hop", 0, 0, 0)}));
+        QVERIFY2(outcome.err.startsWith("entry 4: added without a medium: the medium \"DVD\""),
+                 qPrintable(outcome.err));
+        QVERIFY(outcome.err.contains("Rows added: 5\n"));
+    }
+
+    // A round trip through the tool's own reader; Tellico's own reading is tellico_round_trip.
+    void exportsATellicoCollection() {
+        ProgramFolder folder;
+        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
+                       "('Simon; Garfunkel', 'Bookends', 'Folk', 0, 0, 1), ('Björk', 'Debut', "
+                       "'Electronic', 1, 1, 0), ('Nobody', 'Untitled', NULL, 0, 0, 0)");
+        const Outcome exported = tool(folder, {"export", "--tellico", folder.file("out.tc")});
+        QCOMPARE(exported.status, 0);
+        QCOMPARE(exported.err, QStringLiteral("1 record on several media keep only the first in "
+                                              "Tellico (CD, then vinyl, then cassette).\n"));
+        ProgramFolder other;
+        QCOMPARE(tool(other, {"import", "--tellico", folder.file("out.tc")}).status, 0);
+        QCOMPARE(rowsOf(other),
+                 (QList<QStringList>{row("Björk", "Debut", "Electronic", 1, 0, 0),
+                                     row("Nobody", "Untitled", "Other", 0, 0, 0),
+                                     row("Simon; Garfunkel", "Bookends", "Folk", 0, 0, 1)}));
+    }
+
+    void refusesWhatIsNoTellicoMusicCollection_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("books")
+            << QByteArray("<?xml version=\"1.0\"?><tellico xmlns=\"http://periapsis.org/tellico/\" "
+                          "syntaxVersion=\"11\"><collection type=\"2\" title=\"Books\"/></tellico>")
+            << "it is not a music collection (Tellico type 2)";
+        QTest::newRow("CSV") << QByteArray("Artist,Title\nA,B\n")
+                             << "it is not a Tellico collection";
+        QTest::newRow("broken XML")
+            << QByteArray("<tellico><collection type=\"4\"><entry><title>A</entry>")
+            << "its XML is broken at line 1";
+        QTest::newRow("zip without tellico.xml") << QByteArray("PK\x03\x04"
+                                                               "broken",
+                                                               10)
+                                                 << "it has no directory";
+    }
+
+    void refusesWhatIsNoTellicoMusicCollection() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        ProgramFolder folder;
+        const Outcome outcome = tool(folder, {"import", "--tellico", folder.write("in.tc", bytes)});
+        QCOMPARE(outcome.status, int(ToolFailure::Failed));
+        QVERIFY2(outcome.err.contains(message), qPrintable(outcome.err));
+        QVERIFY(outcome.err.contains("Nothing was imported"));
+        QCOMPARE(rowsOf(folder), QList<QStringList>{});
+    }
+
     void needsTheIniFile() {
         ProgramFolder folder;
         QFile::remove(folder.file("KORVANEL.INI"));

@@ -1,9 +1,11 @@
 #include "ExportCommand.h"
 
 #include "CatalogueExporter.h"
+#include "CataloguePages.h"
 #include "CatalogueStats.h"
 #include "Interruption.h"
 #include "ProgressLine.h"
+#include "TellicoCollection.h"
 #include "ToolFailure.h"
 #include "platform/database/Database.h"
 #include "records/CatalogueTable.h"
@@ -21,13 +23,38 @@ bool isSameFile(const QString& a, const QString& b) {
 
 } // namespace
 
+// Tellico keeps one medium per entry: a record on several keeps its first, and the report
+// says how many did.
+qint64 ExportCommand::writeTellico(Database& database, QIODevice& output) {
+    QList<CatalogueRecord> records;
+    qint64 several = 0;
+    CataloguePages(database).forEach(
+        [&](const CataloguePages::Row& row) {
+            records.append({QString::fromUtf8(row.artist), QString::fromUtf8(row.title),
+                            QString::fromUtf8(row.category), row.cd, row.lp, row.cassette});
+            several += int(row.cd) + int(row.lp) + int(row.cassette) > 1;
+        },
+        [] {});
+    output.write(TellicoCollection::write(records));
+    if (several > 0)
+        report(QStringLiteral("%1 on several media keep only the first in Tellico (CD, then "
+                              "vinyl, then cassette).\n")
+                   .arg(several == 1 ? QStringLiteral("1 record")
+                                     : QStringLiteral("%1 records").arg(several)));
+    return records.size();
+}
+
 int ExportCommand::run(const QStringList& arguments) {
     QCommandLineParser parser;
     const QCommandLineOption discogs(
         QStringLiteral("discogs"),
         QStringLiteral("Writes a Discogs collection export: Artist, Title, Format from the "
                        "media, CollectionFolder from the category."));
-    parser.addOption(discogs);
+    const QCommandLineOption tellico(
+        QStringLiteral("tellico"),
+        QStringLiteral("Writes a Tellico music collection (.tc): title, artists, the category "
+                       "as the genre, the first medium."));
+    parser.addOptions({discogs, tellico});
     int status = 0;
     if (!parse(parser, arguments, QStringLiteral("FILE.csv (- for standard output)"), 1, 1,
                &status))
@@ -43,7 +70,10 @@ int ExportCommand::run(const QStringList& arguments) {
         progress.progress(rows, rows);
     };
     if (fileName == QLatin1String("-")) {
-        CatalogueExporter::write(database, form, out(), rowsWritten);
+        if (parser.isSet(tellico))
+            writeTellico(database, out());
+        else
+            CatalogueExporter::write(database, form, out(), rowsWritten);
         return 0;
     }
     if (isSameFile(fileName, files.catalogue()))
@@ -56,7 +86,9 @@ int ExportCommand::run(const QStringList& arguments) {
         throw ToolFailure(
             ToolFailure::Failed,
             QStringLiteral("%1 cannot be written: %2.").arg(fileName, output.errorString()));
-    const qint64 records = CatalogueExporter::write(database, form, output, rowsWritten);
+    const qint64 records = parser.isSet(tellico)
+                               ? writeTellico(database, output)
+                               : CatalogueExporter::write(database, form, output, rowsWritten);
     progress.clear();
     if (!output.commit())
         throw ToolFailure(

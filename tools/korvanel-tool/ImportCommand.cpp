@@ -7,11 +7,14 @@
 #include "PlainCsvMapping.h"
 #include "ProgramCategories.h"
 #include "ProgressLine.h"
+#include "TellicoCollection.h"
+#include "TellicoMapping.h"
 #include "ToolFailure.h"
 #include "Utf8Transcoder.h"
 #include "platform/database/Database.h"
 #include "records/CatalogueTable.h"
 
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QFile>
 #include <QFileInfo>
@@ -104,7 +107,11 @@ int ImportCommand::run(const QStringList& arguments) {
         QStringLiteral("The file's encoding, such as Windows-1252, ISO-8859-1 or UTF-16 (default: "
                        "the one its byte order mark names, else UTF-8)."),
         QStringLiteral("NAME"));
-    parser.addOptions({discogs, keep, dryRun, skipBad, delimiter, encoding});
+    const QCommandLineOption tellico(
+        QStringLiteral("tellico"),
+        QStringLiteral("The file is a Tellico music collection (.tc, or its tellico.xml): the "
+                       "artists, the title, the first genre that names a category, the medium."));
+    parser.addOptions({discogs, tellico, keep, dryRun, skipBad, delimiter, encoding});
     int status = 0;
     if (!parse(parser, arguments, QStringLiteral("FILE.csv (- for standard input)"), 1, 1, &status))
         return status;
@@ -115,29 +122,47 @@ int ImportCommand::run(const QStringList& arguments) {
     const CategoryField::Names names = ProgramCategories::read(files);
     const std::unique_ptr<QIODevice> file = openInput(fileName);
     QIODevice& source = file ? *file : in();
-    const QString textEncoding =
-        parser.isSet(encoding) ? parser.value(encoding) : encodingFromMark(source);
+    const QString shownName = file ? fileName : QStringLiteral("Standard input");
+    // A Tellico collection is read whole (zipped, it cannot be read as it goes) and goes on
+    // as rows of its own form; the report names its entries by their ids.
+    QHash<qint64, QString> entryIds;
+    QBuffer entries;
+    if (parser.isSet(tellico)) {
+        entries.setData(TellicoCollection::asCsv(
+            TellicoCollection::read(source.readAll(), shownName), &entryIds));
+        entries.open(QIODevice::ReadOnly);
+    }
+    const QString textEncoding = parser.isSet(encoding)  ? parser.value(encoding)
+                                 : parser.isSet(tellico) ? QString()
+                                                         : encodingFromMark(source);
     std::optional<Utf8Transcoder> transcoder;
     if (!textEncoding.isEmpty())
         transcoder.emplace(source, textEncoding);
-    QIODevice& text = transcoder ? static_cast<QIODevice&>(*transcoder) : source;
-    const QString shownName = file ? fileName : QStringLiteral("Standard input");
+    QIODevice& text = parser.isSet(tellico) ? entries
+                      : transcoder          ? static_cast<QIODevice&>(*transcoder)
+                                            : source;
 
     const Interruption interruption;
     Database database(files.catalogue(), CatalogueTable::shape());
     PlainCsvMapping plain(names);
     DiscogsMapping discogsMapping(names);
-    RowMapping& mapping = parser.isSet(discogs) ? static_cast<RowMapping&>(discogsMapping) : plain;
+    TellicoMapping tellicoMapping(names);
+    RowMapping& mapping = parser.isSet(tellico)   ? static_cast<RowMapping&>(tellicoMapping)
+                          : parser.isSet(discogs) ? static_cast<RowMapping&>(discogsMapping)
+                                                  : plain;
     // A file's progress is the part of its bytes read, standard input's its rows alone.
-    ProgressLine progress(terminal(), source.isSequential() ? 0 : source.size());
+    ProgressLine progress(terminal(), text.isSequential() ? 0 : text.size());
     CatalogueImporter importer(
         database, mapping,
-        {parser.isSet(keep), parser.isSet(dryRun), parser.isSet(skipBad), between},
+        {parser.isSet(keep), parser.isSet(dryRun), parser.isSet(skipBad),
+         parser.isSet(tellico) ? ',' : between},
         [&](qint64 line, const QString& note) {
             progress.clear();
-            report(QStringLiteral("line %1: %2\n").arg(line).arg(note));
+            report(parser.isSet(tellico)
+                       ? QStringLiteral("entry %1: %2\n").arg(entryIds.value(line), note)
+                       : QStringLiteral("line %1: %2\n").arg(line).arg(note));
         },
-        [&](qint64 rows) { progress.progress(rows, source.pos()); });
+        [&](qint64 rows) { progress.progress(rows, text.isSequential() ? 0 : text.pos()); });
     const CatalogueImporter::Summary summary = importer.run(text, shownName);
     progress.clear();
     const bool refused = summary.rejected > 0 && !parser.isSet(skipBad);

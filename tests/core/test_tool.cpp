@@ -4,6 +4,7 @@
 #include "ProgressLine.h"
 #include "ToolCommands.h"
 #include "ToolFailure.h"
+#include "ZipArchive.h"
 #include "platform/database/Database.h"
 #include "platform/database/RecordSet.h"
 #include "records/CatalogueTable.h"
@@ -906,6 +907,9 @@ private slots:
                                                                "broken",
                                                                10)
                                                  << "it has no directory";
+        QByteArray huge = ZipArchive::write(QStringLiteral("tellico.xml"), "<tellico/>");
+        huge.replace(huge.indexOf("PK\x01\x02") + 24, 4, "\xF0\xFF\xFF\xFF");
+        QTest::newRow("zip claiming gigabytes") << huge << "its sizes do not fit its data";
     }
 
     void refusesWhatIsNoTellicoMusicCollection() {

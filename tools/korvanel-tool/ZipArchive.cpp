@@ -31,7 +31,13 @@ quint16 u16(const QByteArray& bytes, qsizetype at) {
     return qFromLittleEndian<quint16>(bytes.constData() + at);
 }
 
+// Deflate packs at most about 1032 bytes into one; a larger claim is a damaged file, not a
+// reason to allocate gigabytes.
+constexpr qint64 MaxRatio = 1032;
+
 QByteArray inflateRaw(const QByteArray& packed, qsizetype size) {
+    if (size > MaxRatio * packed.size() + 1024)
+        throw damaged(QStringLiteral("its sizes do not fit its data"));
     QByteArray data(size, Qt::Uninitialized);
     z_stream stream = {};
     inflateInit2(&stream, -MAX_WBITS);

@@ -1092,6 +1092,8 @@ private slots:
         QTest::newRow("missing file") << QStringList{"import"} << "import takes FILE.csv";
         QTest::newRow("two files") << QStringList{"export", "a", "b"} << "export takes";
         QTest::newRow("stats takes nothing") << QStringList{"stats", "x"} << "stats takes";
+        QTest::newRow("two forms at once")
+            << QStringList{"import", "--discogs", "--tellico", "x"} << "--discogs or --tellico";
         QTest::newRow("search for nothing") << QStringList{"search", " "} << "search needs a text";
     }
 

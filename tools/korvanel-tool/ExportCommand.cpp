@@ -59,6 +59,10 @@ int ExportCommand::run(const QStringList& arguments) {
     if (!parse(parser, arguments, QStringLiteral("FILE.csv (- for standard output)"), 1, 1,
                &status))
         return status;
+    if (parser.isSet(discogs) && parser.isSet(tellico))
+        throw ToolFailure(ToolFailure::Usage,
+                          QStringLiteral("An export is either a Discogs export or a Tellico "
+                                         "collection: give --discogs or --tellico."));
     const QString fileName = parser.positionalArguments().at(1);
     const ProgramFiles files = programFiles(parser);
     Database database(files.catalogue(), CatalogueTable::shape(), Database::Access::ReadOnly);

@@ -13,7 +13,7 @@ public:
     QString name() const override { return QStringLiteral("export"); }
     QString summary() const override {
         return QStringLiteral(
-            "Writes every record to a CSV file (or in the form of a Discogs export).");
+            "Writes every record to a CSV file, a Discogs export or a Tellico collection.");
     }
     int run(const QStringList& arguments) override;
 

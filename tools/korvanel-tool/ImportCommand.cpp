@@ -115,6 +115,10 @@ int ImportCommand::run(const QStringList& arguments) {
     int status = 0;
     if (!parse(parser, arguments, QStringLiteral("FILE.csv (- for standard input)"), 1, 1, &status))
         return status;
+    if (parser.isSet(discogs) && parser.isSet(tellico))
+        throw ToolFailure(ToolFailure::Usage,
+                          QStringLiteral("A file is either a Discogs export or a Tellico "
+                                         "collection: give --discogs or --tellico."));
     const QString fileName = parser.positionalArguments().at(1);
     const char between =
         parser.isSet(delimiter) ? delimiterFrom(parser.value(delimiter)) : CsvReader::Detect;

@@ -14,7 +14,7 @@ public:
     QString name() const override { return QStringLiteral("import"); }
     QString summary() const override {
         return QStringLiteral(
-            "Adds the records of a CSV file (or a Discogs collection export) to the catalogue.");
+            "Adds the records of a CSV file, a Discogs export or a Tellico collection.");
     }
     int run(const QStringList& arguments) override;
 

@@ -16,7 +16,7 @@ install_missing() {
 
 # What building and running the program needs.
 BUILD_PACKAGES=(build-essential cmake qt6-base-dev qt6-base-dev-tools libgl-dev
-                libsqlite3-dev libicu-dev libx11-dev fonts-liberation)
+                libsqlite3-dev libicu-dev zlib1g-dev libx11-dev fonts-liberation)
 BUILD_PACKAGES+=(libcups2-dev) # reports are printed through the CUPS API
 
 build_korvanel() {

@@ -53,8 +53,6 @@ const char* problemName(CsvReader::Problem problem) {
     switch (problem) {
     case CsvReader::Problem::None:
         return "";
-    case CsvReader::Problem::StrayQuote:
-        return " !stray";
     case CsvReader::Problem::TextAfterQuote:
         return " !after";
     case CsvReader::Problem::UnclosedQuote:
@@ -69,8 +67,8 @@ const char* problemName(CsvReader::Problem problem) {
 
 // Each row as "line:field|field|..." followed by its problem; a row in another encoding
 // shows only its problem.
-QStringList rowsOf(QIODevice& device) {
-    CsvReader reader(device);
+QStringList rowsOf(QIODevice& device, char delimiter = ',') {
+    CsvReader reader(device, delimiter);
     CsvReader::Row row;
     QStringList rows;
     while (reader.next(row)) {
@@ -122,8 +120,8 @@ private slots:
             << QStringList{QStringLiteral("1:Björk|“Homogenic”")};
         QTest::newRow("short row is read as it stands")
             << QByteArray("a,b,c\nd,e\n") << QStringList{"1:a|b|c", "2:d|e"};
-        QTest::newRow("stray quote, next row intact")
-            << QByteArray("ab\"c,d\ne,f\n") << QStringList{"1:ab\"c|d !stray", "2:e|f"};
+        QTest::newRow("quote inside a field is text")
+            << QByteArray("12\" Mix,d\"\ne,f\n") << QStringList{"1:12\" Mix|d\"", "2:e|f"};
         QTest::newRow("text after closing quote")
             << QByteArray("\"ab\"c,d\ne\n") << QStringList{"1:abc|d !after", "2:e"};
         QTest::newRow("quote never closed")
@@ -153,6 +151,34 @@ private slots:
         QCOMPARE(rowsOf(buffer), rows);
         TrickleDevice trickle(input);
         QCOMPARE(rowsOf(trickle), rows);
+    }
+
+    // The header line decides; later lines keep to it whatever they hold.
+    void detectsTheDelimiter_data() {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("comma") << QByteArray("a,b\nc;d,e\n") << QStringList{"1:a|b", "2:c;d|e"};
+        QTest::newRow("semicolon")
+            << QByteArray("a;b;c\nd,e;f;g\n") << QStringList{"1:a|b|c", "2:d,e|f|g"};
+        QTest::newRow("tab") << QByteArray("a\tb\nc\td\n") << QStringList{"1:a|b", "2:c|d"};
+        QTest::newRow("quoted commas do not count")
+            << QByteArray("\"a,b,c\";d\n") << QStringList{"1:a,b,c|d"};
+        QTest::newRow("after a byte order mark") << QByteArray("\xEF\xBB\xBF"
+                                                               "a;b\r\n")
+                                                 << QStringList{"1:a|b"};
+        QTest::newRow("one column")
+            << QByteArray("Artist\nABBA\n") << QStringList{"1:Artist", "2:ABBA"};
+        QTest::newRow("empty") << QByteArray() << QStringList{};
+    }
+
+    void detectsTheDelimiter() {
+        QFETCH(QByteArray, input);
+        QFETCH(QStringList, rows);
+        QBuffer buffer(&input);
+        buffer.open(QIODevice::ReadOnly);
+        QCOMPARE(rowsOf(buffer, CsvReader::Detect), rows);
+        TrickleDevice trickle(input);
+        QCOMPARE(rowsOf(trickle, CsvReader::Detect), rows);
     }
 
     // A field longer than the reader's chunk, with quotes and line breaks on both sides of

@@ -1,8 +1,10 @@
 #include "CatalogueBackup.h"
 #include "DiscogsMapping.h"
 #include "PlainCsvMapping.h"
+#include "ProgressLine.h"
 #include "ToolCommands.h"
 #include "ToolFailure.h"
+#include "ZipArchive.h"
 #include "platform/database/Database.h"
 #include "platform/database/RecordSet.h"
 #include "records/CatalogueTable.h"
@@ -16,10 +18,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <atomic>
+#include <csignal>
 #include <sqlite3.h>
 #include <thread>
 
@@ -42,8 +46,11 @@ struct Outcome {
     QString err;
 };
 
-// Runs korvanel-tool's command line in the test, on the folder.
-Outcome tool(const ProgramFolder& folder, QStringList arguments) {
+// Runs korvanel-tool's command line in the test, on the folder, with input as its standard
+// input.
+Outcome tool(const ProgramFolder& folder, QStringList arguments, QByteArray input = {}) {
+    QBuffer in(&input);
+    in.open(QIODevice::ReadOnly);
     QBuffer out;
     QBuffer err;
     out.open(QIODevice::WriteOnly);
@@ -52,7 +59,7 @@ Outcome tool(const ProgramFolder& folder, QStringList arguments) {
     arguments.prepend(QStringLiteral("--folder"));
     arguments.prepend(QStringLiteral("korvanel-tool"));
     Outcome outcome;
-    outcome.status = ToolCommands(out, err).run(arguments);
+    outcome.status = ToolCommands(in, out, err).run(arguments);
     outcome.out = QString::fromUtf8(out.data());
     outcome.err = QString::fromUtf8(err.data());
     return outcome;
@@ -62,6 +69,12 @@ QStringList row(const char* artist, const char* title, const char* category, boo
                 bool cassette) {
     return {QString::fromUtf8(artist), QString::fromUtf8(title), QString::fromUtf8(category),
             QString::number(int(cd)),  QString::number(int(lp)), QString::number(int(cassette))};
+}
+
+// The text with its byte order mark.
+QByteArray utf16(const char* text, QStringConverter::Encoding encoding) {
+    QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+    return encoder.encode(QString::fromUtf8(text));
 }
 
 QByteArray plain(const QString& rows) {
@@ -184,10 +197,10 @@ private slots:
                                      row("Miles Davis", "Kind of Blue", "Jazz", false, true, false),
                                      row("Sepultura", "Roots", "Metal", false, true, false),
                                      row("Nobody", "Untitled", "NULL", false, false, false)}));
-        QVERIFY(outcome.out.contains("Columns not imported: Notes\n"));
-        QVERIFY(outcome.out.contains("Rows added: 4\nSkipped as duplicates: 0\nRejected: 0\n"));
-        QVERIFY(outcome.out.contains("File > Refresh File"));
-        QCOMPARE(outcome.err, QString());
+        QVERIFY(outcome.err.contains("Columns not imported: Notes\n"));
+        QVERIFY(outcome.err.contains("Rows added: 4\nSkipped as duplicates: 0\nRejected: 0\n"));
+        QVERIFY(outcome.err.contains("File > Refresh File"));
+        QCOMPARE(outcome.out, QString());
     }
 
     // Each reason names the line the row starts on; a file with any of them changes nothing.
@@ -204,8 +217,6 @@ private slots:
             << QByteArray("ABBA,Arrival,Rock,1,Maybe,0\r\n")
             << "line 3: rejected: the LP field holds \"Maybe\", not Yes/No, True/False, 1/0 or "
                "empty\n";
-        QTest::newRow("stray quote")
-            << QByteArray("AB\"BA,Arrival,Rock,1,0,0\r\n") << "line 3: rejected: a broken quote";
         QTest::newRow("unclosed quote")
             << QByteArray("\"ABBA,Arrival,Rock,1,0,0\r\n") << "line 3: rejected: a broken quote";
         QTest::newRow("short row") << QByteArray("ABBA,Arrival\r\n")
@@ -226,14 +237,14 @@ private slots:
         const QString csv = folder.write("in.csv", plain("Good,Row,Jazz,1,0,0\r\n") + rows);
         const Outcome refused = tool(folder, {"import", csv});
         QCOMPARE(refused.status, int(ToolFailure::Rejected));
-        QVERIFY2(refused.out.contains(report), qPrintable(refused.out));
-        QVERIFY(refused.out.contains("Rejected: 1\n"));
+        QVERIFY2(refused.err.contains(report), qPrintable(refused.err));
+        QVERIFY(refused.err.contains("Rejected: 1\n"));
         QVERIFY(refused.err.contains("Nothing was imported"));
         QCOMPARE(rowsOf(folder), before);
 
         const Outcome skipped = tool(folder, {"import", "--skip-bad-rows", csv});
         QCOMPARE(skipped.status, 0);
-        QVERIFY(skipped.out.contains("Rows added: 1\n"));
+        QVERIFY(skipped.err.contains("Rows added: 1\n"));
         QCOMPARE(rowsOf(folder), before + QList<QStringList>{row("Good", "Row", "Jazz", 1, 0, 0)});
     }
 
@@ -289,14 +300,10 @@ private slots:
         QTest::newRow("Windows-1252")
             << QByteArray("Artist,Title,Category,CD,LP,Cassette\r\nBj\xF6rk,Debut,Rock,1,0,0\r\n")
             << "line 2: the file is not UTF-8 text";
-        QTest::newRow("UTF-16") << QByteArray("\xFF\xFE"
-                                              "A\0r\0",
-                                              6)
-                                << "line 1: the file is not UTF-8 text";
         QTest::newRow("empty") << QByteArray() << "is empty: it has no header line";
         QTest::newRow("header lacks a column")
-            << QByteArray("Artist,Title,Category,CD,LP\r\nABBA,Arrival,Rock,1,0\r\n")
-            << "the header line has no column Cassette";
+            << QByteArray("Artist,Category,CD,LP\r\nABBA,Rock,1,0\r\n")
+            << "the header line has no column Title";
         QTest::newRow("header names a column twice, empty ones do not count")
             << QByteArray("Artist,Title,Category,CD,LP,Cassette,,artist,\r\n")
             << "names artist more than once";
@@ -314,11 +321,133 @@ private slots:
         QCOMPARE(rowsOf(folder), QList<QStringList>{});
     }
 
+    // Each file comes in on standard input, as "import -" reads it.
+    void importsSpreadsheetDialects_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QList<QStringList>>("rows");
+        const QList<QStringList> bjork = {row("Björk", "Début", "Rock", 1, 0, 0)};
+        QTest::newRow("semicolons in Windows-1252")
+            << QStringList{"--encoding", "Windows-1252"}
+            << QByteArray("Artist;Title;Category;CD\r\nBj\xF6rk;D\xE9"
+                          "but;rock;Yes\r\n")
+            << bjork;
+        QTest::newRow("ISO-8859-1, delimiter given")
+            << QStringList{"--encoding", "ISO-8859-1", "--delimiter", ";"}
+            << QByteArray("Artist;Title;Category;CD\nBj\xF6rk;D\xE9"
+                          "but;Rock;1\n")
+            << bjork;
+        QTest::newRow("tabs in UTF-16 with its mark")
+            << QStringList{}
+            << utf16("Artist\tTitle\tCategory\tCD\nBjörk\tDébut\tRock\tYes\n",
+                     QStringConverter::Utf16LE)
+            << bjork;
+        QTest::newRow("big-endian UTF-16")
+            << QStringList{}
+            << utf16("Artist,Title,CD\r\nBjörk,Début,1\r\n", QStringConverter::Utf16BE)
+            << QList<QStringList>{row("Björk", "Début", "Other", 1, 0, 0)};
+        QTest::newRow("Artist and Title alone")
+            << QStringList{} << QByteArray("Title,Artist\nArrival,ABBA\nDebut,Björk\n")
+            << QList<QStringList>{row("ABBA", "Arrival", "Other", 0, 0, 0),
+                                  row("Björk", "Debut", "Other", 0, 0, 0)};
+        QTest::newRow("quote inside an unquoted field")
+            << QStringList{} << QByteArray("Artist;Title\nPrince;12\" Mixes\n")
+            << QList<QStringList>{row("Prince", "12\" Mixes", "Other", 0, 0, 0)};
+        QTest::newRow("semicolons in quotes of a comma file")
+            << QStringList{} << QByteArray("Artist,Title\n\"A;B;C\",\"D;E\"\n")
+            << QList<QStringList>{row("A;B;C", "D;E", "Other", 0, 0, 0)};
+    }
+
+    void importsSpreadsheetDialects() {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QList<QStringList>, rows);
+        ProgramFolder folder;
+        const Outcome outcome =
+            tool(folder, QStringList{"import"} + options + QStringList{"-"}, bytes);
+        QVERIFY2(outcome.status == 0, qPrintable(outcome.err));
+        QCOMPARE(rowsOf(folder), rows);
+    }
+
+    void refusesTextItCannotDecode_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("byte outside the encoding")
+            << QStringList{"--encoding", "US-ASCII"}
+            << QByteArray("Artist,Title\nA\xE9"
+                          ",B\n")
+            << int(ToolFailure::Failed)
+            << "line 2: the file could not be read to its end: byte 15 is not US-ASCII text";
+        QTest::newRow("UTF-16 cut in half")
+            << QStringList{} << utf16("Artist,Title\nA,B\n", QStringConverter::Utf16LE) + 'x'
+            << int(ToolFailure::Failed) << "is not UTF-16 text";
+        QTest::newRow("unknown encoding")
+            << QStringList{"--encoding", "Klingon-8"} << QByteArray("Artist,Title\n")
+            << int(ToolFailure::Usage) << "Klingon-8 is not an encoding korvanel-tool knows";
+        QTest::newRow("delimiter of two characters")
+            << QStringList{"--delimiter", ";;"} << QByteArray("Artist,Title\n")
+            << int(ToolFailure::Usage) << "--delimiter takes one ASCII character";
+    }
+
+    void refusesTextItCannotDecode() {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        ProgramFolder folder;
+        const QString file = folder.write("in.csv", bytes);
+        const Outcome outcome = tool(folder, QStringList{"import"} + options + QStringList{file});
+        QCOMPARE(outcome.status, status);
+        QVERIFY2(outcome.err.contains(message), qPrintable(outcome.err));
+        QCOMPARE(rowsOf(folder), QList<QStringList>{});
+    }
+
+    // The rejected rows come first, then the summary, then the outcome, in words that fit the
+    // count; a dry run says what the import would do.
+    void reportsRejectsBeforeTheSummary_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("one")
+            << QStringList{} << QByteArray("A,B,Rock,x,0,0\r\nC,D,Rock,1,0,0\r\n")
+            << "line 2: rejected: the CD field holds \"x\", not Yes/No, True/False, 1/0 or "
+               "empty\nRows added: 0\nSkipped as duplicates: 0\nRejected: 1\nkorvanel-tool: "
+               "Nothing was imported: 1 row was rejected (listed above). Correct it, or import "
+               "with --skip-bad-rows to leave it out.\n";
+        QTest::newRow("two in a dry run")
+            << QStringList{"--dry-run"} << QByteArray("A,B\r\nC,D,Rock,1,0,0\r\nE,F,G\r\n")
+            << "line 2: rejected: the row has 2 fields, the header line has 6\nline 4: "
+               "rejected: the row has 3 fields, the header line has 6\nRows it would add: "
+               "0\nSkipped as duplicates: 0\nRejected: 2\nDry run: nothing was "
+               "changed.\nkorvanel-tool: The import would add nothing: 2 rows were rejected "
+               "(listed above). Correct them, or import with --skip-bad-rows to leave them "
+               "out.\n";
+        QTest::newRow("dry run leaving them out")
+            << QStringList{"--dry-run", "--skip-bad-rows"}
+            << QByteArray("A,B\r\nC,D,Rock,1,0,0\r\n")
+            << "line 2: rejected: the row has 2 fields, the header line has 6\nRows it would "
+               "add: 1\nSkipped as duplicates: 0\nRejected: 1\nDry run: nothing was changed.\n";
+    }
+
+    void reportsRejectsBeforeTheSummary() {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, rows);
+        QFETCH(QString, report);
+        ProgramFolder folder;
+        const Outcome outcome = tool(folder, QStringList{"import"} + options + QStringList{"-"},
+                                     PlainHeader.toUtf8() + rows);
+        QCOMPARE(outcome.err, report);
+        QCOMPARE(outcome.out, QString());
+        QCOMPARE(rowsOf(folder), QList<QStringList>{});
+    }
+
     void headerOnlyAddsNothing() {
         ProgramFolder folder;
         const Outcome outcome = tool(folder, {"import", folder.write("in.csv", plain(""))});
         QCOMPARE(outcome.status, 0);
-        QVERIFY(outcome.out.contains("Rows added: 0\n"));
+        QVERIFY(outcome.err.contains("Rows added: 0\n"));
     }
 
     // Compared as the catalogue compares text: letter case, accented capitals included, does
@@ -333,16 +462,16 @@ private slots:
                                                          "BJÖRK,DEBUT,Rock,0,0,1\r\n"));
         const Outcome dry = tool(folder, {"import", "--dry-run", csv});
         QCOMPARE(dry.status, 0);
-        QVERIFY2(dry.out.contains("Rows added: 1\nSkipped as duplicates: 3\n"),
-                 qPrintable(dry.out));
-        QVERIFY(dry.out.contains("Dry run: nothing was changed.\n"));
+        QVERIFY2(dry.err.contains("Rows it would add: 1\nSkipped as duplicates: 3\n"),
+                 qPrintable(dry.err));
+        QVERIFY(dry.err.contains("Dry run: nothing was changed.\n"));
         QCOMPARE(rowsOf(folder).size(), 1);
 
         QCOMPARE(tool(folder, {"import", csv}).status, 0);
         QCOMPARE(rowsOf(folder), (QList<QStringList>{row("ABBA", "Arrival", "Rock", 1, 0, 0),
                                                      row("Björk", "Debut", "Rock", 1, 0, 0)}));
         const Outcome kept = tool(folder, {"import", "--keep-duplicates", csv});
-        QVERIFY(kept.out.contains("Rows added: 4\nSkipped as duplicates: 0\n"));
+        QVERIFY(kept.err.contains("Rows added: 4\nSkipped as duplicates: 0\n"));
         QCOMPARE(rowsOf(folder).size(), 6);
         const Outcome groups = tool(folder, {"duplicates"});
         QVERIFY2(groups.out.endsWith("2 groups, 6 records.\n"), qPrintable(groups.out));
@@ -369,8 +498,8 @@ private slots:
                                                          "New,T,Jazz,0,1,0\r\n"
                                                          "new,t,Jazz,0,1,0\r\n"));
         const Outcome outcome = tool(folder, {"import", csv});
-        QVERIFY2(outcome.out.contains("Rows added: 2\nSkipped as duplicates: 2\n"),
-                 qPrintable(outcome.out));
+        QVERIFY2(outcome.err.contains("Rows added: 2\nSkipped as duplicates: 2\n"),
+                 qPrintable(outcome.err));
         QCOMPARE(rowsOf(folder).size(), records + 2);
     }
 
@@ -415,9 +544,9 @@ private slots:
                                      row("DJ Shadow", "Endtroducing", "Hip-Hop", 1, 1, 0),
                                      row("Aphex Twin", "Drukqs", "Electronic", 0, 0, 0),
                                      row("The Orb", "Adventures", "Electronic", 1, 0, 0)}));
-        QVERIFY(outcome.out.contains("line 7: added without a medium: the Format \"File, FLAC\""));
-        QVERIFY(outcome.out.contains("Rows added: 6\nSkipped as duplicates: 1\nRejected: 0\n"));
-        QVERIFY(!outcome.out.contains("Columns not imported"));
+        QVERIFY(outcome.err.contains("line 7: added without a medium: the Format \"File, FLAC\""));
+        QVERIFY(outcome.err.contains("Rows added: 6\nSkipped as duplicates: 1\nRejected: 0\n"));
+        QVERIFY(!outcome.err.contains("Columns not imported"));
     }
 
     // A row left out as a duplicate gets no line in the report, whichever way the import
@@ -444,11 +573,11 @@ private slots:
             "W,aphex twin (2),DRUKQS,Warp,DVD,,2001,129,Electronic,,,,\n"
             "W,Autechre,Confield,Warp,File,,2001,130,Electronic,,,,\n");
         const Outcome outcome = tool(folder, {"import", "--discogs", csv});
-        QCOMPARE(outcome.out.count(QStringLiteral("added without a medium")), 2);
-        const qsizetype first = outcome.out.indexOf(QStringLiteral("line 2: added without"));
-        QVERIFY2(first >= 0 && first < outcome.out.indexOf(QStringLiteral("line 4: added without")),
-                 qPrintable(outcome.out));
-        QVERIFY(outcome.out.contains("Rows added: 2\nSkipped as duplicates: 1\n"));
+        QCOMPARE(outcome.err.count(QStringLiteral("added without a medium")), 2);
+        const qsizetype first = outcome.err.indexOf(QStringLiteral("line 2: added without"));
+        QVERIFY2(first >= 0 && first < outcome.err.indexOf(QStringLiteral("line 4: added without")),
+                 qPrintable(outcome.err));
+        QVERIFY(outcome.err.contains("Rows added: 2\nSkipped as duplicates: 1\n"));
         QCOMPARE(rowsOf(folder).size(), records + 2);
     }
 
@@ -622,22 +751,176 @@ private slots:
         QVERIFY(outcome.out.contains("A1365 - T: 3 records\n"));
     }
 
+    // Artists count as the window orders them: "Björk" and "BJÖRK" are one.
     void countsStats() {
         ProgramFolder folder;
         folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
                        "('ABBA', 'Arrival', 'rock', 1, 0, 0),"
                        "('abba', 'Waterloo', 'Rock', 1, 1, 0), ('Miles Davis', 'Kind', 'Jazz', 0, "
                        "1, 0), ('X', 'Y', 'Metal', 1, 1, 1), ('Z', 'W', NULL, 0, 0, 0),"
-                       "('Q', 'R', 'Other', 0, 0, 1)");
+                       "('Q', 'R', 'Other', 0, 0, 1), ('Björk', 'Debut', 'Electronic', 1, 1, 1), "
+                       "('BJÖRK', 'Post', 'Electronic', 1, 1, 1)");
         const Outcome outcome = tool(folder, {"stats"});
         QCOMPARE(outcome.status, 0);
         for (const char* line :
-             {"Records: 6\n", "Artists: 5\n", "  Rock: 2\n", "  Jazz: 1\n", "  Electronic: 0\n",
-              "  Other: 3\n", "    of which shown as Other: \"Metal\": 1\n",
-              "    of which shown as Other: no category: 1\n", "  CD: 3\n", "  LP: 3\n",
-              "  Cassette: 2\n", "  CD + LP + Cassette: 1\n", "  CD + LP: 1\n", "  CD only: 1\n",
+             {"Records: 8\n", "Artists: 6\n", "  Rock: 2\n", "  Jazz: 1\n", "  Electronic: 2\n",
+              "  Blues: 0\n", "  Other: 3\n", "    of which shown as Other: \"Metal\": 1\n",
+              "    of which shown as Other: no category: 1\n", "  CD: 5\n", "  LP: 5\n",
+              "  Cassette: 4\n", "  CD + LP + Cassette: 3\n", "  CD + LP: 1\n", "  CD only: 1\n",
               "  LP only: 1\n", "  Cassette only: 1\n", "  no medium: 1\n"})
             QVERIFY2(outcome.out.contains(QString::fromUtf8(line)), line);
+    }
+
+    // Letter case and accents ignored, artist or title, in the window's order.
+    void searchesArtistsAndTitles_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("without the accent") << "bjork"
+                                            << "Artist  Title  Category  Media\n"
+                                               "Björk   Debut  Rock      CD\n"
+                                               "BJÖRK   Post   Jazz      LP + Cassette\n";
+        QTest::newRow("in a title, inside a word")
+            << "BLUE"
+            << "Artist       Title          Category  Media\n"
+               "Miles Davis  Kind of Blue   Jazz      CD + LP\n"
+               "Zed          Bluesbreakers            no medium\n";
+        QTest::newRow("accent in the text") << "rós"
+                                            << "Artist     Title  Category  Media\n"
+                                               "Sigur Ros  ( )    Rock      no medium\n";
+        QTest::newRow("nothing") << "Zappa"
+                                 << "Artist  Title  Category  Media\n";
+    }
+
+    void searchesArtistsAndTitles() {
+        QFETCH(QString, text);
+        QFETCH(QString, table);
+        ProgramFolder folder;
+        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
+                       "('Zed', 'Bluesbreakers', NULL, 0, 0, 0), ('BJÖRK', 'Post', 'Jazz', 0, 1, "
+                       "1), ('Sigur Ros', '( )', 'Rock', 0, 0, 0), ('Miles Davis', 'Kind of "
+                       "Blue', 'Jazz', 1, 1, 0), ('Björk', 'Debut', 'Rock', 1, 0, 0)");
+        const Outcome outcome = tool(folder, {"search", text});
+        QCOMPARE(outcome.status, 0);
+        QCOMPARE(outcome.out, table);
+        QVERIFY(outcome.err.contains(QStringLiteral(" found.\n")));
+    }
+
+    void searchWritesCsvThatImports() {
+        ProgramFolder folder;
+        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
+                       "('BJÖRK', 'Post', 'Jazz', 0, 1, 1), ('Björk', 'Debut', 'Rock', 1, 0, 0), "
+                       "('ABBA', 'Arrival', 'Rock', 1, 0, 0)");
+        const Outcome outcome = tool(folder, {"search", "--csv", "Bjork"});
+        QCOMPARE(outcome.out, PlainHeader + "Björk,Debut,Rock,Yes,No,No\r\n"
+                                            "BJÖRK,Post,Jazz,No,Yes,Yes\r\n");
+        QCOMPARE(outcome.err, QStringLiteral("2 records found.\n"));
+        ProgramFolder other;
+        QCOMPARE(tool(other, {"import", "-"}, outcome.out.toUtf8()).status, 0);
+        QCOMPARE(rowsOf(other).size(), 2);
+    }
+
+    // A folder the program and the tool open as they find it; a second init keeps every file.
+    void initMakesAProgramFolder() {
+        ProgramFolder folder;
+        const QString made = folder.file("new/korvanel");
+        const Outcome first = tool(folder, {"init", made});
+        QCOMPARE(first.status, 0);
+        QCOMPARE(first.err.count(QStringLiteral("Made: ")), 3);
+        for (const char* name : {"KORVANEL.INI", "korvanel.rpt"}) {
+            QFile delivered(QStringLiteral(KORVANEL_DIST_DIR "/") + QLatin1String(name));
+            QFile copy(made + u'/' + QLatin1String(name));
+            QVERIFY(delivered.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
+            QCOMPARE(copy.readAll(), delivered.readAll());
+        }
+        Database(made + QStringLiteral("/korvanel.mdb"), CatalogueTable::shape());
+        QFile ini(made + QStringLiteral("/KORVANEL.INI"));
+        QVERIFY(ini.open(QIODevice::Append));
+        ini.write("; mine\n");
+        ini.close();
+        const QList<QStringList> none;
+        QCOMPARE(CatalogueRows::read(made + QStringLiteral("/korvanel.mdb"), AsWritten), none);
+
+        const Outcome again = tool(folder, {"init", made});
+        QCOMPARE(again.status, 0);
+        QCOMPARE(again.err.count(QStringLiteral("Kept: ")), 3);
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QVERIFY(ini.readAll().endsWith("; mine\n"));
+    }
+
+    // Collections Tellico itself wrote, zipped and as plain XML: several artists joined as
+    // Tellico shows them, the first genre that names a category ("Hip Hop" does not, "Rock"
+    // does), the media Tellico names, any other medium listed.
+    void importsTellicoCollections_data() {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("zipped") << "music.tc";
+        QTest::newRow("its XML") << "music.xml";
+    }
+
+    void importsTellicoCollections() {
+        QFETCH(QString, file);
+        ProgramFolder folder;
+        const Outcome outcome = tool(
+            folder, {"import", "--tellico", QStringLiteral(KORVANEL_TELLICO_FIXTURES "/") + file});
+        QVERIFY2(outcome.status == 0, qPrintable(outcome.err));
+        QCOMPARE(rowsOf(folder),
+                 (QList<QStringList>{row("Björk", "Debut", "Electronic", 1, 0, 0),
+                                     row("Miles Davis", "Kind of Blue", "Jazz", 0, 1, 0),
+                                     row("Simon; Garfunkel", "Rock & Roll Hits", "Rock", 0, 0, 1),
+                                     row("Aphex Twin", "Selected Ambient Works", "Other", 0, 0, 0),
+                                     row("Nobody", "Untitled", "Hip-Hop", 0, 0, 0)}));
+        QVERIFY2(outcome.err.startsWith("entry 4: added without a medium: the medium \"DVD\""),
+                 qPrintable(outcome.err));
+        QVERIFY(outcome.err.contains("Rows added: 5\n"));
+    }
+
+    // A round trip through the tool's own reader; Tellico's own reading is tellico_round_trip.
+    void exportsATellicoCollection() {
+        ProgramFolder folder;
+        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
+                       "('Simon; Garfunkel', 'Bookends', 'Folk', 0, 0, 1), ('Björk', 'Debut', "
+                       "'Electronic', 1, 1, 0), ('Nobody', 'Untitled', NULL, 0, 0, 0)");
+        const Outcome exported = tool(folder, {"export", "--tellico", folder.file("out.tc")});
+        QCOMPARE(exported.status, 0);
+        QCOMPARE(exported.err, QStringLiteral("1 record on several media keep only the first in "
+                                              "Tellico (CD, then vinyl, then cassette).\n"));
+        ProgramFolder other;
+        QCOMPARE(tool(other, {"import", "--tellico", folder.file("out.tc")}).status, 0);
+        QCOMPARE(rowsOf(other),
+                 (QList<QStringList>{row("Björk", "Debut", "Electronic", 1, 0, 0),
+                                     row("Nobody", "Untitled", "Other", 0, 0, 0),
+                                     row("Simon; Garfunkel", "Bookends", "Folk", 0, 0, 1)}));
+    }
+
+    void refusesWhatIsNoTellicoMusicCollection_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("books")
+            << QByteArray("<?xml version=\"1.0\"?><tellico xmlns=\"http://periapsis.org/tellico/\" "
+                          "syntaxVersion=\"11\"><collection type=\"2\" title=\"Books\"/></tellico>")
+            << "it is not a music collection (Tellico type 2)";
+        QTest::newRow("CSV") << QByteArray("Artist,Title\nA,B\n")
+                             << "it is not a Tellico collection";
+        QTest::newRow("broken XML")
+            << QByteArray("<tellico><collection type=\"4\"><entry><title>A</entry>")
+            << "its XML is broken at line 1";
+        QTest::newRow("zip without tellico.xml") << QByteArray("PK\x03\x04"
+                                                               "broken",
+                                                               10)
+                                                 << "it has no directory";
+        QByteArray huge = ZipArchive::write(QStringLiteral("tellico.xml"), "<tellico/>");
+        huge.replace(huge.indexOf("PK\x01\x02") + 24, 4, "\xF0\xFF\xFF\xFF");
+        QTest::newRow("zip claiming gigabytes") << huge << "its sizes do not fit its data";
+    }
+
+    void refusesWhatIsNoTellicoMusicCollection() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        ProgramFolder folder;
+        const Outcome outcome = tool(folder, {"import", "--tellico", folder.write("in.tc", bytes)});
+        QCOMPARE(outcome.status, int(ToolFailure::Failed));
+        QVERIFY2(outcome.err.contains(message), qPrintable(outcome.err));
+        QVERIFY(outcome.err.contains("Nothing was imported"));
+        QCOMPARE(rowsOf(folder), QList<QStringList>{});
     }
 
     void needsTheIniFile() {
@@ -809,6 +1092,9 @@ private slots:
         QTest::newRow("missing file") << QStringList{"import"} << "import takes FILE.csv";
         QTest::newRow("two files") << QStringList{"export", "a", "b"} << "export takes";
         QTest::newRow("stats takes nothing") << QStringList{"stats", "x"} << "stats takes";
+        QTest::newRow("two forms at once")
+            << QStringList{"import", "--discogs", "--tellico", "x"} << "--discogs or --tellico";
+        QTest::newRow("search for nothing") << QStringList{"search", " "} << "search needs a text";
     }
 
     void commandLineMistakes() {
@@ -823,7 +1109,8 @@ private slots:
 
     void everyCommandHasHelp_data() {
         QTest::addColumn<QString>("command");
-        for (const char* command : {"import", "export", "duplicates", "stats", "backup", "restore"})
+        for (const char* command :
+             {"init", "import", "export", "search", "duplicates", "stats", "backup", "restore"})
             QTest::newRow(command) << QString::fromLatin1(command);
     }
 
@@ -863,6 +1150,58 @@ private slots:
         QVERIFY(wrong.waitForFinished());
         QCOMPARE(wrong.exitCode(), int(ToolFailure::Usage));
         QVERIFY(wrong.readAllStandardError().contains("is not a command"));
+    }
+
+    // Ctrl+C while the import waits on its standard input: the rows so far are undone, the
+    // tool says so and leaves no journal, so a read-only opening finds the catalogue at once.
+    void ctrlCUndoesTheImport() {
+        ProgramFolder folder;
+        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
+                       "('Kept', 'Record', 'Rock', 1, 0, 0)");
+        QProcess import;
+        import.start(QStringLiteral(KORVANEL_TOOL),
+                     {QStringLiteral("--folder"), folder.path(), QStringLiteral("import"),
+                      QStringLiteral("-")});
+        QVERIFY(import.waitForStarted());
+        QByteArray rows = "Artist,Title\n";
+        for (int i = 0; i < 5000; ++i)
+            rows += QByteArray::number(i) + ",T\n";
+        import.write(rows);
+        QVERIFY(import.waitForBytesWritten());
+        // The rows reach the catalogue's transaction before the import waits for more.
+        QTRY_VERIFY(QFileInfo::exists(folder.catalogue() + QStringLiteral("-journal")));
+        ::kill(pid_t(import.processId()), SIGINT);
+        QVERIFY(import.waitForFinished());
+        QCOMPARE(import.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(import.exitCode(), int(ToolFailure::Interrupted));
+        QVERIFY(import.readAllStandardError().contains("Interrupted: the import was undone"));
+        QVERIFY(!QFileInfo::exists(folder.catalogue() + QStringLiteral("-journal")));
+        Database(folder.catalogue(), CatalogueTable::shape(), Database::Access::ReadOnly);
+        QCOMPARE(rowsOf(folder), (QList<QStringList>{row("Kept", "Record", "Rock", 1, 0, 0)}));
+    }
+
+    void progressLine_data() {
+        QTest::addColumn<qint64>("rows");
+        QTest::addColumn<qint64>("part");
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<qint64>("elapsedMs");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole known") << qint64(250000) << qint64(16000000) << qint64(64000000)
+                                     << qint64(5000) << "250000 rows, 50000 rows/s, 25%, 0:15 left";
+        QTest::newRow("standard input")
+            << qint64(1024) << qint64(0) << qint64(0) << qint64(500) << "1024 rows, 2048 rows/s";
+        QTest::newRow("minutes left") << qint64(1000) << qint64(1000) << qint64(100000)
+                                      << qint64(1000) << "1000 rows, 1000 rows/s, 1%, 1:39 left";
+        QTest::newRow("at once") << qint64(0) << qint64(0) << qint64(10) << qint64(0) << "0 rows";
+    }
+
+    void progressLine() {
+        QFETCH(qint64, rows);
+        QFETCH(qint64, part);
+        QFETCH(qint64, total);
+        QFETCH(qint64, elapsedMs);
+        QFETCH(QString, text);
+        QCOMPARE(ProgressLine::text(rows, part, total, elapsedMs), text);
     }
 
     // Installed in a bin folder with no catalogue beside it, the tool works on the user's

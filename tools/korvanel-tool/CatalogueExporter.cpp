@@ -3,6 +3,7 @@
 #include "CataloguePages.h"
 #include "CsvWriter.h"
 #include "DiscogsMapping.h"
+#include "Interruption.h"
 #include "PlainCsvMapping.h"
 #include "ToolFailure.h"
 
@@ -45,7 +46,8 @@ void writeDiscogs(CsvWriter& writer, const CataloguePages::Row& row) {
 
 } // namespace
 
-qint64 CatalogueExporter::write(Database& database, Form form, QIODevice& output) {
+qint64 CatalogueExporter::write(Database& database, Form form, QIODevice& output,
+                                const std::function<void(qint64)>& rowsWritten) {
     // Each page is written out only once its read has ended.
     CsvWriter writer(output, CsvWriter::Flushing::OnRequest);
     const bool discogs = form == Form::Discogs;
@@ -58,9 +60,14 @@ qint64 CatalogueExporter::write(Database& database, Form form, QIODevice& output
                 writeDiscogs(writer, row);
             else
                 writePlain(writer, row);
-            ++count;
+            rowsWritten(++count);
         },
-        [&] { written = writer.flush() && written; });
+        [&] {
+            written = writer.flush() && written;
+            if (Interruption::requested())
+                throw ToolFailure(ToolFailure::Interrupted,
+                                  QStringLiteral("Interrupted: the export was not finished."));
+        });
     if (!written)
         throw ToolFailure(
             ToolFailure::Failed,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtGlobal>
+#include <functional>
 
 class Database;
 class QIODevice;
@@ -11,7 +12,10 @@ class CatalogueExporter {
 public:
     enum class Form { Plain, Discogs };
 
-    // The number of records written; raises DatabaseError when the catalogue cannot be read
-    // and ToolFailure when the output cannot be written.
-    static qint64 write(Database& database, Form form, QIODevice& output);
+    // The number of records written, with rowsWritten told the count so far; raises
+    // DatabaseError when the catalogue cannot be read, ToolFailure when the output cannot be
+    // written and, between two pages, on Ctrl+C while an Interruption lives.
+    static qint64 write(
+        Database& database, Form form, QIODevice& output,
+        const std::function<void(qint64)>& rowsWritten = [](qint64) {});
 };

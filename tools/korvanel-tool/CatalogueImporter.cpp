@@ -1,6 +1,7 @@
 #include "CatalogueImporter.h"
 
 #include "CsvReader.h"
+#include "Interruption.h"
 #include "RecordInserter.h"
 #include "RowMapping.h"
 #include "ToolFailure.h"
@@ -23,11 +24,23 @@ bool isBusy(int code) {
 } // namespace
 
 CatalogueImporter::CatalogueImporter(Database& database, RowMapping& mapping, Options options,
-                                     RowNote note)
+                                     RowNote note, RowsRead rowsRead)
     : m_database(database)
     , m_mapping(mapping)
     , m_options(options)
-    , m_note(std::move(note)) {}
+    , m_note(std::move(note))
+    , m_rowsRead(std::move(rowsRead)) {}
+
+// The rollback leaves no journal behind, so the next opening, read-only too, finds the
+// catalogue as it was.
+void CatalogueImporter::stopWhenInterrupted() {
+    if (!Interruption::requested())
+        return;
+    if (m_database.inTransaction())
+        m_database.RollbackTransaction();
+    throw ToolFailure(ToolFailure::Interrupted,
+                      QStringLiteral("Interrupted: the import was undone, nothing was imported."));
+}
 
 // Takes the write lock at once, so that a writer in the main program makes the import wait a
 // moment and then give up, rather than fail half way through.
@@ -65,16 +78,20 @@ void CatalogueImporter::finish(Summary& summary) {
 }
 
 CatalogueImporter::Summary CatalogueImporter::run(QIODevice& csv, const QString& fileName) {
-    CsvReader reader(csv);
+    CsvReader reader(csv, m_options.delimiter);
     CsvReader::Row row;
-    auto failure = [&](const QString& why) {
+    auto failure = [&](QString why) {
+        if (row.problem == CsvReader::Problem::ReadFailure && !csv.errorString().isEmpty())
+            why += QStringLiteral(": ") + csv.errorString();
         return ToolFailure(ToolFailure::Failed,
                            QStringLiteral("%1, line %2: %3. Nothing was imported.")
                                .arg(fileName)
                                .arg(row.line)
                                .arg(why));
     };
-    if (!reader.next(row))
+    const bool hasHeader = reader.next(row);
+    stopWhenInterrupted();
+    if (!hasHeader)
         throw ToolFailure(ToolFailure::Failed,
                           QStringLiteral("%1 is empty: it has no header line. Nothing was "
                                          "imported.")
@@ -96,7 +113,10 @@ CatalogueImporter::Summary CatalogueImporter::run(QIODevice& csv, const QString&
         ++summary.rejected;
         m_note(row.line, QStringLiteral("rejected: ") + reason);
     };
+    qint64 rowsRead = 0;
     while (reader.next(row)) {
+        stopWhenInterrupted();
+        m_rowsRead(++rowsRead);
         if (row.problem == CsvReader::Problem::NotUtf8 ||
             row.problem == CsvReader::Problem::ReadFailure) {
             m_database.RollbackTransaction();
@@ -122,6 +142,7 @@ CatalogueImporter::Summary CatalogueImporter::run(QIODevice& csv, const QString&
         else
             ++summary.duplicates;
     }
+    stopWhenInterrupted();
     const qint64 lateDuplicates = inserter.finish();
     summary.added -= lateDuplicates;
     summary.duplicates += lateDuplicates;

@@ -8,7 +8,7 @@ class Database;
 class QIODevice;
 class RowMapping;
 
-// Adds the rows of a CSV file to table Audio in one transaction, all or nothing. Rows whose
+// Adds the rows of a delimited file to table Audio in one transaction, all or nothing. Rows whose
 // Artist and Title are already in the catalogue, compared as the catalogue's columns compare
 // text, are skipped; so are repeats within the file.
 class CatalogueImporter {
@@ -17,6 +17,7 @@ public:
         bool keepDuplicates = false;
         bool dryRun = false;
         bool skipBadRows = false;
+        char delimiter = ','; // or CsvReader::Detect
     };
 
     struct Summary {
@@ -30,22 +31,28 @@ public:
     // The report's line for one row, as the rows are read, so that a long file does not keep
     // them all.
     using RowNote = std::function<void(qint64 line, const QString& text)>;
+    // Called for every row read, with the count so far.
+    using RowsRead = std::function<void(qint64 rows)>;
 
     // How long an import waits for another program's write to end before giving up.
     static constexpr int WriterWaitMs = 2000;
 
-    CatalogueImporter(Database& database, RowMapping& mapping, Options options, RowNote note);
+    CatalogueImporter(
+        Database& database, RowMapping& mapping, Options options, RowNote note,
+        RowsRead rowsRead = [](qint64) {});
 
-    // Raises ToolFailure for a file that cannot be imported at all and when another program
-    // keeps the catalogue busy; nothing is changed then.
+    // Raises ToolFailure for a file that cannot be imported at all, when another program
+    // keeps the catalogue busy and on Ctrl+C; nothing is changed then.
     Summary run(QIODevice& csv, const QString& fileName);
 
 private:
     void begin();
     void finish(Summary& summary);
+    void stopWhenInterrupted();
 
     Database& m_database;
     RowMapping& m_mapping;
     Options m_options;
     RowNote m_note;
+    RowsRead m_rowsRead;
 };

@@ -2,6 +2,8 @@
 
 #include "platform/database/Database.h"
 #include "platform/database/SqlStatement.h"
+#include "platform/database/TextOrderSql.h"
+#include "records/CatalogueTable.h"
 
 #include <QTextStream>
 
@@ -40,11 +42,19 @@ void CatalogueStats::addCategory(const QString& stored, qint64 records) {
     m_unnamed << qMakePair(stored, records);
 }
 
+qint64 CatalogueStats::records(Database& database) {
+    return single(database, QStringLiteral("SELECT count(*) FROM Audio"));
+}
+
 CatalogueStats CatalogueStats::count(Database& database, const CategoryField::Names& names) {
     CatalogueStats stats;
     stats.m_names = names;
-    stats.m_records = single(database, QStringLiteral("SELECT count(*) FROM Audio"));
-    stats.m_artists = single(database, QStringLiteral("SELECT count(DISTINCT Artist) FROM Audio"));
+    stats.m_records = records(database);
+    // Artists count in the program's text order: "Björk" and "BJÖRK" are one.
+    const TextOrderSql order(database.orderedShape());
+    stats.m_artists =
+        single(database, QStringLiteral("SELECT count(DISTINCT %1) FROM %2")
+                             .arg(order.compared(CatalogueTable::Artist), order.entriesAlone()));
     {
         SqlStatement query(database.handle(),
                            QStringLiteral("SELECT Category, count(*) FROM Audio GROUP BY Category "

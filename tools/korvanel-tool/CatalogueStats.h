@@ -14,6 +14,8 @@ class Database;
 class CatalogueStats {
 public:
     static CatalogueStats count(Database& database, const CategoryField::Names& names);
+    // The number of records alone.
+    static qint64 records(Database& database);
 
     // The report as the stats command prints it.
     QString text() const;

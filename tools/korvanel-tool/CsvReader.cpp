@@ -2,14 +2,26 @@
 
 #include <QIODevice>
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
 
 constexpr qint64 ChunkSize = 1 << 16;
 
-bool isDelimiter(char c) {
-    return c == ',' || c == '\n' || c == '\r' || c == '"';
+constexpr std::array<char, 3> Candidates = {',', ';', '\t'};
+
+// How often c stands between fields on the line, quoted text left out.
+qsizetype countOutsideQuotes(QByteArrayView line, char c) {
+    qsizetype count = 0;
+    bool quoted = false;
+    for (const char at : line) {
+        if (at == '"')
+            quoted = !quoted;
+        else if (at == c && !quoted)
+            ++count;
+    }
+    return count;
 }
 
 // The length of a well-formed UTF-8 sequence at data, 0 when it is not one (overlong forms,
@@ -44,8 +56,9 @@ int sequenceLength(const unsigned char* data, qsizetype left) {
 
 } // namespace
 
-CsvReader::CsvReader(QIODevice& device)
-    : m_device(device) {}
+CsvReader::CsvReader(QIODevice& device, char delimiter)
+    : m_device(device)
+    , m_delimiter(delimiter) {}
 
 bool CsvReader::isUtf8(const char* data, qsizetype size) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(data);
@@ -67,8 +80,6 @@ QString CsvReader::describe(Problem problem) {
     switch (problem) {
     case Problem::None:
         return {};
-    case Problem::StrayQuote:
-        return QStringLiteral("a broken quote: a field holds a quote but does not start with one");
     case Problem::TextAfterQuote:
         return QStringLiteral("a broken quote: text follows the closing quote of a field");
     case Problem::UnclosedQuote:
@@ -76,7 +87,8 @@ QString CsvReader::describe(Problem problem) {
                               "the file");
     case Problem::NotUtf8:
         return QStringLiteral("the file is not UTF-8 text (saved in another encoding, such as "
-                              "Windows-1252 or UTF-16); save it as UTF-8 CSV and try again");
+                              "Windows-1252); name its encoding, as in --encoding Windows-1252, "
+                              "or save it as UTF-8 CSV");
     case Problem::ReadFailure:
         return QStringLiteral("the file could not be read to its end");
     }
@@ -113,6 +125,32 @@ void CsvReader::checkStart() {
     else if (m_buffer.startsWith("\xFF\xFE") || m_buffer.startsWith("\xFE\xFF") ||
              m_buffer.startsWith(QByteArray("\0\0\xFE\xFF", 4)))
         m_stopped = true;
+    if (m_delimiter == Detect)
+        detectDelimiter();
+}
+
+// The first line is read whole (a header is short) and the candidate it holds most wins.
+void CsvReader::detectDelimiter() {
+    auto lineEnd = [&] {
+        return std::find_if(m_buffer.cbegin() + m_pos, m_buffer.cend(),
+                            [](char c) { return c == '\n' || c == '\r'; });
+    };
+    while (lineEnd() == m_buffer.cend() && !m_readFailed) {
+        const QByteArray more = m_device.read(ChunkSize);
+        if (more.isEmpty())
+            break;
+        m_buffer += more;
+    }
+    const QByteArrayView line(m_buffer.cbegin() + m_pos, lineEnd());
+    m_delimiter = Candidates.front();
+    qsizetype best = 0;
+    for (const char candidate : Candidates) {
+        const qsizetype count = countOutsideQuotes(line, candidate);
+        if (count > best) {
+            best = count;
+            m_delimiter = candidate;
+        }
+    }
 }
 
 void CsvReader::note(Row& row, Problem problem) {
@@ -155,38 +193,37 @@ void CsvReader::readQuoted(QByteArray& field, Row& row) {
         field.append('"');
         ++m_pos;
     }
-    if (!atEnd() && peek() != ',' && peek() != '\n' && peek() != '\r') {
+    if (!atEnd() && peek() != m_delimiter && peek() != '\n' && peek() != '\r') {
         note(row, Problem::TextAfterQuote);
-        readUnquoted(field, row);
+        readUnquoted(field);
     }
 }
 
-void CsvReader::readUnquoted(QByteArray& field, Row& row) {
+void CsvReader::readUnquoted(QByteArray& field) {
     while (!atEnd()) {
         const char* start = m_buffer.constData() + m_pos;
         const char* end = m_buffer.constData() + m_buffer.size();
-        const char* stop = std::find_if(start, end, isDelimiter);
+        const char* stop = std::find_if(start, end, [delimiter = m_delimiter](char c) {
+            return c == delimiter || c == '\n' || c == '\r';
+        });
         field.append(start, stop - start);
         m_pos += stop - start;
-        if (stop == end)
-            continue;
-        if (*stop != '"')
+        if (stop != end)
             return;
-        note(row, Problem::StrayQuote);
-        field.append('"');
-        ++m_pos;
     }
 }
 
-// Past a comma, false: another field follows. Past a line break or at the end, true.
-bool CsvReader::endOfField() {
+// Past a delimiter, false: another field follows. Past a line break or at the end, true;
+// lineEnded tells the two apart.
+bool CsvReader::endOfField(bool& lineEnded) {
     if (atEnd())
         return true;
-    if (peek() == ',') {
+    if (peek() == m_delimiter) {
         ++m_pos;
         return false;
     }
     consumeLineBreak();
+    lineEnded = true;
     return true;
 }
 
@@ -208,6 +245,7 @@ bool CsvReader::next(Row& row) {
     row.line = m_line;
     // The fields of the row before keep their buffers, so that a row costs no allocation.
     qsizetype count = 0;
+    bool lineEnded = false;
     for (;;) {
         if (count == m_fields.size())
             m_fields.emplace_back();
@@ -216,8 +254,8 @@ bool CsvReader::next(Row& row) {
         if (!atEnd() && peek() == '"')
             readQuoted(field, row);
         else
-            readUnquoted(field, row);
-        if (endOfField())
+            readUnquoted(field);
+        if (endOfField(lineEnded))
             break;
     }
     row.fields = m_fields.first(count);
@@ -228,7 +266,9 @@ bool CsvReader::next(Row& row) {
             return true;
         }
     }
-    if (m_readFailed)
+    // A row cut short by a failed read is the failure; a whole one stands, and the failure
+    // follows on the next line.
+    if (m_readFailed && !lineEnded)
         return finish(row);
     return true;
 }

@@ -1,6 +1,6 @@
 #include "DiscogsMapping.h"
 
-#include "state/Captions.h"
+#include "ProgramCategories.h"
 
 #include <QRegularExpression>
 
@@ -86,16 +86,11 @@ QString DiscogsMapping::formatFor(const CatalogueRecord& record) {
     return media.join(QStringLiteral(", "));
 }
 
-// A folder names a category when it does without regard to letter case and ampersands, so
-// "rock & roll" finds the option captioned "&Rock && Roll"; every other folder is Other.
+// A folder that names none of the nine categories is Other.
 QString DiscogsMapping::categoryFor(const QString& folder) const {
     return m_categories.of(folder, [&] {
-        const QString bare = StripAmpersands(folder);
-        for (int i = 0; i < CategoryField::Other; ++i) {
-            if (CategoryField::names(bare, m_names.at(size_t(i))))
-                return m_names.at(size_t(i));
-        }
-        return m_names.at(CategoryField::Other);
+        const int named = ProgramCategories::namedBy(folder, m_names);
+        return m_names.at(size_t(named < 0 ? int(CategoryField::Other) : named));
     });
 }
 

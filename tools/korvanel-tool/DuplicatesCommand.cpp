@@ -7,21 +7,6 @@
 
 #include <QCommandLineParser>
 
-namespace {
-
-QString mediaText(const CatalogueRecord& record) {
-    QStringList media;
-    if (record.cd)
-        media << QStringLiteral("CD");
-    if (record.lp)
-        media << QStringLiteral("LP");
-    if (record.cassette)
-        media << QStringLiteral("Cassette");
-    return media.isEmpty() ? QStringLiteral("no medium") : media.join(QStringLiteral(" + "));
-}
-
-} // namespace
-
 int DuplicatesCommand::run(const QStringList& arguments) {
     QCommandLineParser parser;
     int status = 0;
@@ -39,7 +24,7 @@ int DuplicatesCommand::run(const QStringList& arguments) {
                 print(QStringLiteral("    %1, %2\n")
                           .arg(record.category.isEmpty() ? QStringLiteral("no category")
                                                          : record.category,
-                               mediaText(record)));
+                               record.mediaText()));
             records += qint64(group.size());
         });
     if (groups == 0)

@@ -2,8 +2,10 @@
 
 #include "ToolCommand.h"
 
-// export FILE.csv: every record in the main window's order, as CSV or as a Discogs export, to
-// a file or to standard output.
+class Database;
+
+// export FILE.csv: every record in the main window's order, as CSV, as a Discogs export or as
+// a Tellico collection, to a file or to standard output.
 class ExportCommand : public ToolCommand {
 public:
     using ToolCommand::ToolCommand;
@@ -11,7 +13,10 @@ public:
     QString name() const override { return QStringLiteral("export"); }
     QString summary() const override {
         return QStringLiteral(
-            "Writes every record to a CSV file (or in the form of a Discogs export).");
+            "Writes every record to a CSV file, a Discogs export or a Tellico collection.");
     }
     int run(const QStringList& arguments) override;
+
+private:
+    qint64 writeTellico(Database& database, QIODevice& output);
 };

@@ -5,6 +5,7 @@
 const QStringList PlainCsvMapping::Columns = {CatalogueTable::Artist,   CatalogueTable::Title,
                                               CatalogueTable::Category, CatalogueTable::CD,
                                               CatalogueTable::LP,       CatalogueTable::Cassette};
+const QStringList PlainCsvMapping::Required = {CatalogueTable::Artist, CatalogueTable::Title};
 
 namespace {
 
@@ -17,7 +18,7 @@ PlainCsvMapping::PlainCsvMapping(const CategoryField::Names& names)
 
 QString PlainCsvMapping::readHeader(const QList<QByteArray>& fields) {
     m_header = CsvHeader(fields);
-    const QString problem = m_header.problem(Columns);
+    const QString problem = m_header.problem(Required);
     if (!problem.isEmpty())
         return problem;
     for (int i = 0; i < int(Columns.size()); ++i)
@@ -55,8 +56,10 @@ QString PlainCsvMapping::categoryToStore(const QString& text) const {
 
 RowMapping::Result PlainCsvMapping::map(const QList<QByteArray>& fields,
                                         CatalogueRecord& record) const {
+    static const QByteArray absent;
     auto field = [&](Column column) -> const QByteArray& {
-        return fields.at(m_columns.at(size_t(column)));
+        const int at = m_columns.at(size_t(column));
+        return at < 0 ? absent : fields.at(at);
     };
     record.artist = QString::fromUtf8(field(Artist));
     record.title = QString::fromUtf8(field(Title));
@@ -64,7 +67,9 @@ RowMapping::Result PlainCsvMapping::map(const QList<QByteArray>& fields,
         return {false, QStringLiteral("no Artist"), {}};
     if (QStringView(record.title).trimmed().isEmpty())
         return {false, QStringLiteral("no Title"), {}};
-    record.category = categoryToStore(QString::fromUtf8(field(Category)));
+    record.category = m_columns.at(Category) < 0
+                          ? m_names.at(CategoryField::Other)
+                          : categoryToStore(QString::fromUtf8(field(Category)));
     const std::array<std::pair<Column, bool*>, 3> media = {
         {{CD, &record.cd}, {LP, &record.lp}, {Cassette, &record.cassette}}};
     for (const auto& [column, value] : media) {

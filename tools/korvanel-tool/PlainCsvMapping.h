@@ -7,12 +7,14 @@
 
 #include <optional>
 
-// The tool's own CSV form: Artist, Title, Category, CD, LP, Cassette in any order. A category
-// that names one of the ten categories is stored in the INI file's spelling, any other as
-// given; an empty one is stored as no category.
+// The tool's own CSV form: Artist, Title, Category, CD, LP, Cassette in any order, only Artist
+// and Title required. A category that names one of the ten categories is stored in the INI
+// file's spelling, any other as given; an empty one is stored as no category. Without a
+// Category column every record is Other, without a medium's column none has it.
 class PlainCsvMapping : public RowMapping {
 public:
     static const QStringList Columns;
+    static const QStringList Required;
 
     explicit PlainCsvMapping(const CategoryField::Names& names);
 

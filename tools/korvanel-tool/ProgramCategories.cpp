@@ -1,6 +1,7 @@
 #include "ProgramCategories.h"
 
 #include "ToolFailure.h"
+#include "state/Captions.h"
 #include "state/CategoryNames.h"
 #include "state/ProgramFiles.h"
 
@@ -14,4 +15,13 @@ CategoryField::Names ProgramCategories::read(const ProgramFiles& files) {
                                    CategoryNames::KeyStem + QString::number(read.captions().size()),
                                    CategoryNames::Section));
     return read.names();
+}
+
+int ProgramCategories::namedBy(const QString& text, const CategoryField::Names& names) {
+    const QString bare = StripAmpersands(text);
+    for (int i = 0; i < CategoryField::Other; ++i) {
+        if (CategoryField::names(bare, names.at(size_t(i))))
+            return i;
+    }
+    return -1;
 }

@@ -12,4 +12,8 @@ namespace ProgramCategories {
 // would refuse to start.
 CategoryField::Names read(const ProgramFiles& files);
 
+// The one of the nine named categories that a folder or genre names without regard to letter
+// case and ampersands ("rock & roll" finds "&Rock && Roll"); -1 for none.
+int namedBy(const QString& text, const CategoryField::Names& names);
+
 } // namespace ProgramCategories

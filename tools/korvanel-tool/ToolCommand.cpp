@@ -76,7 +76,8 @@ QString ToolCommand::defaultFolder() {
         throw ToolFailure(ToolFailure::Failed,
                           QStringLiteral("There is no catalogue beside korvanel-tool and no "
                                          "program folder %1 yet: start korvanel once to make it, "
-                                         "or name a folder with --folder.")
+                                         "make it with korvanel-tool init, or name a folder "
+                                         "with --folder.")
                               .arg(user));
     return user;
 }

@@ -33,13 +33,16 @@ protected:
     bool parse(QCommandLineParser& parser, const QStringList& arguments, const QString& syntax,
                int least, int most, int* status);
     static ProgramFiles programFiles(const QCommandLineParser& parser);
+    static QString userProgramFolder();
     void print(const QString& text) { m_output.print(text); }
+    void report(const QString& text) { m_output.report(text); }
     void printError(const QString& text) { m_output.printError(text); }
+    QIODevice& in() { return m_output.in(); }
     QIODevice& out() { return m_output.out(); }
+    QIODevice* terminal() { return m_output.terminal(); }
 
 private:
     static QString defaultFolder();
-    static QString userProgramFolder();
 
     ToolOutput& m_output;
 };

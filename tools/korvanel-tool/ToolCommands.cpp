@@ -4,7 +4,9 @@
 #include "DuplicatesCommand.h"
 #include "ExportCommand.h"
 #include "ImportCommand.h"
+#include "InitCommand.h"
 #include "RestoreCommand.h"
+#include "SearchCommand.h"
 #include "StatsCommand.h"
 #include "ToolFailure.h"
 #include "platform/database/DatabaseError.h"
@@ -12,10 +14,12 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
-ToolCommands::ToolCommands(QIODevice& out, QIODevice& err)
-    : m_output(out, err) {
+ToolCommands::ToolCommands(QIODevice& in, QIODevice& out, QIODevice& err, bool errIsTerminal)
+    : m_output(in, out, err, errIsTerminal) {
+    m_commands.push_back(std::make_unique<InitCommand>(m_output));
     m_commands.push_back(std::make_unique<ImportCommand>(m_output));
     m_commands.push_back(std::make_unique<ExportCommand>(m_output));
+    m_commands.push_back(std::make_unique<SearchCommand>(m_output));
     m_commands.push_back(std::make_unique<DuplicatesCommand>(m_output));
     m_commands.push_back(std::make_unique<StatsCommand>(m_output));
     m_commands.push_back(std::make_unique<BackupCommand>(m_output));

@@ -10,11 +10,12 @@
 class QIODevice;
 
 // The command line of korvanel-tool: the options before the command word, then the command
-// that takes the rest; the report on out, failures on err, and an exit status from
-// ToolFailure::Status (0 for done).
+// that takes the rest; standard input on in, results on out, reports and failures on err, and
+// an exit status from ToolFailure::Status (0 for done).
 class ToolCommands {
 public:
-    ToolCommands(QIODevice& out, QIODevice& err);
+    // errIsTerminal: whether err is a terminal, where long work shows its progress.
+    ToolCommands(QIODevice& in, QIODevice& out, QIODevice& err, bool errIsTerminal = false);
     ~ToolCommands();
 
     // arguments as QCoreApplication::arguments() gives them, the program's name first.

@@ -8,10 +8,11 @@
 class ToolFailure : public std::runtime_error {
 public:
     enum Status {
-        Failed = 1,   // nothing was changed
-        Usage = 2,    // the command line is wrong
-        Rejected = 3, // an import found bad rows and changed nothing
-        InUse = 4,    // another program holds the catalogue; try again later
+        Failed = 1,        // nothing was changed
+        Usage = 2,         // the command line is wrong
+        Rejected = 3,      // an import found bad rows and changed nothing
+        InUse = 4,         // another program holds the catalogue; try again later
+        Interrupted = 130, // Ctrl+C, as shells report a command it ended; nothing was changed
     };
 
     ToolFailure(Status status, const QString& message)

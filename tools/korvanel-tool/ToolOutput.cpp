@@ -2,12 +2,18 @@
 
 #include <QIODevice>
 
-ToolOutput::ToolOutput(QIODevice& out, QIODevice& err)
-    : m_out(out)
-    , m_err(err) {}
+ToolOutput::ToolOutput(QIODevice& in, QIODevice& out, QIODevice& err, bool errIsTerminal)
+    : m_in(in)
+    , m_out(out)
+    , m_err(err)
+    , m_errIsTerminal(errIsTerminal) {}
 
 void ToolOutput::print(const QString& text) {
     m_out.write(text.toUtf8());
+}
+
+void ToolOutput::report(const QString& text) {
+    m_err.write(text.toUtf8());
 }
 
 void ToolOutput::printError(const QString& text) {

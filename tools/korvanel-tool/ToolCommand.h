@@ -39,7 +39,6 @@ protected:
 
 private:
     static QString defaultFolder();
-    static QString userProgramFolder();
 
     ToolOutput& m_output;
 };

@@ -37,6 +37,17 @@ set(KORVANEL_TOOL_PROVIDED "")
 if(TARGET korvanel-tool)
     set(KORVANEL_TOOL_PROVIDED "\n    <binary>korvanel-tool</binary>")
 endif()
+set(KORVANEL_HOMEPAGE_URL "")
+set(KORVANEL_SCREENSHOTS "")
+if(KORVANEL_HOMEPAGE)
+    set(KORVANEL_HOMEPAGE_URL "  <url type=\"homepage\">${KORVANEL_HOMEPAGE}</url>\n")
+    string(CONCAT KORVANEL_SCREENSHOTS "  <screenshots>\n"
+        "    <screenshot type=\"default\">\n"
+        "      <caption>The main window showing a record</caption>\n"
+        "      <image type=\"source\">${KORVANEL_HOMEPAGE}screenshots/main-window.png</image>\n"
+        "    </screenshot>\n"
+        "  </screenshots>\n")
+endif()
 configure_file(${KORVANEL_DIST_DIR}/desktop/korvanel.metainfo.xml.in
     ${KORVANEL_INSTALL_FILES}/${KORVANEL_APP_ID}.metainfo.xml @ONLY)
 configure_file(${KORVANEL_DIST_DIR}/desktop/korvanel.desktop.in

@@ -122,7 +122,7 @@ QStringList executables(const QString& folder) {
     return found;
 }
 
-// A tmpfs mounted for one test, unmounted at its end; only root may mount.
+// A tmpfs mounted for one test, unmounted at its end.
 class Mount {
 public:
     Mount(const QString& target, const QString& options)
@@ -337,12 +337,11 @@ private slots:
 
     // Nothing is run from the user's folder, so a noexec mount holds it as well as any.
     void noexecDataHomeWorks() {
-        if (::geteuid() != 0)
-            QSKIP("mounting a tmpfs needs root");
         const QString dataHome = m_home.filePath(QStringLiteral("noexec"));
         QVERIFY(QDir().mkpath(dataHome));
         const Mount mount(dataHome, QStringLiteral("noexec,nosuid,nodev,mode=0700"));
-        QVERIFY(mount.mounted());
+        if (!mount.mounted())
+            QSKIP("mounting a tmpfs needs root, in a container also the right to mount");
         m_environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
         Launched program(m_environment);
         QVERIFY(program.mainWindow() != 0);

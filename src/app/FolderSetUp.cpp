@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,6 +22,20 @@ namespace {
 // half-written copies of it that an interrupted start left behind.
 const QString StaleProgram = QStringLiteral("korvanel");
 const QString StaleProgramCopies = QStringLiteral(".korvanel.??????");
+
+// The copy is written under a name of its own and takes the target's name only where no file
+// has it yet, so a file the user or another start put there meanwhile stays as it is.
+bool copyInPlace(const QString& source, const QString& target) {
+    const QFileInfo info(target);
+    const QString part =
+        QStringLiteral("%1/.%2.part-%3").arg(info.path(), info.fileName()).arg(::getpid());
+    QFile::remove(part);
+    const bool placed = QFile::copy(source, part) &&
+                        QFile::setPermissions(part, QFile::ReadOwner | QFile::WriteOwner) &&
+                        QFile::rename(part, target);
+    QFile::remove(part);
+    return placed;
+}
 
 } // namespace
 
@@ -57,31 +72,19 @@ bool FolderSetUp::make() {
     return true;
 }
 
-// The copy takes its name only where no file has it yet, so two starts at once, or a file
-// the user put there meanwhile, keep what is there.
 bool FolderSetUp::seed(const QString& name) {
-    const QString target = resolveFileName(m_folder + u'/' + name);
-    if (QFileInfo::exists(target))
+    const QString target = m_folder + u'/' + name;
+    if (QFileInfo::exists(resolveFileName(target)))
         return true;
     const QString source =
         resolveFileName(FolderRule::installedDefaults(m_executableDir) + u'/' + name);
     if (!QFileInfo::exists(source))
         return fail(QStringLiteral("The installed file %1 is missing; install Korvanel again.")
                         .arg(source));
-    const QString part = QStringLiteral("%1/.%2.%3").arg(m_folder, name).arg(::getpid());
-    QFile::remove(part);
-    if (!QFile::copy(source, part))
-        return fail(
-            QStringLiteral("Korvanel cannot copy %1 into its folder %2.").arg(name, m_folder));
-    QFile::setPermissions(part, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
-                                    QFile::WriteUser);
-    if (!QFile::rename(part, m_folder + u'/' + name)) {
-        QFile::remove(part);
-        if (!QFileInfo::exists(m_folder + u'/' + name))
-            return fail(
-                QStringLiteral("Korvanel cannot copy %1 into its folder %2.").arg(name, m_folder));
-    }
-    return true;
+    // A start at the same moment may put its copy in place first; this one then finds it.
+    if (copyInPlace(source, target) || QFileInfo::exists(target))
+        return true;
+    return fail(QStringLiteral("Korvanel cannot copy %1 into its folder %2.").arg(name, m_folder));
 }
 
 // A catalogue that a compaction left under another name is brought back first; while one is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "BenchTable.h"
 #include "Selections.h"
 #include "platform/database/Database.h"

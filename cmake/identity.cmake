@@ -5,8 +5,9 @@
 set(KORVANEL_APP_ID org.korvanel.Korvanel)
 # The day PROJECT_VERSION was released; change both together.
 set(KORVANEL_RELEASE_DATE 2026-12-23)
-set(KORVANEL_HOMEPAGE "https://korvanel.invalid/" CACHE STRING
-    "Home page named by the AppStream data and the package")
+# No home page yet: while this is empty the AppStream data and the package name none, and the
+# AppStream data shows no screenshot (it would be served from the home page).
+set(KORVANEL_HOMEPAGE "" CACHE STRING "Home page named by the AppStream data and the package")
 set(KORVANEL_MAINTAINER "Korvanel Developer <dev@korvanel.invalid>" CACHE STRING
     "Maintainer named by the Debian package")
 

@@ -1,14 +1,14 @@
 # Installing Korvanel. Included at the end of the top-level list, once every target exists.
 #
-# The program keeps its files beside its executable, so the prefix gets a ready program folder
-# (lib/korvanel) and a launcher (bin/korvanel) that starts a per-user copy of it; see
-# dist/launcher/korvanel.
+# Installed, the program keeps its files in the user's data folder, which it makes and seeds
+# itself from the defaults in share/korvanel (src/app/FolderSetUp).
 
-set(KORVANEL_PROGRAM_DESTINATION lib/korvanel)
+set(KORVANEL_DEFAULTS_DESTINATION share/korvanel)
 set(KORVANEL_INSTALL_FILES ${CMAKE_BINARY_DIR}/install-files)
 
 # The version the programs report.
-target_compile_definitions(korvanel PRIVATE KORVANEL_VERSION="${PROJECT_VERSION}")
+target_compile_definitions(korvanel PRIVATE KORVANEL_VERSION="${PROJECT_VERSION}"
+    KORVANEL_APP_ID="${KORVANEL_APP_ID}")
 
 # An empty catalogue of its own for installing: the staged one in build/app may already hold a
 # developer's records.
@@ -36,6 +36,17 @@ add_custom_command(
 set(KORVANEL_TOOL_PROVIDED "")
 if(TARGET korvanel-tool)
     set(KORVANEL_TOOL_PROVIDED "\n    <binary>korvanel-tool</binary>")
+endif()
+set(KORVANEL_HOMEPAGE_URL "")
+set(KORVANEL_SCREENSHOTS "")
+if(KORVANEL_HOMEPAGE)
+    set(KORVANEL_HOMEPAGE_URL "  <url type=\"homepage\">${KORVANEL_HOMEPAGE}</url>\n")
+    string(CONCAT KORVANEL_SCREENSHOTS "  <screenshots>\n"
+        "    <screenshot type=\"default\">\n"
+        "      <caption>The main window showing a record</caption>\n"
+        "      <image type=\"source\">${KORVANEL_HOMEPAGE}screenshots/main-window.png</image>\n"
+        "    </screenshot>\n"
+        "  </screenshots>\n")
 endif()
 configure_file(${KORVANEL_DIST_DIR}/desktop/korvanel.metainfo.xml.in
     ${KORVANEL_INSTALL_FILES}/${KORVANEL_APP_ID}.metainfo.xml @ONLY)
@@ -65,17 +76,17 @@ endforeach()
 add_custom_target(install_files ALL
     DEPENDS ${KORVANEL_INSTALL_FILES}/korvanel.mdb ${icon_outputs} ${compressed_outputs})
 
-# install_program_folder(destination component...): the executable and the delivered files,
-# ready to run.
-function(install_program_folder destination)
-    install(TARGETS korvanel DESTINATION ${destination} ${ARGN})
+# install_delivered_files(destination component...): the INI file, the template and the
+# empty catalogue.
+function(install_delivered_files destination)
     install(FILES ${KORVANEL_DIST_DIR}/KORVANEL.INI ${KORVANEL_DIST_DIR}/korvanel.rpt
         ${KORVANEL_INSTALL_FILES}/korvanel.mdb DESTINATION ${destination} ${ARGN})
 endfunction()
 
-# The system install: the program folder, the launcher, and what the desktop reads.
-install_program_folder(${KORVANEL_PROGRAM_DESTINATION})
-install(PROGRAMS ${KORVANEL_DIST_DIR}/launcher/korvanel DESTINATION bin)
+# The system install: the programs, the defaults each user's folder is seeded from, and what
+# the desktop reads.
+install(TARGETS korvanel DESTINATION bin)
+install_delivered_files(${KORVANEL_DEFAULTS_DESTINATION})
 if(TARGET korvanel-tool)
     install(TARGETS korvanel-tool DESTINATION bin)
 endif()
@@ -94,9 +105,9 @@ install(FILES ${KORVANEL_DIST_DIR}/doc/copyright ${KORVANEL_INSTALL_FILES}/chang
     DESTINATION share/doc/korvanel)
 
 # The .tar.gz holds the program folder alone, with the tool beside the program, to unpack and
-# run where it lies; a plain `cmake --install` leaves this component out. The system install
-# keeps the tool out of lib/korvanel, where it would work on the delivered empty catalogue.
-install_program_folder(. COMPONENT folder EXCLUDE_FROM_ALL)
+# run where it lies; a plain `cmake --install` leaves this component out.
+install(TARGETS korvanel DESTINATION . COMPONENT folder EXCLUDE_FROM_ALL)
+install_delivered_files(. COMPONENT folder EXCLUDE_FROM_ALL)
 if(TARGET korvanel-tool)
     install(TARGETS korvanel-tool DESTINATION . COMPONENT folder EXCLUDE_FROM_ALL)
 endif()

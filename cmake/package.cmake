@@ -24,12 +24,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The launcher copies and compares with the tools of every Debian system (coreutils, findutils,
-# diffutils); they are essential and need no dependency.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
-# The window is laid out for the metrics of Liberation Sans (those of Arial).
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-liberation)
+# The window is laid out for the metrics of Liberation Sans (those of Arial); on a Wayland
+# desktop Qt draws through its Wayland platform, without it through XWayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, qt6-wayland")
 
 # Read back by cmake/package-generator.cmake, as CPack passes on only CPACK_ variables.
 set(CPACK_KORVANEL_BUILD_DIR ${CMAKE_BINARY_DIR})

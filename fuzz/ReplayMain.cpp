@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a fuzz harness over saved inputs: the seed corpus and every input that once crashed it,
 // so that the normal test suite checks them on every run.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CSV reader of korvanel-tool on any file content, read in one piece: every row with its
 // problem, as the importer would take them, the delimiter found from the first line.
 #include "CsvReader.h"

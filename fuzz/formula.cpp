@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The selection formula language on any text: parsed, and when it parses, evaluated against
 // records with filled, empty and missing fields.
 #include "reporting/engine/Formula.h"

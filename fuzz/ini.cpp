@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The INI reader on any file content: every key of the program's section, at buffer sizes
 // from none to more than the longest line.
 #include "platform/system/PrivateProfile.h"

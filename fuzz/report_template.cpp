@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report template reader on any file content.
 #include "reporting/engine/ReportError.h"
 #include "reporting/engine/ReportTemplate.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/MainWindowHost.h"
 
 #include "app/AboutAndExit.h"
@@ -62,10 +63,10 @@ MaintenanceControls maintenanceControls(Form1& form) {
 
 } // namespace
 
-MainWindowHost::MainWindowHost(ProgramState& state, Prompts& prompts, const QString& executableDir)
+MainWindowHost::MainWindowHost(ProgramState& state, Prompts& prompts, const QString& programFolder)
     : m_state(state)
     , m_prompts(prompts)
-    , m_executableDir(executableDir)
+    , m_programFolder(programFolder)
     , m_compaction(new CompactFile({[this] { closeMainWindow(); },
                                     [this] {
                                         return openMainWindow();
@@ -105,7 +106,7 @@ bool MainWindowHost::openMainWindow() {
     std::unique_ptr<Form1> form =
         buildMainWindow(m_state, m_prompts, m_reportConnections, m_compaction);
     form->setAttribute(Qt::WA_DeleteOnClose);
-    if (!StartUp(*form, m_state, m_prompts).run(m_executableDir))
+    if (!StartUp(*form, m_state, m_prompts).run(m_programFolder))
         return false;
     m_form = form.release();
     connect(m_form, &QObject::destroyed, this, [this] {

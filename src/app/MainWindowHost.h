@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "platform/database/ReportConnections.h"
@@ -19,7 +20,7 @@ class MainWindowHost : public QObject {
     Q_OBJECT
 
 public:
-    MainWindowHost(ProgramState& state, Prompts& prompts, const QString& executableDir);
+    MainWindowHost(ProgramState& state, Prompts& prompts, const QString& programFolder);
     ~MainWindowHost() override;
 
     // A main window with the records, selection, reporting and maintenance wired to its
@@ -39,7 +40,7 @@ public:
 private:
     ProgramState& m_state;
     Prompts& m_prompts;
-    QString m_executableDir;
+    QString m_programFolder;
     // The previews of the reports printed from any main window, and the compactions that make
     // them let go of the catalogue.
     ReportConnections m_reportConnections;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/StartUp.h"
 
 #include "app/Form1.h"
@@ -25,10 +26,10 @@ StartUp::StartUp(Form1& form, ProgramState& state, Prompts& prompts)
     , m_state(state)
     , m_prompts(prompts) {}
 
-bool StartUp::run(const QString& executableDir) {
+bool StartUp::run(const QString& programFolder) {
     m_form.move(0, 0);
     m_form.pnlStatus()->setCaption(WelcomeLine);
-    m_state.AppDir = appDirFrom(executableDir);
+    m_state.AppDir = appDirFrom(programFolder);
     m_form.Data1()->setDatabasePath(m_state.files().catalogue());
     if (!readCategoryNames())
         return false;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QString>
@@ -17,10 +18,10 @@ public:
 
     StartUp(Form1& form, ProgramState& state, Prompts& prompts);
 
-    // Runs the sequence for a program in executableDir. False means the program must end: the
+    // Runs the sequence for the program folder programFolder. False means the program must end: the
     // INI file could not supply every category name, or the catalogue could not be opened;
     // the user has been told which in a message box.
-    bool run(const QString& executableDir);
+    bool run(const QString& programFolder);
 
 private:
     bool readCategoryNames();

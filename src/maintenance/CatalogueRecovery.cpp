@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "maintenance/CatalogueRecovery.h"
 
 #include "maintenance/CatalogueCheck.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "records/CategoryField.h"
 
 #include "platform/database/TextOrder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "records/RecordDisplay.h"
 
 #include "platform/database/DatabaseError.h"

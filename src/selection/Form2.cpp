@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "selection/Form2.h"
 
 #include "platform/widgets/SSCheck.h"

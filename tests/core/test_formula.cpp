@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/database/TextOrder.h"
 #include "reporting/engine/Formula.h"
 #include "reporting/engine/FormulaError.h"

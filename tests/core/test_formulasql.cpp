@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/database/Database.h"
 #include "platform/database/RecordSet.h"
 #include "platform/database/SqlStatement.h"

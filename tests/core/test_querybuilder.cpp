@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "selection/QueryBuilder.h"
 #include "state/CriteriaMode.h"
 #include "state/ProgramState.h"

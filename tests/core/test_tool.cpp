@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "CatalogueBackup.h"
 #include "DiscogsMapping.h"
 #include "PlainCsvMapping.h"
@@ -1205,7 +1206,8 @@ private slots:
     }
 
     // Installed in a bin folder with no catalogue beside it, the tool works on the user's
-    // program folder that the launcher makes, and says so when there is none yet.
+    // folder that the program makes, says so when there is none yet, and refuses one that
+    // others may write in.
     void installedToolFindsTheUsersFolder() {
         QTemporaryDir bin;
         const QString tool = bin.filePath(QStringLiteral("korvanel-tool"));
@@ -1229,6 +1231,12 @@ private slots:
                        "('ABBA', 'Arrival', 'Rock', 1, 0, 0)");
         QVERIFY(QFile::rename(folder.path(), dataHome.filePath(QStringLiteral("korvanel"))));
         QCOMPARE(stats().first, 0);
+        QVERIFY(QFile::setPermissions(dataHome.filePath(QStringLiteral("korvanel")),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                          QFile::WriteOther | QFile::ExeOther));
+        const auto [openCode, openError] = stats();
+        QCOMPARE(openCode, int(ToolFailure::Failed));
+        QVERIFY2(openError.contains("Others may write"), openError.constData());
         QVERIFY(QFile::rename(dataHome.filePath(QStringLiteral("korvanel")), folder.path()));
     }
 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/widgets/DiscPictures.h"
 #include "platform/widgets/SSCheck.h"
 #include "platform/widgets/SSFrame.h"

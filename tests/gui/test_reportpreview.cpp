@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/database/ReportConnections.h"
 #include "reporting/engine/ReportEngine.h"
 #include "reporting/engine/ReportPageSource.h"

@@ -22,3 +22,9 @@ endforeach()
 add_test(NAME package_contents
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/package_contents.sh ${CMAKE_BINARY_DIR}
         ${CMAKE_BINARY_DIR}/package-test ${PROJECT_VERSION} ${KORVANEL_APP_ID})
+
+add_test(NAME install_wayland_app_id
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/wayland_app_id.sh ${KORVANEL_TEST_DESTDIR}/usr
+        ${KORVANEL_APP_ID})
+set_tests_properties(install_wayland_app_id PROPERTIES FIXTURES_REQUIRED korvanel_installed
+    SKIP_RETURN_CODE 77)

@@ -12,10 +12,9 @@ status=0
 listing=$(dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's|^\./|/|')
 expected=(
     /usr/bin/korvanel
-    /usr/lib/korvanel/korvanel
-    /usr/lib/korvanel/KORVANEL.INI
-    /usr/lib/korvanel/korvanel.rpt
-    /usr/lib/korvanel/korvanel.mdb
+    /usr/share/korvanel/KORVANEL.INI
+    /usr/share/korvanel/korvanel.rpt
+    /usr/share/korvanel/korvanel.mdb
     "/usr/share/applications/$id.desktop"
     "/usr/share/metainfo/$id.metainfo.xml"
     "/usr/share/icons/hicolor/scalable/apps/$id.svg"
@@ -29,6 +28,11 @@ done
 for file in "${expected[@]}"; do
     grep -qxF "$file" <<<"$listing" || { echo "missing from the package: $file"; status=1; }
 done
+# The program seeds each user's folder itself; no program folder of the system is left to copy.
+if grep -q '^/usr/lib/korvanel' <<<"$listing"; then
+    echo "the package still holds /usr/lib/korvanel"
+    status=1
+fi
 if grep -qxF /usr/bin/korvanel-tool <<<"$listing"; then
     grep -qxF /usr/share/man/man1/korvanel-tool.1.gz <<<"$listing" ||
         { echo "missing from the package: the man page of korvanel-tool"; status=1; }

@@ -13,7 +13,14 @@ for entry in "$prefix"/share/applications/*.desktop; do
 done
 for metainfo in "$prefix"/share/metainfo/*.metainfo.xml; do
     check appstreamcli validate --no-net --explain "$metainfo"
+    grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" ||
+        { echo "$metainfo names no licence"; status=1; }
 done
+# What does not exist yet is left out rather than pointed at a made-up address.
+if grep -l '\.invalid' "$prefix"/share/metainfo/* "$prefix"/share/applications/*; then
+    echo "the desktop files point at an address that does not exist"
+    status=1
+fi
 pages=("$prefix"/share/man/man1/*.1.gz)
 [ -e "${pages[0]}" ] || { echo "no man pages in $prefix"; exit 1; }
 for page in "${pages[@]}"; do

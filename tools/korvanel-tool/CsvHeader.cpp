@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "CsvHeader.h"
 
 CsvHeader::CsvHeader(const QList<QByteArray>& fields) {

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "InitCommand.h"
 
 #include "ToolFailure.h"
 #include "platform/database/Database.h"
 #include "platform/system/FileNames.h"
+#include "state/FolderRule.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -46,7 +48,7 @@ int InitCommand::run(const QStringList& arguments) {
     QString folder = parser.positionalArguments().value(1);
     if (folder.isEmpty())
         folder = parser.isSet(folderOption()) ? parser.value(folderOption().names().first())
-                                              : userProgramFolder();
+                                              : FolderRule::userFolder();
     if (!QDir().mkpath(folder))
         throw ToolFailure(ToolFailure::Failed,
                           QStringLiteral("The program folder %1 cannot be made.").arg(folder));

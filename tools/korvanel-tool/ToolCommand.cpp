@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ToolCommand.h"
 
 #include "ToolFailure.h"
 #include "platform/system/FileNames.h"
+#include "state/FolderRule.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -21,7 +23,8 @@ QCommandLineOption ToolCommand::folderOption() {
     return {FolderName,
             QStringLiteral("Works on the catalogue and KORVANEL.INI of the program folder DIR "
                            "(default: the folder korvanel-tool stands in when it holds a "
-                           "catalogue, otherwise the user's folder $XDG_DATA_HOME/korvanel)."),
+                           "catalogue or KORVANEL.INI, otherwise the user's folder "
+                           "$XDG_DATA_HOME/korvanel)."),
             QStringLiteral("DIR")};
 }
 
@@ -56,30 +59,23 @@ bool ToolCommand::parse(QCommandLineParser& parser, const QStringList& arguments
     return true;
 }
 
-// The user's program folder that the installed launcher makes, as the launcher names it: an
-// absolute XDG_DATA_HOME, else ~/.local/share.
-QString ToolCommand::userProgramFolder() {
-    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-    if (dataHome.isEmpty() || QDir::isRelativePath(dataHome))
-        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
-    return dataHome + QStringLiteral("/korvanel");
-}
-
-// Beside the program folder's executable the tool finds its catalogue; installed in bin/ it
-// works on the user's folder, which the program makes at its first start.
+// The program's own rule; the tool never makes the user's folder, which the program does at its
+// first start.
 QString ToolCommand::defaultFolder() {
-    const QString own = QCoreApplication::applicationDirPath();
-    if (QFileInfo::exists(ProgramFiles(appDirFrom(own)).catalogue()))
-        return own;
-    const QString user = userProgramFolder();
-    if (!QFileInfo(user).isDir())
+    const QString folder = FolderRule::folderFor(QCoreApplication::applicationDirPath());
+    if (!QFileInfo(folder).isDir())
         throw ToolFailure(ToolFailure::Failed,
                           QStringLiteral("There is no catalogue beside korvanel-tool and no "
                                          "program folder %1 yet: start korvanel once to make it, "
                                          "make it with korvanel-tool init, or name a folder "
                                          "with --folder.")
-                              .arg(user));
-    return user;
+                              .arg(folder));
+    if (folder == FolderRule::userFolder()) {
+        const QString refusal = FolderRule::refusal(folder);
+        if (!refusal.isEmpty())
+            throw ToolFailure(ToolFailure::Failed, refusal);
+    }
+    return folder;
 }
 
 ProgramFiles ToolCommand::programFiles(const QCommandLineParser& parser) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "ToolOutput.h"
@@ -33,7 +34,6 @@ protected:
     bool parse(QCommandLineParser& parser, const QStringList& arguments, const QString& syntax,
                int least, int most, int* status);
     static ProgramFiles programFiles(const QCommandLineParser& parser);
-    static QString userProgramFolder();
     void print(const QString& text) { m_output.print(text); }
     void report(const QString& text) { m_output.report(text); }
     void printError(const QString& text) { m_output.printError(text); }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/database/Selection.h"
 
 QString Selection::quoted(const QString& text) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QWidget>
@@ -6,8 +7,9 @@ class QTimer;
 
 // A key-state monitor: an invisible component that knows whether a lock key (Qt::Key_CapsLock
 // or Qt::Key_NumLock) is on and reports every change. On X11 it reads the X server's keyboard
-// state, so it knows the state at start and sees presses made in other programs; elsewhere it
-// learns from the presses of the key that reach this program, starting from off.
+// state, elsewhere (Wayland) the keyboards' lights, so it knows the state at start and sees
+// presses made in other programs; without either it learns from the presses of the key that
+// reach this program, starting from off.
 class MhState : public QWidget {
     Q_OBJECT
 

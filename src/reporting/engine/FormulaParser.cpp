@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "reporting/engine/FormulaParser.h"
 
 #include "reporting/engine/FormulaError.h"

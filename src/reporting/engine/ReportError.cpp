@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "reporting/engine/ReportError.h"
 
 ReportError::ReportError(const QString& description)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "reporting/preview/ReportPainter.h"
 
 #include "reporting/engine/ReportEngine.h"

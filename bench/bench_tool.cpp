@@ -170,6 +170,26 @@ Imports importFigures(const QString& cache, const QTemporaryDir& work, const QSt
     return imports;
 }
 
+// A search matches case and accents away, which LIKE cannot; the baseline is SQLite scanning
+// the same two fields for the plain text, what a user would otherwise run.
+void searchFigures(const QString& tool, const QString& shell, const QString& large,
+                   const QString& out) {
+    std::vector<double> ours;
+    std::vector<double> baseline;
+    for (int run = 0; run < Runs; ++run) {
+        baseline.push_back(measured(shell,
+                                    {large + QStringLiteral("/korvanel.mdb"),
+                                     QStringLiteral("SELECT Artist, Title FROM Audio WHERE Artist "
+                                                    "LIKE '%bjork%' OR Title LIKE '%bjork%'")},
+                                    out)
+                               .us);
+        ours.push_back(measured(tool, {"--folder", large, "search", "bjork"}, out).us);
+    }
+    BenchTable::row(QStringLiteral("1M: search for a text in artist or title vs sqlite3 LIKE"),
+                    BenchTable::median(ours) / 1000.0, QStringLiteral("ms"),
+                    BenchTable::median(baseline) / 1000.0, 3.0);
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -222,5 +242,6 @@ int main(int argc, char* argv[]) {
     const long smallExportKiB = measured(tool, {"--folder", small, "export", out}).peakKiB;
     BenchTable::row(QStringLiteral("export peak memory, 1M records vs 10k records"),
                     double(largeExportKiB), QStringLiteral("KiB"), double(smallExportKiB), 1.5);
+    searchFigures(tool, shell, large, out);
     return 0;
 }

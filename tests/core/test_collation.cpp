@@ -330,14 +330,31 @@ private slots:
 
     // A catalogue another program wrote, which this user may not change: its keys are never
     // made in the file, yet the window and the report show it in the program's order.
+    void readOnlyCatalogueShowsTheProgramOrder_data() {
+        QTest::addColumn<bool>("openedBefore");
+        QTest::newRow("never opened by the program") << false;
+        // Its own entries then stand in the file, noted stale by the triggers.
+        QTest::newRow("changed after the program opened it") << true;
+    }
+
     void readOnlyCatalogueShowsTheProgramOrder() {
+        QFETCH(bool, openedBefore);
         QFile::remove(m_path);
         Database::createCatalogue(m_path, ProgramFolder::deliveredSchema());
-        runShell(m_path, "INSERT INTO Audio VALUES ('Zed', 't', 'Rock', 1, 0, 0);\n"
-                         "INSERT INTO Audio VALUES ('Émile', 't', 'Rock', 1, 0, 0);\n"
-                         "INSERT INTO Audio VALUES ('abba', 't', 'Rock', 1, 0, 0);\n"
-                         "INSERT INTO Audio VALUES ('Bob', 't', 'Rock', 1, 0, 0);\n"
-                         "INSERT INTO Audio VALUES ('Cat', 't', 'Rock', 1, 0, 0);\n");
+        if (openedBefore) {
+            runShell(m_path, "INSERT INTO Audio VALUES ('Zed', 't', 'Rock', 1, 0, 0);\n"
+                             "INSERT INTO Audio VALUES ('Motörhead', 't', 'Rock', 1, 0, 0);\n");
+            artistsShown(m_path);
+        }
+        runShell(m_path, QByteArray(openedBefore ? ""
+                                                 : "INSERT INTO Audio VALUES ('Zed', 't', "
+                                                   "'Rock', 1, 0, 0);\n") +
+                             "INSERT INTO Audio VALUES ('Émile', 't', 'Rock', 1, 0, 0);\n"
+                             "INSERT INTO Audio VALUES ('abba', 't', 'Rock', 1, 0, 0);\n"
+                             "INSERT INTO Audio VALUES ('Bob', 't', 'Rock', 1, 0, 0);\n"
+                             "INSERT INTO Audio VALUES ('Cat', 't', 'Rock', 1, 0, 0);\n"
+                             "DELETE FROM Audio WHERE Artist = 'Motörhead';\n"
+                             "UPDATE Audio SET Artist = 'Zed' WHERE Artist = 'Zed';\n");
         QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::ReadGroup));
         QFile file(m_path);
         QVERIFY(file.open(QIODevice::ReadOnly));

@@ -287,8 +287,8 @@ const TableShape& Database::orderedShape() {
 }
 
 // A file this connection may write gets its order table brought up to date in one transaction;
-// otherwise a temporary one is built where the file's is not up to date, so that what it shows
-// is in the program's order all the same.
+// otherwise a temporary one is made where the file's is not up to date (a copy with the noted
+// rows placed, or built whole), so that what it shows is in the program's order all the same.
 void Database::prepareOrder(const std::function<void()>& beforeLongWork) {
     OrderUpkeep upkeep(m_db, m_shape, m_path);
     BeginTransaction();
@@ -298,11 +298,12 @@ void Database::prepareOrder(const std::function<void()>& beforeLongWork) {
         if (need != OrderUpkeep::Need::Nothing &&
             (need == OrderUpkeep::Need::Rebuilding || !mayWrite) && beforeLongWork && hasRows())
             beforeLongWork();
-        if (need == OrderUpkeep::Need::Rebuilding ||
-            (need == OrderUpkeep::Need::Placing && !mayWrite))
+        if (need == OrderUpkeep::Need::Rebuilding)
             upkeep.rebuild(!mayWrite);
-        else if (need == OrderUpkeep::Need::Placing)
+        else if (need == OrderUpkeep::Need::Placing && mayWrite)
             upkeep.place();
+        else if (need == OrderUpkeep::Need::Placing)
+            upkeep.placeInTemporaryCopy();
         CommitTransaction();
     } catch (...) {
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -228,6 +228,20 @@ void OrderUpkeep::rebuild(bool temporary) {
 }
 
 void OrderUpkeep::place() {
+    placeInto(QStringLiteral("main."));
+    forget();
+}
+
+// A copy of the file's own entries with the noted rows placed, for a connection that may not
+// write: a fraction of building them all again.
+void OrderUpkeep::placeInTemporaryCopy() {
+    const QString table = name(m_shape.order.table);
+    createTables(true);
+    execute(QStringLiteral("INSERT INTO temp.%1 SELECT * FROM main.%1").arg(table));
+    placeInto(QStringLiteral("temp."));
+}
+
+void OrderUpkeep::placeInto(const QString& schema) {
     const OrderShape& order = m_shape.order;
     QStringList keys;
     QStringList oldKeys;
@@ -238,15 +252,15 @@ void OrderUpkeep::place() {
     keys << name(order.record);
     oldKeys << QStringLiteral("s.") + name(order.record);
     const QString stale = QStringLiteral("main.") + name(order.staleRows);
+    const QString entries = schema + name(order.table);
     // The entry of a row written since was made from the texts the trigger kept.
-    execute(QStringLiteral("DELETE FROM main.%1 WHERE (%2) IN (SELECT %3 FROM %4 AS s WHERE "
+    execute(QStringLiteral("DELETE FROM %1 WHERE (%2) IN (SELECT %3 FROM %4 AS s WHERE "
                            "s.Placed <> 0)")
-                .arg(name(order.table), keys.join(QStringLiteral(", ")),
-                     oldKeys.join(QStringLiteral(", ")), stale));
+                .arg(entries, keys.join(QStringLiteral(", ")), oldKeys.join(QStringLiteral(", ")),
+                     stale));
     execute(
-        fill(QStringLiteral("main.") + name(order.table),
+        fill(entries,
              QStringLiteral(" WHERE rowid IN (SELECT %1 FROM %2)").arg(name(order.record), stale)));
-    forget();
 }
 
 void OrderUpkeep::suspendTriggers() {

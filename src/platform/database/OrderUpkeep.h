@@ -24,6 +24,8 @@ public:
     void rebuild(bool temporary);
     // Replaces the entries of the rows noted since the last placing.
     void place();
+    // The same in a temporary copy of the entries, for a connection that may not write.
+    void placeInTemporaryCopy();
     // Forgets the rows noted, whose entries were written with them.
     void forget();
     // Sets the triggers aside for a write of many rows in one transaction, and puts them back
@@ -39,6 +41,7 @@ private:
     void createTables(bool temporary) const;
     void createTriggers() const;
     QString fill(const QString& into, const QString& onlyRows) const;
+    void placeInto(const QString& schema);
     QString triggerSql(const QString& name, const QString& event, const QString& body) const;
     QString staleInsert(const QString& row, bool placed) const;
 

@@ -17,15 +17,6 @@ QAccessibleInterface* createForLineEdit(const QString& className, QObject* objec
     return nullptr;
 }
 
-QString segmentText(const QString& text, TextSegments::Segment segment, int* startOffset,
-                    int* endOffset) {
-    *startOffset = segment.start;
-    *endOffset = segment.end;
-    if (segment.start < 0)
-        return QString();
-    return text.mid(segment.start, segment.end - segment.start);
-}
-
 } // namespace
 
 LineEditAccessible::LineEditAccessible(QLineEdit* edit)
@@ -131,22 +122,24 @@ QString LineEditAccessible::textBeforeOffset(int offset, QAccessible::TextBounda
                                              int* startOffset, int* endOffset) const {
     const int at = offset == -2 ? cursorPosition() : offset;
     const QString shown = shownText();
-    return segmentText(shown, TextSegments::before(shown, at, boundaryType), startOffset,
-                       endOffset);
+    return TextSegments::text(shown, TextSegments::before(shown, at, boundaryType), startOffset,
+                              endOffset);
 }
 
 QString LineEditAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                             int* startOffset, int* endOffset) const {
     const int at = offset == -2 ? cursorPosition() : offset;
     const QString shown = shownText();
-    return segmentText(shown, TextSegments::after(shown, at, boundaryType), startOffset, endOffset);
+    return TextSegments::text(shown, TextSegments::after(shown, at, boundaryType), startOffset,
+                              endOffset);
 }
 
 QString LineEditAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                          int* startOffset, int* endOffset) const {
     const int at = offset == -2 ? cursorPosition() : offset;
     const QString shown = shownText();
-    return segmentText(shown, TextSegments::at(shown, at, boundaryType), startOffset, endOffset);
+    return TextSegments::text(shown, TextSegments::at(shown, at, boundaryType), startOffset,
+                              endOffset);
 }
 
 int LineEditAccessible::characterCount() const {

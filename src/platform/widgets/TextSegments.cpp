@@ -85,3 +85,11 @@ Segment after(const QString& text, int offset, QAccessible::TextBoundaryType bou
 }
 
 } // namespace TextSegments
+
+QString TextSegments::text(const QString& text, Segment segment, int* startOffset, int* endOffset) {
+    *startOffset = segment.start;
+    *endOffset = segment.end;
+    if (segment.start < 0)
+        return QString();
+    return text.mid(segment.start, segment.end - segment.start);
+}

@@ -19,5 +19,7 @@ struct Segment {
 Segment at(const QString& text, int offset, QAccessible::TextBoundaryType boundary);
 Segment before(const QString& text, int offset, QAccessible::TextBoundaryType boundary);
 Segment after(const QString& text, int offset, QAccessible::TextBoundaryType boundary);
+// The segment's text, its offsets given back as the text interface returns them.
+QString text(const QString& text, Segment segment, int* startOffset, int* endOffset);
 
 } // namespace TextSegments

@@ -28,12 +28,22 @@ void OrderUpkeep::execute(const QString& sql) const {
     SqlStatement::execute(m_db, sql, upgradeContext);
 }
 
-bool OrderUpkeep::hasObject(const QString& object) const {
-    SqlStatement find(
-        m_db, QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE lower(name) = lower(?)"),
-        upgradeContext);
-    find.bindAll({object});
-    return find.runOnce();
+// One statement for all of them: this runs at every opening.
+bool OrderUpkeep::hasObjects(const QStringList& objects) const {
+    QStringList marks;
+    QVariantList names;
+    for (const QString& object : objects) {
+        marks << QStringLiteral("?");
+        names << object.toLower();
+    }
+    SqlStatement find(m_db,
+                      QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE lower(name) "
+                                     "IN (%1)")
+                          .arg(marks.join(QStringLiteral(", "))),
+                      upgradeContext);
+    find.bindAll(names);
+    find.step();
+    return find.int64(0) == objects.size();
 }
 
 bool OrderUpkeep::hasColumn(const QString& table, const QString& column) const {
@@ -47,11 +57,9 @@ bool OrderUpkeep::hasColumn(const QString& table, const QString& column) const {
 // below it.
 OrderUpkeep::Need OrderUpkeep::need() const {
     const OrderShape& order = m_shape.order;
-    for (const QString& object : {order.table, order.staleRows, order.state, order.insertTrigger,
-                                  order.updateTrigger, order.deleteTrigger}) {
-        if (!hasObject(object))
-            return Need::Rebuilding;
-    }
+    if (!hasObjects({order.table, order.staleRows, order.state, order.insertTrigger,
+                     order.updateTrigger, order.deleteTrigger}))
+        return Need::Rebuilding;
     for (const QString& retired : order.retiredColumns) {
         if (hasColumn(m_shape.table, retired))
             return Need::Rebuilding;

@@ -4,6 +4,7 @@
 #include "platform/database/TableShape.h"
 
 #include <QString>
+#include <QStringList>
 
 struct sqlite3;
 
@@ -34,7 +35,7 @@ public:
     void resumeTriggers(qint64 lastRowBefore);
 
 private:
-    bool hasObject(const QString& name) const;
+    bool hasObjects(const QStringList& names) const;
     bool hasColumn(const QString& table, const QString& column) const;
     void execute(const QString& sql) const;
     void retireOlderShape() const;

@@ -51,9 +51,8 @@ public:
     void setDatabasePath(const QString& path) { m_databasePath = path; }
     // The table and fields the file must hold to be opened.
     void setRequiredTable(const TableShape& table) { m_requiredTable = table; }
-    // The record source as its SQL text, and as the selection the record set reads.
+    // The record source as its SQL text; the record set reads the selection itself.
     QString RecordSource() const { return m_recordSource.text(); }
-    const Selection& selection() const { return m_recordSource; }
     void setRecordSource(const Selection& source) { m_recordSource = source; }
 
     // Binds a text box to a field. The first box bound announces every fill with its change

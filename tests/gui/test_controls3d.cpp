@@ -276,7 +276,8 @@ void TestControls3d::copiedLooksMatchPainting_data() {
 }
 
 // A control that fills its own background copies the looks it drew before; each copy must be
-// what a plain Qt button paints in the same state, also after the control changed.
+// what a plain Qt button paints in the same state on the window's grey, also after the control
+// changed.
 void TestControls3d::copiedLooksMatchPainting() {
     QFETCH(bool, option);
     QFETCH(bool, checked);
@@ -297,7 +298,8 @@ void TestControls3d::copiedLooksMatchPainting() {
         else
             button = option ? static_cast<QAbstractButton*>(new QRadioButton(caption, &window))
                             : new QCheckBox(caption, &window);
-        button->setAutoFillBackground(true);
+        // The plain button paints nothing behind itself, so the grey shows through.
+        button->setAutoFillBackground(copied == 1);
         button->setGeometry(10, 10, 150, 24);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

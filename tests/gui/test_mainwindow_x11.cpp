@@ -35,6 +35,40 @@ private slots:
         QCOMPARE(QColor(shot.pixel(insideText)), QColor(Qt::white));
         QVERIFY(program.prompts.allAnswersUsed());
     }
+
+    // The check boxes and options stand on the frames' grey, not on patches of their own.
+    void framesAreTheWindowsGrey_data() {
+        QTest::addColumn<QString>("frame");
+        QTest::newRow("media") << QStringLiteral("Frame3D1");
+        QTest::newRow("category") << QStringLiteral("Frame3D2");
+    }
+
+    void framesAreTheWindowsGrey() {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X server");
+        QFETCH(QString, frame);
+        ProgramUnderTest program;
+        program.folder.addRecord("Miles Davis", "Kind of Blue", "Jazz", true, true, false);
+        QVERIFY(program.start());
+        Form1& form = *program.form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTest::qWait(200);
+        const QImage shot = form.screen()->grabWindow(form.winId()).toImage();
+        const auto* area = form.findChild<QWidget*>(frame);
+        QVERIFY(area);
+        const QRect onShot(area->mapTo(&form, QPoint()), area->size());
+        int grey = 0;
+        for (int y = onShot.top(); y <= onShot.bottom(); ++y) {
+            for (int x = onShot.left(); x <= onShot.right(); ++x)
+                grey += shot.pixel(x, y) == qRgb(192, 192, 192) ? 1 : 0;
+        }
+        const double fraction = double(grey) / (onShot.width() * onShot.height());
+        qInfo("%s: %.0f%% grey", qPrintable(frame), fraction * 100);
+        QVERIFY2(fraction > 0.8, qPrintable(QStringLiteral("only %1% of %2 is the window's grey")
+                                                .arg(qRound(fraction * 100))
+                                                .arg(frame)));
+    }
 };
 
 QTEST_MAIN(TestMainWindowX11)

@@ -21,7 +21,11 @@ class QWidget;
 template <class Button> class CaptionedButton : public Button {
 public:
     CaptionedButton(const QString& caption, QWidget* parent)
-        : Button(caption, parent) {}
+        : Button(caption, parent) {
+        // Caption and indicator stand on the window's background, not on a button's face, so a
+        // control that fills its own rectangle fills it with the grey around it.
+        this->setBackgroundRole(QPalette::Window);
+    }
 
     // An "&" in the caption marks the access key.
     QString caption() const { return this->text(); }

@@ -34,6 +34,7 @@ namespace {
 // Two columns of five: 0 to 4 on the left, 5 to 9 on the right, "Oth&er" last. Where a
 // height would reach into the option below, it ends where that option starts, so repainting
 // one option never repaints its neighbour; every position stays where the layout puts it.
+// "Oth&er", with no option below, is as tall as puts its caption level with the one beside it.
 constexpr std::array<QRect, 10> optionPlaces{{
     {4890, 2760, 1215, 360},
     {4890, 3120, 1215, 360},
@@ -44,7 +45,7 @@ constexpr std::array<QRect, 10> optionPlaces{{
     {6105, 3120, 1215, 360},
     {6120, 3480, 1215, 345},
     {6120, 3825, 1215, 315},
-    {6120, 4140, 1215, 435},
+    {6120, 4140, 1215, 480},
 }};
 // Of the options only these two start with a tab stop.
 constexpr std::array<size_t, 2> optionsWithTabStop{3, 8};

@@ -46,6 +46,20 @@ void execute(const QString& path, const QString& sql) {
     QCOMPARE(rc, SQLITE_OK);
 }
 
+// SQLite's own verdict on the whole file, as another program would ask for it.
+QByteArray integrityOf(const QString& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* integrity = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &integrity, nullptr);
+    QByteArray verdict;
+    if (sqlite3_step(integrity) == SQLITE_ROW)
+        verdict = reinterpret_cast<const char*>(sqlite3_column_text(integrity, 0));
+    sqlite3_finalize(integrity);
+    sqlite3_close(db);
+    return verdict;
+}
+
 // Opens the catalogue as the program does before it compacts: rows written by another program
 // get their sort keys then.
 void settle(const QString& path) {
@@ -286,10 +300,12 @@ private slots:
     }
 
     // The check before any file is replaced: a copy cut short or with a damaged table page is
-    // refused, naming the file; a whole one gives its number of records.
+    // refused, naming the file; a whole one gives its number of records, also with bytes past
+    // its last page, as a write stopped before SQLite shortens the file leaves it.
     void checkProvesTheCopyWhole_data() {
         QTest::addColumn<QString>("damage");
         QTest::newRow("whole") << QString();
+        QTest::newRow("longer than its pages") << "longer";
         QTest::newRow("cut short by a page") << "cut";
         QTest::newRow("table page overwritten") << "table";
     }
@@ -302,6 +318,10 @@ private slots:
         const qint64 pageSize = 4096;
         if (damage == "cut")
             QVERIFY(file.resize(file.size() - pageSize));
+        if (damage == "longer") {
+            QVERIFY(file.seek(file.size()));
+            file.write(bytesOf(catalogue()).right(3 * pageSize));
+        }
         if (damage == "table") {
             sqlite3* db = nullptr;
             sqlite3_open_v2(QFile::encodeName(copy()).constData(), &db, SQLITE_OPEN_READONLY,
@@ -317,7 +337,7 @@ private slots:
             file.write(QByteArray(int(pageSize), '\x5a'));
         }
         file.close();
-        if (damage.isEmpty()) {
+        if (damage.isEmpty() || damage == "longer") {
             QCOMPARE(CatalogueCheck::recordCount(copy()), qint64(m_records.size()));
             return;
         }
@@ -343,6 +363,41 @@ private slots:
         QVERIFY(!sameFile(catalogue(), backup()));
         QVERIFY(!QFileInfo::exists(copy()));
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 2);
+    }
+
+    // A restore of a smaller backup stopped after its journal is gone, before SQLite shortens
+    // the file: the catalogue holds the backup's pages and then the rest of the file it
+    // replaced. SQLite reads it whole, and so does the compaction.
+    void compactsARestoreStoppedBeforeTheFileWasShortened() {
+        const QByteArray replaced = bytesOf(catalogue());
+        const QString smaller = file(QStringLiteral("smaller.mdb"));
+        QVERIFY(QFile::copy(catalogue(), smaller));
+        execute(smaller, QStringLiteral("DELETE FROM Audio WHERE rowid > 20; VACUUM"));
+        const QList<QStringList> restored = CatalogueRows::read(smaller, ByContent);
+        sqlite3* from = nullptr;
+        sqlite3* to = nullptr;
+        sqlite3_open_v2(QFile::encodeName(smaller).constData(), &from, SQLITE_OPEN_READONLY,
+                        nullptr);
+        sqlite3_open_v2(QFile::encodeName(catalogue()).constData(), &to, SQLITE_OPEN_READWRITE,
+                        nullptr);
+        sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+        QCOMPARE(sqlite3_backup_step(backup, -1), SQLITE_DONE);
+        QCOMPARE(sqlite3_backup_finish(backup), SQLITE_OK);
+        sqlite3_close(to);
+        sqlite3_close(from);
+        QFile stopped(catalogue());
+        QVERIFY(stopped.open(QIODevice::ReadWrite));
+        QVERIFY(stopped.size() < replaced.size());
+        QVERIFY(stopped.seek(stopped.size()));
+        stopped.write(replaced.mid(stopped.size()));
+        stopped.close();
+
+        DiskFileOperations disk;
+        const CompactionSequence::Result result = compactWith(disk);
+        QVERIFY2(result.compacted, qPrintable(result.failure));
+        QCOMPARE(CatalogueRows::read(catalogue(), ByContent), restored);
+        QCOMPARE(integrityOf(catalogue()), QByteArray("ok"));
+        QVERIFY(QFileInfo(catalogue()).size() < replaced.size());
     }
 
     void secondCompactionReplacesTheFirstBackup() {
@@ -683,16 +738,7 @@ private slots:
             for (const QString& sidecar : CompactionSequence::sidecarsOf(path))
                 QVERIFY2(!QFileInfo::exists(sidecar), qPrintable(sidecar));
         }
-        sqlite3* check = nullptr;
-        sqlite3_open_v2(QFile::encodeName(catalogue()).constData(), &check, SQLITE_OPEN_READONLY,
-                        nullptr);
-        sqlite3_stmt* integrity = nullptr;
-        sqlite3_prepare_v2(check, "PRAGMA integrity_check", -1, &integrity, nullptr);
-        QCOMPARE(sqlite3_step(integrity), SQLITE_ROW);
-        QCOMPARE(QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(integrity, 0))),
-                 QByteArray("ok"));
-        sqlite3_finalize(integrity);
-        sqlite3_close(check);
+        QCOMPARE(integrityOf(catalogue()), QByteArray("ok"));
     }
 
     // From the hold until the copy has the catalogue's name, another copy of the program cannot

@@ -226,6 +226,9 @@ private slots:
         QTest::newRow("long row") << QByteArray("ABBA,Arrival,Rock,1,0,0,extra\r\n")
                                   << "line 3: rejected: the row has 7 fields, the header line "
                                      "has 6\n";
+        QTest::newRow("NUL in a field")
+            << QByteArray("AB\0BA,Arrival,Rock,1,0,0\r\n", 26)
+            << "line 3: rejected: a field holds a NUL character (byte 0)\n";
     }
 
     void rejectsBadRowsAndChangesNothing() {
@@ -609,6 +612,48 @@ private slots:
         QCOMPARE(tool(target, {"import", "--keep-duplicates", csv}).status, 0);
         QCOMPARE(CatalogueRows::read(target.catalogue(), ByContent),
                  CatalogueRows::read(source.catalogue(), ByContent));
+    }
+
+    // A value a spreadsheet would run is written as text, with one apostrophe that import takes
+    // off again, so the value comes back byte for byte; --raw writes it as stored.
+    void exportsFormulasAsText_data() {
+        QTest::addColumn<QString>("artist");
+        QTest::addColumn<QByteArray>("cell");
+        QTest::addColumn<bool>("guarded");
+        QTest::newRow("=") << "=HYPERLINK(\"http://x\",\"y\")"
+                           << QByteArray(R"cell("'=HYPERLINK(""http://x"",""y"")")cell") << true;
+        QTest::newRow("+") << "+cmd|' /C calc'!A0" << QByteArray("'+cmd|' /C calc'!A0") << true;
+        QTest::newRow("-") << "-2+3" << QByteArray("'-2+3") << true;
+        QTest::newRow("@") << "@SUM(A1:A9)" << QByteArray("'@SUM(A1:A9)") << true;
+        QTest::newRow("tab") << "\tTab" << QByteArray("'\tTab") << true;
+        QTest::newRow("carriage return") << "\rReturn" << QByteArray("\"'\rReturn\"") << true;
+        QTest::newRow("guard written by a spreadsheet") << "'=A1" << QByteArray("''=A1") << true;
+        QTest::newRow("two apostrophes") << "''" << QByteArray("'''") << true;
+        QTest::newRow("apostrophe then a name")
+            << "'Til Tuesday" << QByteArray("'Til Tuesday") << false;
+        QTest::newRow("one apostrophe") << "'" << QByteArray("'") << false;
+        QTest::newRow("minus inside")
+            << "Jean-Michel Jarre" << QByteArray("Jean-Michel Jarre") << false;
+    }
+
+    void exportsFormulasAsText() {
+        QFETCH(QString, artist);
+        QFETCH(QByteArray, cell);
+        QFETCH(bool, guarded);
+        ProgramFolder source;
+        source.addRecord(artist, QStringLiteral("Title"), QStringLiteral("Rock"), true, false,
+                         false);
+        QCOMPARE(tool(source, {"export", source.file("out.csv")}).status, 0);
+        QCOMPARE(source.bytes("out.csv"), plain({}) + cell + ",Title,Rock,Yes,No,No\r\n");
+        QCOMPARE(tool(source, {"export", "--raw", source.file("raw.csv")}).status, 0);
+        // As stored: the cell without its apostrophe, which follows the quote of a quoted cell.
+        QByteArray rawCell = cell;
+        if (guarded)
+            rawCell.remove(rawCell.startsWith('"') ? 1 : 0, 1);
+        QCOMPARE(source.bytes("raw.csv"), plain({}) + rawCell + ",Title,Rock,Yes,No,No\r\n");
+        ProgramFolder target;
+        QCOMPARE(tool(target, {"import", source.file("out.csv")}).status, 0);
+        QCOMPARE(rowsOf(target), rowsOf(source));
     }
 
     void exportsInTheMainWindowsOrder() {

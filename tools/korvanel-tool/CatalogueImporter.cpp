@@ -5,6 +5,7 @@
 #include "Interruption.h"
 #include "RecordInserter.h"
 #include "RowMapping.h"
+#include "SpreadsheetText.h"
 #include "ToolFailure.h"
 #include "platform/database/Database.h"
 #include "platform/database/DatabaseError.h"
@@ -133,6 +134,8 @@ CatalogueImporter::Summary CatalogueImporter::run(QIODevice& csv, const QString&
                        .arg(width));
             continue;
         }
+        for (QByteArray& field : row.fields)
+            SpreadsheetText::unguard(field);
         const RowMapping::Result mapped = m_mapping.map(row.fields, record);
         if (!mapped.accepted) {
             reject(mapped.reason);

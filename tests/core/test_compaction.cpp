@@ -46,20 +46,6 @@ void execute(const QString& path, const QString& sql) {
     QCOMPARE(rc, SQLITE_OK);
 }
 
-// SQLite's own verdict on the whole file, as another program would ask for it.
-QByteArray integrityOf(const QString& path) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* integrity = nullptr;
-    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &integrity, nullptr);
-    QByteArray verdict;
-    if (sqlite3_step(integrity) == SQLITE_ROW)
-        verdict = reinterpret_cast<const char*>(sqlite3_column_text(integrity, 0));
-    sqlite3_finalize(integrity);
-    sqlite3_close(db);
-    return verdict;
-}
-
 // Opens the catalogue as the program does before it compacts: rows written by another program
 // get their sort keys then.
 void settle(const QString& path) {
@@ -396,7 +382,7 @@ private slots:
         const CompactionSequence::Result result = compactWith(disk);
         QVERIFY2(result.compacted, qPrintable(result.failure));
         QCOMPARE(CatalogueRows::read(catalogue(), ByContent), restored);
-        QCOMPARE(integrityOf(catalogue()), QByteArray("ok"));
+        QCOMPARE(CatalogueRows::integrity(catalogue()), QByteArray("ok"));
         QVERIFY(QFileInfo(catalogue()).size() < replaced.size());
     }
 
@@ -738,7 +724,7 @@ private slots:
             for (const QString& sidecar : CompactionSequence::sidecarsOf(path))
                 QVERIFY2(!QFileInfo::exists(sidecar), qPrintable(sidecar));
         }
-        QCOMPARE(integrityOf(catalogue()), QByteArray("ok"));
+        QCOMPARE(CatalogueRows::integrity(catalogue()), QByteArray("ok"));
     }
 
     // From the hold until the copy has the catalogue's name, another copy of the program cannot

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -1048,6 +1049,96 @@ private slots:
         QFile file(target);
         file.open(QIODevice::ReadOnly);
         QCOMPARE(file.readAll(), QByteArray("precious"));
+    }
+
+    // A backup or restore killed at one of its file steps, or stopped by a full disk, leaves
+    // a part of its copy and the part's journal; the next run removes them, but not the part
+    // that another run still writes. The catalogue is untouched throughout.
+    void nextRunRemovesWhatAKilledRunLeft_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("backup, the copy's journal synced") << "backup"
+                                                           << "fdatasync:signal=SIGKILL:when=1";
+        QTest::newRow("backup, the copy synced") << "backup"
+                                                 << "fsync:signal=SIGKILL:when=1";
+        QTest::newRow("backup, the copy renamed") << "backup"
+                                                  << "renameat2:signal=SIGKILL";
+        QTest::newRow("backup on a full disk") << "backup"
+                                               << "pwrite64:error=ENOSPC:when=3";
+        QTest::newRow("restore, the kept copy's journal synced")
+            << "restore"
+            << "fdatasync:signal=SIGKILL:when=1";
+        QTest::newRow("restore, the kept copy synced") << "restore"
+                                                       << "fsync:signal=SIGKILL:when=1";
+    }
+
+    void nextRunRemovesWhatAKilledRunLeft() {
+        QFETCH(QString, command);
+        QFETCH(QString, fault);
+        ProgramFolder folder;
+        folder.addRecord("Kept", "Record", "Rock", true, false, false);
+        const QString backup = folder.file("b.mdb");
+        QCOMPARE(tool(folder, {"backup", backup}).status, 0);
+        const QList<QStringList> before = rowsOf(folder);
+        const QStringList arguments = {"--folder", folder.path(), command,
+                                       command == "backup" ? folder.path() : backup};
+        QProcess faulty;
+        faulty.start("strace",
+                     QStringList{"-f", "-o", "/dev/null", "-e", "inject=" + fault, KORVANEL_TOOL} +
+                         arguments);
+        QVERIFY(faulty.waitForFinished());
+        QVERIFY2(faulty.exitCode() != 0, faulty.readAllStandardError().constData());
+        const QStringList left = QDir(folder.path()).entryList({"*.part-*"}, QDir::Files);
+        if (!fault.contains("ENOSPC"))
+            QVERIFY2(!left.isEmpty(), qPrintable(left.join(u' ')));
+        QVERIFY2(left.filter("-journal").isEmpty() || !fault.contains("ENOSPC"),
+                 qPrintable(left.join(u' ')));
+        const QString held = folder.write("other.mdb.part-Other1", "another run's copy");
+        QProcess holder;
+        holder.start("flock", {held, "sh", "-c", "echo held; read line"});
+        QVERIFY(holder.waitForReadyRead());
+
+        QCOMPARE(tool(folder, {command, command == "backup" ? folder.path() : backup}).status, 0);
+        QCOMPARE(QDir(folder.path()).entryList({"*.part-*"}, QDir::Files),
+                 QStringList{"other.mdb.part-Other1"});
+        QCOMPARE(rowsOf(folder), before);
+        QCOMPARE(CatalogueRows::integrity(folder.catalogue()), QByteArray("ok"));
+        holder.write("\n");
+        QVERIFY(holder.waitForFinished());
+    }
+
+    // Until the folder is synced after the journal's removal, a power cut brings the journal
+    // back and undoes what was reported done. The tool's system calls, traced, show the sync
+    // of the catalogue's folder after the last removal of its journal.
+    void syncsTheFolderOnceTheJournalIsGone_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("import") << "import";
+        QTest::newRow("restore") << "restore";
+    }
+
+    void syncsTheFolderOnceTheJournalIsGone() {
+        QFETCH(QString, command);
+        ProgramFolder folder;
+        folder.addRecord("Kept", "Record", "Rock", true, false, false);
+        const QString backup = folder.file("b.mdb");
+        QCOMPARE(tool(folder, {"backup", backup}).status, 0);
+        const QString input =
+            command == "import" ? folder.write("in.csv", plain("New,Row,Jazz,1,0,0\r\n")) : backup;
+        const QString trace = folder.file("trace");
+        QProcess traced;
+        traced.start("strace", {"-f", "-y", "-o", trace, "-e", "trace=unlink,fsync,fdatasync",
+                                KORVANEL_TOOL, "--folder", folder.path(), command, input});
+        QVERIFY(traced.waitForFinished());
+        QCOMPARE(traced.exitCode(), 0);
+        const QString calls = QString::fromUtf8(folder.bytes("trace"));
+        const qsizetype removed =
+            calls.lastIndexOf("unlink(\"" + folder.catalogue() + "-journal\") = 0");
+        QVERIFY2(removed >= 0, qPrintable(calls));
+        QVERIFY2(calls.indexOf(QRegularExpression("fsync\\(\\d+<" +
+                                                  QRegularExpression::escape(folder.path()) +
+                                                  ">\\)\\s*= 0"),
+                               removed) > removed,
+                 qPrintable(calls));
     }
 
     void restoresABackupAndKeepsTheCatalogueItReplaces() {

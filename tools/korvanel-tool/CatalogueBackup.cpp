@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CatalogueBackup.h"
 
+#include "DiskSync.h"
 #include "OpenFileScan.h"
+#include "PartFile.h"
 #include "ToolFailure.h"
 #include "platform/database/Database.h"
 #include "platform/database/DatabaseError.h"
@@ -11,11 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
-#include <fcntl.h>
 #include <memory>
 #include <sqlite3.h>
-#include <unistd.h>
 
 namespace {
 
@@ -76,33 +75,18 @@ void check(const QString& path, qint64 expected) {
                               .arg(expected));
 }
 
-void sync(const QString& path, bool folder) {
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), folder ? O_RDONLY | O_DIRECTORY : O_RDONLY);
-    const bool synced = fd >= 0 && ::fsync(fd) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    if (!synced)
-        throw ToolFailure(ToolFailure::Failed,
-                          QStringLiteral("%1 could not be written to the disk.").arg(path));
-}
-
 // The copy is written under a name of its own beside the target and takes the target's name
 // only once it is checked and on the disk.
 CatalogueBackup::Copy writeCopy(Database& source, const QString& target) {
-    QTemporaryFile part(target + QStringLiteral(".part-XXXXXX"));
-    if (!part.open())
-        throw ToolFailure(
-            ToolFailure::Failed,
-            QStringLiteral("The backup %1 cannot be written: %2.").arg(target, part.errorString()));
-    part.close();
+    PartFile::removeLeftovers(QFileInfo(target).absolutePath());
+    PartFile part(target);
     sqlite3_busy_handler(source.handle(), pollEveryMillisecond, nullptr);
     // One read transaction around the count and the copy: no other connection can commit in
     // between, so the copy holds exactly the records counted.
     source.execute(QStringLiteral("BEGIN"), QStringLiteral("The catalogue could not be read"));
     const qint64 records = recordCount(source);
     {
-        const Connection copy = open(part.fileName(), SQLITE_OPEN_READWRITE);
+        const Connection copy = open(part.path(), SQLITE_OPEN_READWRITE);
         const int rc = copyAll(copy.get(), source.handle());
         if (rc != SQLITE_OK) {
             source.execute(QStringLiteral("ROLLBACK"), QString());
@@ -112,15 +96,14 @@ CatalogueBackup::Copy writeCopy(Database& source, const QString& target) {
         }
     }
     source.execute(QStringLiteral("COMMIT"), QStringLiteral("The catalogue could not be read"));
-    check(part.fileName(), records);
-    sync(part.fileName(), false);
-    if (QFileInfo::exists(target) || !QFile::rename(part.fileName(), target))
+    check(part.path(), records);
+    DiskSync::file(part.path());
+    if (!part.rename())
         throw ToolFailure(ToolFailure::Failed,
                           QStringLiteral("The backup cannot be named %1: the file exists or the "
                                          "folder refuses it.")
                               .arg(target));
-    part.setAutoRemove(false);
-    sync(QFileInfo(target).absolutePath(), true);
+    DiskSync::folderOf(target);
     return {target, records};
 }
 
@@ -196,6 +179,9 @@ CatalogueBackup::Copy CatalogueBackup::restore(const QString& catalogue, const Q
                 rc, sqlite3_errmsg(target.get()),
                 QStringLiteral("The catalogue %1 could not be restored").arg(catalogue));
     }
+    // The journal is gone: until the folder says so on the disk, a power cut brings it back
+    // and undoes the restore.
+    DiskSync::folderOf(catalogue);
     check(catalogue, records);
     return {kept.path, records};
 }

@@ -2,6 +2,7 @@
 #include "CatalogueImporter.h"
 
 #include "CsvReader.h"
+#include "DiskSync.h"
 #include "Interruption.h"
 #include "RecordInserter.h"
 #include "RowMapping.h"
@@ -76,6 +77,9 @@ void CatalogueImporter::finish(Summary& summary) {
         throw ToolFailure(ToolFailure::InUse,
                           error.description() + QStringLiteral(" Nothing was imported."));
     }
+    // The journal is gone: until the folder says so on the disk, a power cut brings it back
+    // and undoes the import.
+    DiskSync::folderOf(m_database.path());
     summary.committed = true;
 }
 

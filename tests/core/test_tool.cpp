@@ -1141,6 +1141,77 @@ private slots:
                  qPrintable(calls));
     }
 
+    // A catalogue in write-ahead-log mode with a committed change still only in its -wal file,
+    // as another program leaves it: held open by a second connection, left by a sqlite3 shell
+    // that was killed, or restored from a backup that program made in WAL mode. The backup
+    // holds the change; the restore puts the backup in place or, while the log is held,
+    // refuses and changes nothing; no file is left in WAL mode, and no -wal or -shm beside it.
+    void backupAndRestoreTakeTheWriteAheadLogIn_data() {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("a second connection holds the log") << "held" << false;
+        QTest::newRow("a killed sqlite3 shell left the log") << "killed" << true;
+        QTest::newRow("a backup in WAL mode") << "backup in WAL mode" << true;
+    }
+
+    void backupAndRestoreTakeTheWriteAheadLogIn() {
+        QFETCH(QString, state);
+        QFETCH(bool, restored);
+        ProgramFolder folder;
+        folder.addRecord("Kept", "Record", "Rock", true, false, false);
+        const QString earlier = folder.file("earlier.mdb");
+        QCOMPARE(tool(folder, {"backup", earlier}).status, 0);
+        const QList<QStringList> before = rowsOf(folder);
+        const char* change = "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; "
+                             "UPDATE Audio SET Title = 'In the log';";
+        sqlite3* held = nullptr;
+        if (state == "held") {
+            sqlite3_open(QFile::encodeName(folder.catalogue()).constData(), &held);
+            QCOMPARE(sqlite3_exec(held, change, nullptr, nullptr, nullptr), SQLITE_OK);
+        } else {
+            QProcess shell;
+            shell.start("sqlite3", {folder.catalogue()});
+            shell.write(QByteArray(change) + "SELECT 'changed';\n");
+            QVERIFY(shell.waitForReadyRead());
+            shell.kill();
+            QVERIFY(shell.waitForFinished());
+        }
+        if (state == "backup in WAL mode") {
+            sqlite3* other = nullptr;
+            sqlite3_open(QFile::encodeName(earlier).constData(), &other);
+            QCOMPARE(sqlite3_exec(other, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            sqlite3_close(other);
+        }
+        QVERIFY(QFileInfo(folder.catalogue() + "-wal").size() > 0);
+        const QList<QStringList> changed = rowsOf(folder);
+        QCOMPARE(changed.first().at(1), "In the log");
+
+        const QString copy = folder.file("copy.mdb");
+        QCOMPARE(tool(folder, {"backup", copy}).status, 0);
+        QCOMPARE(CatalogueRows::read(copy, AsWritten), changed);
+        QCOMPARE(folder.bytes("copy.mdb").at(18), '\x01');
+
+        const Outcome restore = tool(folder, {"restore", earlier});
+        if (held)
+            sqlite3_close(held);
+        QCOMPARE(restore.status, restored ? 0 : int(ToolFailure::InUse));
+        QCOMPARE(rowsOf(folder), restored ? before : changed);
+        if (!restored)
+            QVERIFY2(restore.err.contains("open in write-ahead-log (WAL) mode"),
+                     qPrintable(restore.err));
+        QCOMPARE(CatalogueRows::integrity(folder.catalogue()), QByteArray("ok"));
+        if (restored)
+            QCOMPARE(folder.bytes("korvanel.mdb").at(18), '\x01');
+        // What the other program keeps beside its files is its own; beside ours, nothing.
+        const QStringList ours = {"copy.mdb-*", "*.part-*", restored ? "korvanel.mdb-*" : "none"};
+        QCOMPARE(QDir(folder.path()).entryList(ours).join(u' '), QString());
+        const QStringList kept = QDir(folder.path()).entryList({"korvanel-before-restore-*"});
+        QCOMPARE(kept.size(), int(restored));
+        if (restored)
+            QCOMPARE(CatalogueRows::read(folder.file(kept.first()), AsWritten), changed);
+    }
+
     void restoresABackupAndKeepsTheCatalogueItReplaces() {
         ProgramFolder folder;
         folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "

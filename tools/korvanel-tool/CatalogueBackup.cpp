@@ -49,6 +49,27 @@ int copyAll(sqlite3* target, sqlite3* source) {
     return stepped == SQLITE_DONE ? finished : stepped;
 }
 
+QString journalMode(sqlite3* db) {
+    sqlite3_stmt* statement = nullptr;
+    QString mode;
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        mode = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+    return mode.toLower();
+}
+
+// A file marked for a write-ahead log starts a -wal and a -shm file beside it at its next
+// opening, under whatever name it has then, and keeps committed changes in them. Back in
+// rollback-journal mode SQLite writes the log into the file and removes both, which it can
+// only while no other connection has the file open: false then.
+bool leaveWriteAheadLog(sqlite3* db) {
+    if (journalMode(db) != QLatin1String("wal"))
+        return true;
+    sqlite3_exec(db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+    return journalMode(db) != QLatin1String("wal");
+}
+
 qint64 recordCount(Database& database) {
     SqlStatement count(
         database.handle(), QStringLiteral("SELECT count(*) FROM Audio"),
@@ -94,6 +115,11 @@ CatalogueBackup::Copy writeCopy(Database& source, const QString& target) {
                 rc, sqlite3_errmsg(copy.get()),
                 QStringLiteral("The backup %1 could not be written").arg(target));
         }
+        if (!leaveWriteAheadLog(copy.get()))
+            throw ToolFailure(ToolFailure::Failed,
+                              QStringLiteral("The backup %1 could not be taken out of "
+                                             "write-ahead-log mode.")
+                                  .arg(target));
     }
     source.execute(QStringLiteral("COMMIT"), QStringLiteral("The catalogue could not be read"));
     check(part.path(), records);
@@ -160,13 +186,20 @@ CatalogueBackup::Copy CatalogueBackup::restore(const QString& catalogue, const Q
                                          "was changed.")
                               .arg(holders.first())
                               .arg(catalogue));
+    const bool replaces = QFileInfo::exists(catalogue);
     Copy kept;
-    if (QFileInfo::exists(catalogue))
-        kept = keepAsItIs(catalogue, keptCopy);
     {
         // No wait: the write takes the catalogue's exclusive lock at once or not at all.
         const Connection target = open(catalogue, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         sqlite3_busy_timeout(target.get(), 0);
+        if (!leaveWriteAheadLog(target.get()))
+            throw ToolFailure(ToolFailure::InUse,
+                              QStringLiteral("Another program has the catalogue %1 open in "
+                                             "write-ahead-log (WAL) mode. Close that program "
+                                             "and run restore again; nothing was changed.")
+                                  .arg(catalogue));
+        if (replaces)
+            kept = keepAsItIs(catalogue, keptCopy);
         const int rc = copyAll(target.get(), from.handle());
         if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
             throw ToolFailure(ToolFailure::InUse,
@@ -178,6 +211,8 @@ CatalogueBackup::Copy CatalogueBackup::restore(const QString& catalogue, const Q
             throw DatabaseError::fromSqlite(
                 rc, sqlite3_errmsg(target.get()),
                 QStringLiteral("The catalogue %1 could not be restored").arg(catalogue));
+        // A backup made by another program may carry the log's mark into the catalogue.
+        leaveWriteAheadLog(target.get());
     }
     // The journal is gone: until the folder says so on the disk, a power cut brings it back
     // and undoes the restore.

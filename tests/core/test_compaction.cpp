@@ -6,6 +6,7 @@
 #include "maintenance/FileExists.h"
 #include "platform/database/Database.h"
 #include "platform/database/DatabaseError.h"
+#include "platform/system/FileHolders.h"
 #include "records/CatalogueTable.h"
 #include "support/CatalogueRows.h"
 #include "support/ProgramFolder.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -655,38 +657,57 @@ private slots:
             QVERIFY2(!QFileInfo::exists(sidecar), qPrintable(sidecar));
     }
 
-    // Another copy of the program with the catalogue open for writing: nothing is touched. The
-    // other copy is a second connection here, or a second process that keeps one open.
+    // Another copy of the program, or korvanel-tool, with the catalogue open for writing:
+    // nothing is touched, and the message names which of them holds it. The other copy is a
+    // second connection here, or a second process that keeps one open; the tool is an import
+    // waiting for the rest of its rows.
     void refusedWhileAnotherCopyHasTheFileOpen_data() {
-        QTest::addColumn<bool>("otherProcess");
-        QTest::newRow("another connection") << false;
-        QTest::newRow("another process") << true;
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<QString>("said");
+        const QString copy = "Another copy of Korvanel has the catalogue file \"%1\" open";
+        QTest::newRow("another connection") << "connection" << copy;
+        QTest::newRow("another process") << "process" << copy;
+        QTest::newRow("korvanel-tool")
+            << "korvanel-tool"
+            << "korvanel-tool (process %2) is working on the catalogue file \"%1\". Let it "
+               "finish, then compact the file again.";
     }
 
     void refusedWhileAnotherCopyHasTheFileOpen() {
-        QFETCH(bool, otherProcess);
+        QFETCH(QString, holder);
+        QFETCH(QString, said);
         leaveEarlierFiles();
         const QByteArray before = bytesOf(catalogue());
         std::optional<Database> otherConnection;
         std::optional<OtherProcess> other;
-        if (otherProcess) {
+        QProcess tool;
+        if (holder == "process") {
             other.emplace(catalogue());
             QVERIFY(other->isReady());
-        } else {
+        } else if (holder == "connection") {
             otherConnection.emplace(catalogue(), CatalogueTable::shape());
+        } else {
+            QVERIFY(QFile::copy(QStringLiteral(KORVANEL_DIST_DIR "/KORVANEL.INI"),
+                                file("KORVANEL.INI")));
+            tool.start(KORVANEL_TOOL, {"--folder", m_dir->path(), "import", "-"});
+            tool.write("Artist,Title\r\nWaiting,For more\r\n");
+            QTRY_VERIFY(FileHolders::flockHolders(m_dir->path()).contains(tool.processId()));
         }
         DiskFileOperations disk;
         const CompactionSequence::Result result = compactWith(disk);
         QVERIFY(!result.compacted);
-        QVERIFY2(result.failure.contains("Another copy of Korvanel has the catalogue file \"" +
-                                         catalogue() + "\" open"),
-                 qPrintable(result.failure));
+        QVERIFY2(
+            result.failure.contains(
+                QString(said).replace("%2", QString::number(tool.processId())).arg(catalogue())),
+            qPrintable(result.failure));
         QVERIFY(result.message().contains("Your records are safe in \"" + catalogue() + "\""));
         QCOMPARE(bytesOf(catalogue()), before);
         QCOMPARE(bytesOf(copy()), QByteArray("half a copy from an interrupted run"));
         QCOMPARE(bytesOf(backup()), QByteArray("the backup of an earlier compaction"));
         other.reset();
         otherConnection.reset();
+        tool.closeWriteChannel();
+        QVERIFY(tool.state() == QProcess::NotRunning || tool.waitForFinished());
         QVERIFY(compactWith(disk).compacted);
     }
 

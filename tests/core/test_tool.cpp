@@ -1247,7 +1247,10 @@ private slots:
         QTRY_VERIFY(QFileInfo::exists(QStringLiteral("/proc/%1/fd/3").arg(holder.processId())));
         const Outcome refused = tool(folder, {"restore", backup});
         QCOMPARE(refused.status, int(ToolFailure::InUse));
-        QVERIFY2(refused.err.contains(QString::number(holder.processId())),
+        // Named as another program, with the program it runs (sh is dash or bash).
+        QVERIFY2(refused.err.contains(QRegularExpression("Another program \\(\\w+, process " +
+                                                         QString::number(holder.processId()) +
+                                                         "\\) has the catalogue")),
                  qPrintable(refused.err));
         QVERIFY(refused.err.contains("nothing was changed"));
         QCOMPARE(rowsOf(folder).size(), 1);

@@ -8,6 +8,7 @@
 #include "platform/database/Database.h"
 #include "platform/database/DatabaseError.h"
 #include "platform/database/SqlStatement.h"
+#include "platform/system/FileHolders.h"
 #include "records/CatalogueTable.h"
 
 #include <QDir>
@@ -133,6 +134,27 @@ CatalogueBackup::Copy writeCopy(Database& source, const QString& target) {
     return {target, records};
 }
 
+// Names what holds the catalogue, so that the user knows what to close.
+QString heldBy(qint64 holder, const QString& catalogue) {
+    const QString program = FileHolders::programOf(holder);
+    if (program == QLatin1String("korvanel"))
+        return QStringLiteral("Korvanel (process %1) has the catalogue %2 open. Close Korvanel "
+                              "and run restore again; nothing was changed.")
+            .arg(holder)
+            .arg(catalogue);
+    if (program == QLatin1String("korvanel-tool"))
+        return QStringLiteral("korvanel-tool (process %1) is working on the catalogue %2. Let "
+                              "it finish, then run restore again; nothing was changed.")
+            .arg(holder)
+            .arg(catalogue);
+    const QString who = program.isEmpty()
+                            ? QStringLiteral("process %1").arg(holder)
+                            : QStringLiteral("%1, process %2").arg(program).arg(holder);
+    return QStringLiteral("Another program (%1) has the catalogue %2 open. Close that program "
+                          "and run restore again; nothing was changed.")
+        .arg(who, catalogue);
+}
+
 // A catalogue too damaged to be copied is not written over: the user moves it aside first, so
 // that nothing of it is lost.
 CatalogueBackup::Copy keepAsItIs(const QString& catalogue, const QString& keptCopy) {
@@ -180,12 +202,7 @@ CatalogueBackup::Copy CatalogueBackup::restore(const QString& catalogue, const Q
     check(backup, records);
     const QList<qint64> holders = OpenFileScan::otherProcessesHolding(catalogue);
     if (!holders.isEmpty())
-        throw ToolFailure(ToolFailure::InUse,
-                          QStringLiteral("Another program (process %1) has the catalogue %2 "
-                                         "open. Close Korvanel and run restore again; nothing "
-                                         "was changed.")
-                              .arg(holders.first())
-                              .arg(catalogue));
+        throw ToolFailure(ToolFailure::InUse, heldBy(holders.first(), catalogue));
     const bool replaces = QFileInfo::exists(catalogue);
     Copy kept;
     {
@@ -203,9 +220,9 @@ CatalogueBackup::Copy CatalogueBackup::restore(const QString& catalogue, const Q
         const int rc = copyAll(target.get(), from.handle());
         if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
             throw ToolFailure(ToolFailure::InUse,
-                              QStringLiteral("Another program is using the catalogue %1. Close "
-                                             "Korvanel and run restore again; nothing was "
-                                             "changed.")
+                              QStringLiteral("Another program is writing to the catalogue %1. "
+                                             "Let it finish, then run restore again; nothing "
+                                             "was changed.")
                                   .arg(catalogue));
         if (rc != SQLITE_OK)
             throw DatabaseError::fromSqlite(

@@ -827,6 +827,8 @@ private slots:
         const CompactionSequence::Result result = compactWith(disk);
         QVERIFY(!result.compacted);
         QVERIFY2(result.failure.contains(named), qPrintable(result.failure));
+        // The reason speaks of the file named, not of the catalogue, which is whole.
+        QVERIFY2(!result.failure.contains("the catalogue file"), qPrintable(result.failure));
         QCOMPARE(result.recordsAt, catalogue());
         QCOMPARE(bytesOf(catalogue()), before);
         QVERIFY(QFileInfo(file(blocked + "/inside")).isDir());

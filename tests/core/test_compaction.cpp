@@ -353,32 +353,25 @@ private slots:
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 2);
     }
 
-    // A restore of a smaller backup stopped after its journal is gone, before SQLite shortens
-    // the file: the catalogue holds the backup's pages and then the rest of the file it
-    // replaced. SQLite reads it whole, and so does the compaction.
+    // korvanel-tool restoring a smaller backup, killed after its journal is gone, before
+    // SQLite shortens the file: the catalogue holds the backup's pages and then the rest of the
+    // file it replaced. SQLite reads it whole, and so does the compaction.
     void compactsARestoreStoppedBeforeTheFileWasShortened() {
         const QByteArray replaced = bytesOf(catalogue());
         const QString smaller = file(QStringLiteral("smaller.mdb"));
         QVERIFY(QFile::copy(catalogue(), smaller));
         execute(smaller, QStringLiteral("DELETE FROM Audio WHERE rowid > 20; VACUUM"));
         const QList<QStringList> restored = CatalogueRows::read(smaller, ByContent);
-        sqlite3* from = nullptr;
-        sqlite3* to = nullptr;
-        sqlite3_open_v2(QFile::encodeName(smaller).constData(), &from, SQLITE_OPEN_READONLY,
-                        nullptr);
-        sqlite3_open_v2(QFile::encodeName(catalogue()).constData(), &to, SQLITE_OPEN_READWRITE,
-                        nullptr);
-        sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
-        QCOMPARE(sqlite3_backup_step(backup, -1), SQLITE_DONE);
-        QCOMPARE(sqlite3_backup_finish(backup), SQLITE_OK);
-        sqlite3_close(to);
-        sqlite3_close(from);
-        QFile stopped(catalogue());
-        QVERIFY(stopped.open(QIODevice::ReadWrite));
-        QVERIFY(stopped.size() < replaced.size());
-        QVERIFY(stopped.seek(stopped.size()));
-        stopped.write(replaced.mid(stopped.size()));
-        stopped.close();
+        QVERIFY(
+            QFile::copy(QStringLiteral(KORVANEL_DIST_DIR "/KORVANEL.INI"), file("KORVANEL.INI")));
+        QProcess restore;
+        restore.start("strace", {"-f", "-o", "/dev/null", "-e", "inject=ftruncate:signal=SIGKILL",
+                                 KORVANEL_TOOL, "--folder", m_dir->path(), "restore", smaller});
+        QVERIFY(restore.waitForFinished());
+        QVERIFY(restore.exitCode() != 0);
+        QVERIFY(!QFileInfo::exists(catalogue() + "-journal"));
+        QCOMPARE(QFileInfo(catalogue()).size(), replaced.size());
+        QCOMPARE(CatalogueRows::read(catalogue(), ByContent), restored);
 
         DiskFileOperations disk;
         const CompactionSequence::Result result = compactWith(disk);

@@ -20,7 +20,9 @@
 #include <QTest>
 #include <functional>
 #include <optional>
+#include <sched.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -778,6 +780,48 @@ private slots:
 
     // The catalogue is gone before the compaction starts: nothing claims the records are safe
     // in it, and a whole copy left by an earlier run is named.
+    // On a read-only mount nothing can be written beside the catalogue: the compaction is
+    // refused and says so of the catalogue's folder, not of a copy it never made, and leaves
+    // every file as it was. The mount is made in a mount namespace of a child process.
+    void readOnlyMountIsSaidAsItIs() {
+        const QByteArray before = bytesOf(catalogue());
+        int toParent[2];
+        QCOMPARE(::pipe(toParent), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(toParent[0]);
+            QByteArray said = "unshare";
+            const QByteArray folder = QFile::encodeName(m_dir->path());
+            if (::unshare(CLONE_NEWNS) == 0 &&
+                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                ::mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) == 0 &&
+                ::mount(nullptr, folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
+                        nullptr) == 0) {
+                DiskFileOperations disk;
+                const CompactionSequence::Result result = compactWith(disk);
+                said = (result.compacted ? "compacted" : result.failure).toUtf8();
+            }
+            const bool written =
+                ::write(toParent[1], said.constData(), size_t(said.size())) == ssize_t(said.size());
+            ::_exit(written ? 0 : 1);
+        }
+        ::close(toParent[1]);
+        QByteArray said;
+        char buffer[4096];
+        for (ssize_t got; (got = ::read(toParent[0], buffer, sizeof buffer)) > 0;)
+            said.append(buffer, got);
+        ::close(toParent[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (said == "unshare")
+            QSKIP("this process may not make a mount of its own");
+        const QString failure = QString::fromUtf8(said);
+        QVERIFY2(failure.contains("read-only"), qPrintable(failure));
+        QVERIFY2(!failure.contains("the catalogue file cannot be opened"), qPrintable(failure));
+        QCOMPARE(bytesOf(catalogue()), before);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"korvanel.mdb"});
+    }
+
     void missingCatalogueIsSaidAsItIs_data() {
         QTest::addColumn<bool>("wholeCopy");
         QTest::newRow("nothing left") << false;

@@ -1052,8 +1052,9 @@ private slots:
     }
 
     // A backup or restore killed at one of its file steps, or stopped by a full disk, leaves
-    // a part of its copy and the part's journal; the next run removes them, but not the part
-    // that another run still writes. The catalogue is untouched throughout.
+    // a part of its copy and the part's journal; the next run removes them, but neither the
+    // part that another run still writes nor another program's file of a like name. The
+    // catalogue is untouched throughout.
     void nextRunRemovesWhatAKilledRunLeft_data() {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("fault");
@@ -1093,14 +1094,16 @@ private slots:
             QVERIFY2(!left.isEmpty(), qPrintable(left.join(u' ')));
         QVERIFY2(left.filter("-journal").isEmpty() || !fault.contains("ENOSPC"),
                  qPrintable(left.join(u' ')));
-        const QString held = folder.write("other.mdb.part-Other1", "another run's copy");
+        const QString held =
+            folder.write("other.mdb.part-Other1", QByteArray("SQLite format 3\0another run", 27));
+        folder.write("film.mkv.part-Film01", "another program's download");
         QProcess holder;
         holder.start("flock", {held, "sh", "-c", "echo held; read line"});
         QVERIFY(holder.waitForReadyRead());
 
         QCOMPARE(tool(folder, {command, command == "backup" ? folder.path() : backup}).status, 0);
         QCOMPARE(QDir(folder.path()).entryList({"*.part-*"}, QDir::Files),
-                 QStringList{"other.mdb.part-Other1"});
+                 (QStringList{"film.mkv.part-Film01", "other.mdb.part-Other1"}));
         QCOMPARE(rowsOf(folder), before);
         QCOMPARE(CatalogueRows::integrity(folder.catalogue()), QByteArray("ok"));
         holder.write("\n");

@@ -16,6 +16,15 @@ namespace {
 
 const QRegularExpression PartName(QStringLiteral(R"(\.part-[A-Za-z0-9]{6}$)"));
 
+// What a run leaves is empty or an SQLite file; another program's file of a like name is not.
+bool isOurs(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray start = file.read(16);
+    return start.isEmpty() || start == QByteArray("SQLite format 3", 16);
+}
+
 // The part with what SQLite may have left beside it while writing into it.
 void removeWithJournals(const QString& path) {
     for (const char* suffix : {"-journal", "-wal", "-shm", ""})
@@ -65,9 +74,9 @@ bool PartFile::rename() {
 void PartFile::removeLeftovers(const QString& folder) {
     const QDir dir(folder);
     for (const QString& name : dir.entryList({QStringLiteral("*.part-*")}, QDir::Files)) {
-        if (!PartName.match(name).hasMatch())
-            continue;
         const QString path = dir.filePath(name);
+        if (!PartName.match(name).hasMatch() || !isOurs(path))
+            continue;
         const int fd = lockedDescriptor(path);
         if (fd < 0)
             continue;

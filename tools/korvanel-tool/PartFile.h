@@ -19,7 +19,8 @@ public:
     // Gives the part its target's name; false when the target exists or the folder refuses.
     bool rename();
 
-    // Removes the parts that no living run holds, with their journals, from the folder.
+    // Removes the parts that no living run holds, with their journals, from the folder: the
+    // empty ones and those that hold an SQLite file.
     static void removeLeftovers(const QString& folder);
 
 private:

@@ -686,7 +686,7 @@ private slots:
                                 file("KORVANEL.INI")));
             tool.start(KORVANEL_TOOL, {"--folder", m_dir->path(), "import", "-"});
             tool.write("Artist,Title\r\nWaiting,For more\r\n");
-            QTRY_VERIFY(FileHolders::flockHolders(m_dir->path()).contains(tool.processId()));
+            QTRY_VERIFY(FileHolders::lockHolders(m_dir->path()).contains(tool.processId()));
         }
         DiskFileOperations disk;
         const CompactionSequence::Result result = compactWith(disk);

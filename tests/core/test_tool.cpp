@@ -26,6 +26,7 @@
 #include <QThread>
 #include <atomic>
 #include <csignal>
+#include <optional>
 #include <sqlite3.h>
 #include <thread>
 
@@ -744,24 +745,55 @@ private slots:
         QCOMPARE(shown->FieldValue(CatalogueTable::Artist).toString(), QStringLiteral("ABBA"));
     }
 
-    // While the main program is saving a record, an import waits a moment, then gives up
-    // with a clear message and changes nothing; once the save is done it goes through.
+    // While the main program or another writer is saving, an import waits a moment, then gives
+    // up with a clear message and changes nothing; once the save is done it goes through. The
+    // message names the writer where its lock shows: a sqlite3 shell's, not that of a
+    // connection of this very process.
+    void importWaitsForAWriterThenGivesUp_data() {
+        QTest::addColumn<bool>("shell");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("a connection of this process") << false << "by another program";
+        QTest::newRow("a sqlite3 shell") << true << "by another program (sqlite3, process %1)";
+    }
+
     void importWaitsForAWriterThenGivesUp() {
+        QFETCH(bool, shell);
+        QFETCH(QString, said);
         ProgramFolder folder;
-        Database program(folder.catalogue(), CatalogueTable::shape());
-        program.BeginTransaction();
-        program.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
-                        "('Being', 'Saved', 'Rock', 1, 0, 0)",
-                        {});
+        const char* insert = "INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) "
+                             "VALUES ('Being', 'Saved', 'Rock', 1, 0, 0)";
+        std::optional<Database> program;
+        QProcess writer;
+        if (shell) {
+            // Opened once for writing first, as the main program does, so that the order's
+            // tables are in place before the shell holds the lock.
+            Database(folder.catalogue(), CatalogueTable::shape());
+            writer.start("sqlite3", {folder.catalogue()});
+            writer.write(QByteArray("BEGIN IMMEDIATE; ") + insert + "; SELECT 'held';\n");
+            QVERIFY(writer.waitForReadyRead());
+        } else {
+            program.emplace(folder.catalogue(), CatalogueTable::shape());
+            program->BeginTransaction();
+            program->execute(insert, {});
+        }
         const QString csv = folder.write("in.csv", plain("ABBA,Arrival,Rock,1,0,0\r\n"));
         QElapsedTimer waited;
         waited.start();
         const Outcome busy = tool(folder, {"import", csv});
         QCOMPARE(busy.status, int(ToolFailure::InUse));
         QVERIFY(waited.elapsed() < 10000);
-        QVERIFY2(busy.err.contains("being changed by another program"), qPrintable(busy.err));
+        QVERIFY2(
+            busy.err.contains("The catalogue " + folder.catalogue() + " is being changed " +
+                              QString(said).replace("%1", QString::number(writer.processId()))),
+            qPrintable(busy.err));
         QVERIFY(busy.err.contains("Nothing was imported"));
-        program.CommitTransaction();
+        if (shell) {
+            writer.write("COMMIT;\n");
+            writer.closeWriteChannel();
+            QVERIFY(writer.waitForFinished());
+        } else {
+            program->CommitTransaction();
+        }
         QCOMPARE(rowsOf(folder), (QList<QStringList>{row("Being", "Saved", "Rock", 1, 0, 0)}));
         QCOMPARE(tool(folder, {"import", csv}).status, 0);
         QCOMPARE(rowsOf(folder).size(), 2);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CatalogueBackup.h"
 
+#include "CatalogueHolder.h"
 #include "DiskSync.h"
 #include "OpenFileScan.h"
 #include "PartFile.h"
@@ -8,7 +9,6 @@
 #include "platform/database/Database.h"
 #include "platform/database/DatabaseError.h"
 #include "platform/database/SqlStatement.h"
-#include "platform/system/FileHolders.h"
 #include "records/CatalogueTable.h"
 
 #include <QDir>
@@ -135,23 +135,24 @@ CatalogueBackup::Copy writeCopy(Database& source, const QString& target) {
 }
 
 // Names what holds the catalogue, so that the user knows what to close.
-QString heldBy(qint64 holder, const QString& catalogue) {
-    const QString program = FileHolders::programOf(holder);
-    if (program == QLatin1String("korvanel"))
-        return QStringLiteral("Korvanel (process %1) has the catalogue %2 open. Close Korvanel "
-                              "and run restore again; nothing was changed.")
-            .arg(holder)
-            .arg(catalogue);
-    if (program == QLatin1String("korvanel-tool"))
-        return QStringLiteral("korvanel-tool (process %1) is working on the catalogue %2. Let "
-                              "it finish, then run restore again; nothing was changed.")
-            .arg(holder)
-            .arg(catalogue);
-    const QString who = program.isEmpty()
-                            ? QStringLiteral("process %1").arg(holder)
-                            : QStringLiteral("%1, process %2").arg(program).arg(holder);
-    return QStringLiteral("Another program (%1) has the catalogue %2 open. Close that program "
-                          "and run restore again; nothing was changed.")
+QString heldBy(qint64 pid, const QString& catalogue) {
+    const CatalogueHolder holder = CatalogueHolder::of(pid);
+    switch (holder.kind) {
+    case CatalogueHolder::Kind::Korvanel:
+        return QStringLiteral("%1 has the catalogue %2 open. Close Korvanel and run restore "
+                              "again; nothing was changed.")
+            .arg(holder.named(), catalogue);
+    case CatalogueHolder::Kind::Tool:
+        return QStringLiteral("%1 is working on the catalogue %2. Let it finish, then run "
+                              "restore again; nothing was changed.")
+            .arg(holder.named(), catalogue);
+    case CatalogueHolder::Kind::Other:
+        break;
+    }
+    QString who = holder.named();
+    who[0] = who.at(0).toUpper();
+    return QStringLiteral("%1 has the catalogue %2 open. Close that program and run restore "
+                          "again; nothing was changed.")
         .arg(who, catalogue);
 }
 

@@ -26,7 +26,7 @@ QString refusal(const QString& path, const QString& folder, WriterLock::Kind kin
         return QStringLiteral("The catalogue file %1 is being compacted by another copy of "
                               "Korvanel; open it again once the compaction has finished.")
             .arg(quoted(path));
-    for (const qint64 holder : FileHolders::flockHolders(folder)) {
+    for (const qint64 holder : FileHolders::lockHolders(folder)) {
         if (FileHolders::programOf(holder) == QLatin1String("korvanel-tool"))
             return QStringLiteral("korvanel-tool (process %1) is working on the catalogue file "
                                   "%2. Let it finish, then compact the file again.")

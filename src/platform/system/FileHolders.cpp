@@ -17,9 +17,7 @@ QString lockedFileOf(const struct stat& info) {
         .arg(info.st_ino);
 }
 
-} // namespace
-
-QList<qint64> FileHolders::flockHolders(const QString& path) {
+QList<qint64> holdersOf(const QString& path, bool writing) {
     struct stat info {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return {};
@@ -28,13 +26,26 @@ QList<qint64> FileHolders::flockHolders(const QString& path) {
     if (!locks.open(QIODevice::ReadOnly))
         return {};
     QList<qint64> holders;
-    // "1: FLOCK  ADVISORY  READ  4711 08:02:131090 0 EOF"; a waiting lock's line has "->".
+    // "1: FLOCK  ADVISORY  READ  4711 08:02:131090 0 EOF"; a waiting lock's line has "->",
+    // a lock of an open file description no process (-1).
     for (const QByteArray& line : locks.readAll().split('\n')) {
         const QStringList fields = QString::fromLatin1(line).split(u' ', Qt::SkipEmptyParts);
-        if (fields.size() >= 6 && fields.at(1) == QLatin1String("FLOCK") && fields.at(5) == file)
-            holders << fields.at(4).toLongLong();
+        const qint64 pid = fields.size() >= 6 ? fields.at(4).toLongLong() : 0;
+        if (pid > 0 && fields.at(1) != QLatin1String("->") && fields.at(5) == file &&
+            (!writing || fields.at(3) == QLatin1String("WRITE")) && !holders.contains(pid))
+            holders << pid;
     }
     return holders;
+}
+
+} // namespace
+
+QList<qint64> FileHolders::lockHolders(const QString& path) {
+    return holdersOf(path, false);
+}
+
+QList<qint64> FileHolders::writeLockHolders(const QString& path) {
+    return holdersOf(path, true);
 }
 
 QString FileHolders::programOf(qint64 pid) {

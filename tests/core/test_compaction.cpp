@@ -10,6 +10,7 @@
 #include "records/CatalogueTable.h"
 #include "support/CatalogueRows.h"
 #include "support/ProgramFolder.h"
+#include "support/Strace.h"
 
 #include <QDir>
 #include <QFile>
@@ -367,8 +368,8 @@ private slots:
         QVERIFY(
             QFile::copy(QStringLiteral(KORVANEL_DIST_DIR "/KORVANEL.INI"), file("KORVANEL.INI")));
         QProcess restore;
-        restore.start("strace", {"-f", "-o", "/dev/null", "-e", "inject=ftruncate:signal=SIGKILL",
-                                 KORVANEL_TOOL, "--folder", m_dir->path(), "restore", smaller});
+        Strace::start(restore, {"-f", "-o", "/dev/null", "-e", "inject=ftruncate:signal=SIGKILL"},
+                      {KORVANEL_TOOL, "--folder", m_dir->path(), "restore", smaller});
         QVERIFY(restore.waitForFinished());
         QVERIFY(restore.exitCode() != 0);
         QVERIFY(!QFileInfo::exists(catalogue() + "-journal"));

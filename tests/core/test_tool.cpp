@@ -12,6 +12,7 @@
 #include "support/CatalogueRows.h"
 #include "support/ProgramFolder.h"
 #include "support/SelectionText.h"
+#include "support/Strace.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -1116,9 +1117,8 @@ private slots:
         const QStringList arguments = {"--folder", folder.path(), command,
                                        command == "backup" ? folder.path() : backup};
         QProcess faulty;
-        faulty.start("strace",
-                     QStringList{"-f", "-o", "/dev/null", "-e", "inject=" + fault, KORVANEL_TOOL} +
-                         arguments);
+        Strace::start(faulty, {"-f", "-o", "/dev/null", "-e", "inject=" + fault},
+                      QStringList{KORVANEL_TOOL} + arguments);
         QVERIFY(faulty.waitForFinished());
         QVERIFY2(faulty.exitCode() != 0, faulty.readAllStandardError().constData());
         const QStringList left = QDir(folder.path()).entryList({"*.part-*"}, QDir::Files);
@@ -1161,8 +1161,8 @@ private slots:
             command == "import" ? folder.write("in.csv", plain("New,Row,Jazz,1,0,0\r\n")) : backup;
         const QString trace = folder.file("trace");
         QProcess traced;
-        traced.start("strace", {"-f", "-y", "-o", trace, "-e", "trace=unlink,fsync,fdatasync",
-                                KORVANEL_TOOL, "--folder", folder.path(), command, input});
+        Strace::start(traced, {"-f", "-y", "-o", trace, "-e", "trace=unlink,fsync,fdatasync"},
+                      {KORVANEL_TOOL, "--folder", folder.path(), command, input});
         QVERIFY(traced.waitForFinished());
         QCOMPARE(traced.exitCode(), 0);
         const QString calls = QString::fromUtf8(folder.bytes("trace"));

@@ -1147,16 +1147,28 @@ private slots:
     // of the catalogue's folder after the last removal of its journal.
     void syncsTheFolderOnceTheJournalIsGone_data() {
         QTest::addColumn<QString>("command");
-        QTest::newRow("import") << "import";
-        QTest::newRow("restore") << "restore";
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("import") << "import" << false;
+        QTest::newRow("restore") << "restore" << false;
+        // The journal stands beside the file the link names, and so does the sync.
+        QTest::newRow("import into a linked catalogue") << "import" << true;
+        QTest::newRow("restore of a linked catalogue") << "restore" << true;
     }
 
     void syncsTheFolderOnceTheJournalIsGone() {
         QFETCH(QString, command);
+        QFETCH(bool, linked);
         ProgramFolder folder;
         folder.addRecord("Kept", "Record", "Rock", true, false, false);
         const QString backup = folder.file("b.mdb");
         QCOMPARE(tool(folder, {"backup", backup}).status, 0);
+        QString stored = folder.catalogue();
+        if (linked) {
+            QVERIFY(QDir(folder.path()).mkdir("elsewhere"));
+            stored = folder.file("elsewhere/catalogue.mdb");
+            QVERIFY(QFile::rename(folder.catalogue(), stored));
+            QVERIFY(QFile::link(stored, folder.catalogue()));
+        }
         const QString input =
             command == "import" ? folder.write("in.csv", plain("New,Row,Jazz,1,0,0\r\n")) : backup;
         const QString trace = folder.file("trace");
@@ -1166,14 +1178,15 @@ private slots:
         QVERIFY(traced.waitForFinished());
         QCOMPARE(traced.exitCode(), 0);
         const QString calls = QString::fromUtf8(folder.bytes("trace"));
-        const qsizetype removed =
-            calls.lastIndexOf("unlink(\"" + folder.catalogue() + "-journal\") = 0");
+        const qsizetype removed = calls.lastIndexOf("unlink(\"" + stored + "-journal\") = 0");
         QVERIFY2(removed >= 0, qPrintable(calls));
+        const QString storedFolder = QFileInfo(stored).absolutePath();
         QVERIFY2(calls.indexOf(QRegularExpression("fsync\\(\\d+<" +
-                                                  QRegularExpression::escape(folder.path()) +
+                                                  QRegularExpression::escape(storedFolder) +
                                                   ">\\)\\s*= 0"),
                                removed) > removed,
                  qPrintable(calls));
+        QVERIFY(QFileInfo(folder.catalogue()).isSymLink() == linked);
     }
 
     // A catalogue in write-ahead-log mode with a committed change still only in its -wal file,

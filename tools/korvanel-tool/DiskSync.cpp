@@ -26,6 +26,8 @@ void DiskSync::file(const QString& path) {
     sync(path, O_RDONLY);
 }
 
+// A linked file's names change in the folder of the file itself, where SQLite keeps its journal.
 void DiskSync::folderOf(const QString& path) {
-    sync(QFileInfo(path).absolutePath(), O_RDONLY | O_DIRECTORY);
+    const QString file = QFileInfo(path).canonicalFilePath();
+    sync(QFileInfo(file.isEmpty() ? path : file).absolutePath(), O_RDONLY | O_DIRECTORY);
 }

@@ -19,10 +19,12 @@ quint32 bigEndian(const QByteArray& bytes, int at, int length) {
     return value;
 }
 
-// The file is as long as its header says: a copy cut short (a full disk, an interrupted
+// The file holds every page its header counts: a copy cut short (a full disk, an interrupted
 // write) fails here before any of its pages is read. The header's size is trusted only when
-// the last writer kept it, which SQLite marks by the change counter.
-// The file's length, once it is known to be whole.
+// the last writer kept it, which SQLite marks by the change counter. Bytes past the last page
+// are no part of the database: SQLite shortens the file only after its journal is gone, so a
+// writer stopped in between (a restore of a smaller backup) leaves a whole file that is longer.
+// The length of the pages, once they are known to be there.
 qint64 checkWhole(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -33,7 +35,7 @@ qint64 checkWhole(const QString& path) {
         return file.size();
     const quint32 pageSize = bigEndian(header, 16, 2) == 1 ? 65536 : bigEndian(header, 16, 2);
     const qint64 expected = qint64(pageSize) * bigEndian(header, 28, 4);
-    if (expected != file.size())
+    if (file.size() < expected)
         throw DatabaseError(
             QStringLiteral("The catalogue file \"%1\" is damaged: it holds %2 bytes of its %3.")
                 .arg(path)

@@ -6,19 +6,24 @@
 #include "maintenance/FileExists.h"
 #include "platform/database/Database.h"
 #include "platform/database/DatabaseError.h"
+#include "platform/system/FileHolders.h"
 #include "records/CatalogueTable.h"
 #include "support/CatalogueRows.h"
 #include "support/ProgramFolder.h"
+#include "support/Strace.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <optional>
+#include <sched.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -286,10 +291,12 @@ private slots:
     }
 
     // The check before any file is replaced: a copy cut short or with a damaged table page is
-    // refused, naming the file; a whole one gives its number of records.
+    // refused, naming the file; a whole one gives its number of records, also with bytes past
+    // its last page, as a write stopped before SQLite shortens the file leaves it.
     void checkProvesTheCopyWhole_data() {
         QTest::addColumn<QString>("damage");
         QTest::newRow("whole") << QString();
+        QTest::newRow("longer than its pages") << "longer";
         QTest::newRow("cut short by a page") << "cut";
         QTest::newRow("table page overwritten") << "table";
     }
@@ -302,6 +309,10 @@ private slots:
         const qint64 pageSize = 4096;
         if (damage == "cut")
             QVERIFY(file.resize(file.size() - pageSize));
+        if (damage == "longer") {
+            QVERIFY(file.seek(file.size()));
+            file.write(bytesOf(catalogue()).right(3 * pageSize));
+        }
         if (damage == "table") {
             sqlite3* db = nullptr;
             sqlite3_open_v2(QFile::encodeName(copy()).constData(), &db, SQLITE_OPEN_READONLY,
@@ -317,7 +328,7 @@ private slots:
             file.write(QByteArray(int(pageSize), '\x5a'));
         }
         file.close();
-        if (damage.isEmpty()) {
+        if (damage.isEmpty() || damage == "longer") {
             QCOMPARE(CatalogueCheck::recordCount(copy()), qint64(m_records.size()));
             return;
         }
@@ -343,6 +354,34 @@ private slots:
         QVERIFY(!sameFile(catalogue(), backup()));
         QVERIFY(!QFileInfo::exists(copy()));
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 2);
+    }
+
+    // korvanel-tool restoring a smaller backup, killed after its journal is gone, before
+    // SQLite shortens the file: the catalogue holds the backup's pages and then the rest of the
+    // file it replaced. SQLite reads it whole, and so does the compaction.
+    void compactsARestoreStoppedBeforeTheFileWasShortened() {
+        const QByteArray replaced = bytesOf(catalogue());
+        const QString smaller = file(QStringLiteral("smaller.mdb"));
+        QVERIFY(QFile::copy(catalogue(), smaller));
+        execute(smaller, QStringLiteral("DELETE FROM Audio WHERE rowid > 20; VACUUM"));
+        const QList<QStringList> restored = CatalogueRows::read(smaller, ByContent);
+        QVERIFY(
+            QFile::copy(QStringLiteral(KORVANEL_DIST_DIR "/KORVANEL.INI"), file("KORVANEL.INI")));
+        QProcess restore;
+        Strace::start(restore, {"-f", "-o", "/dev/null", "-e", "inject=ftruncate:signal=SIGKILL"},
+                      {KORVANEL_TOOL, "--folder", m_dir->path(), "restore", smaller});
+        QVERIFY(restore.waitForFinished());
+        QVERIFY(restore.exitCode() != 0);
+        QVERIFY(!QFileInfo::exists(catalogue() + "-journal"));
+        QCOMPARE(QFileInfo(catalogue()).size(), replaced.size());
+        QCOMPARE(CatalogueRows::read(catalogue(), ByContent), restored);
+
+        DiskFileOperations disk;
+        const CompactionSequence::Result result = compactWith(disk);
+        QVERIFY2(result.compacted, qPrintable(result.failure));
+        QCOMPARE(CatalogueRows::read(catalogue(), ByContent), restored);
+        QCOMPARE(CatalogueRows::integrity(catalogue()), QByteArray("ok"));
+        QVERIFY(QFileInfo(catalogue()).size() < replaced.size());
     }
 
     void secondCompactionReplacesTheFirstBackup() {
@@ -614,38 +653,57 @@ private slots:
             QVERIFY2(!QFileInfo::exists(sidecar), qPrintable(sidecar));
     }
 
-    // Another copy of the program with the catalogue open for writing: nothing is touched. The
-    // other copy is a second connection here, or a second process that keeps one open.
+    // Another copy of the program, or korvanel-tool, with the catalogue open for writing:
+    // nothing is touched, and the message names which of them holds it. The other copy is a
+    // second connection here, or a second process that keeps one open; the tool is an import
+    // waiting for the rest of its rows.
     void refusedWhileAnotherCopyHasTheFileOpen_data() {
-        QTest::addColumn<bool>("otherProcess");
-        QTest::newRow("another connection") << false;
-        QTest::newRow("another process") << true;
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<QString>("said");
+        const QString copy = "Another copy of Korvanel has the catalogue file \"%1\" open";
+        QTest::newRow("another connection") << "connection" << copy;
+        QTest::newRow("another process") << "process" << copy;
+        QTest::newRow("korvanel-tool")
+            << "korvanel-tool"
+            << "korvanel-tool (process %2) is working on the catalogue file \"%1\". Let it "
+               "finish, then compact the file again.";
     }
 
     void refusedWhileAnotherCopyHasTheFileOpen() {
-        QFETCH(bool, otherProcess);
+        QFETCH(QString, holder);
+        QFETCH(QString, said);
         leaveEarlierFiles();
         const QByteArray before = bytesOf(catalogue());
         std::optional<Database> otherConnection;
         std::optional<OtherProcess> other;
-        if (otherProcess) {
+        QProcess tool;
+        if (holder == "process") {
             other.emplace(catalogue());
             QVERIFY(other->isReady());
-        } else {
+        } else if (holder == "connection") {
             otherConnection.emplace(catalogue(), CatalogueTable::shape());
+        } else {
+            QVERIFY(QFile::copy(QStringLiteral(KORVANEL_DIST_DIR "/KORVANEL.INI"),
+                                file("KORVANEL.INI")));
+            tool.start(KORVANEL_TOOL, {"--folder", m_dir->path(), "import", "-"});
+            tool.write("Artist,Title\r\nWaiting,For more\r\n");
+            QTRY_VERIFY(FileHolders::lockHolders(m_dir->path()).contains(tool.processId()));
         }
         DiskFileOperations disk;
         const CompactionSequence::Result result = compactWith(disk);
         QVERIFY(!result.compacted);
-        QVERIFY2(result.failure.contains("Another copy of Korvanel has the catalogue file \"" +
-                                         catalogue() + "\" open"),
-                 qPrintable(result.failure));
+        QVERIFY2(
+            result.failure.contains(
+                QString(said).replace("%2", QString::number(tool.processId())).arg(catalogue())),
+            qPrintable(result.failure));
         QVERIFY(result.message().contains("Your records are safe in \"" + catalogue() + "\""));
         QCOMPARE(bytesOf(catalogue()), before);
         QCOMPARE(bytesOf(copy()), QByteArray("half a copy from an interrupted run"));
         QCOMPARE(bytesOf(backup()), QByteArray("the backup of an earlier compaction"));
         other.reset();
         otherConnection.reset();
+        tool.closeWriteChannel();
+        QVERIFY(tool.state() == QProcess::NotRunning || tool.waitForFinished());
         QVERIFY(compactWith(disk).compacted);
     }
 
@@ -683,16 +741,7 @@ private slots:
             for (const QString& sidecar : CompactionSequence::sidecarsOf(path))
                 QVERIFY2(!QFileInfo::exists(sidecar), qPrintable(sidecar));
         }
-        sqlite3* check = nullptr;
-        sqlite3_open_v2(QFile::encodeName(catalogue()).constData(), &check, SQLITE_OPEN_READONLY,
-                        nullptr);
-        sqlite3_stmt* integrity = nullptr;
-        sqlite3_prepare_v2(check, "PRAGMA integrity_check", -1, &integrity, nullptr);
-        QCOMPARE(sqlite3_step(integrity), SQLITE_ROW);
-        QCOMPARE(QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(integrity, 0))),
-                 QByteArray("ok"));
-        sqlite3_finalize(integrity);
-        sqlite3_close(check);
+        QCOMPARE(CatalogueRows::integrity(catalogue()), QByteArray("ok"));
     }
 
     // From the hold until the copy has the catalogue's name, another copy of the program cannot
@@ -732,6 +781,48 @@ private slots:
 
     // The catalogue is gone before the compaction starts: nothing claims the records are safe
     // in it, and a whole copy left by an earlier run is named.
+    // On a read-only mount nothing can be written beside the catalogue: the compaction is
+    // refused and says so of the catalogue's folder, not of a copy it never made, and leaves
+    // every file as it was. The mount is made in a mount namespace of a child process.
+    void readOnlyMountIsSaidAsItIs() {
+        const QByteArray before = bytesOf(catalogue());
+        int toParent[2];
+        QCOMPARE(::pipe(toParent), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(toParent[0]);
+            QByteArray said = "unshare";
+            const QByteArray folder = QFile::encodeName(m_dir->path());
+            if (::unshare(CLONE_NEWNS) == 0 &&
+                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                ::mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) == 0 &&
+                ::mount(nullptr, folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
+                        nullptr) == 0) {
+                DiskFileOperations disk;
+                const CompactionSequence::Result result = compactWith(disk);
+                said = (result.compacted ? "compacted" : result.failure).toUtf8();
+            }
+            const bool written =
+                ::write(toParent[1], said.constData(), size_t(said.size())) == ssize_t(said.size());
+            ::_exit(written ? 0 : 1);
+        }
+        ::close(toParent[1]);
+        QByteArray said;
+        char buffer[4096];
+        for (ssize_t got; (got = ::read(toParent[0], buffer, sizeof buffer)) > 0;)
+            said.append(buffer, got);
+        ::close(toParent[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (said == "unshare")
+            QSKIP("this process may not make a mount of its own");
+        const QString failure = QString::fromUtf8(said);
+        QVERIFY2(failure.contains("read-only"), qPrintable(failure));
+        QVERIFY2(!failure.contains("the catalogue file cannot be opened"), qPrintable(failure));
+        QCOMPARE(bytesOf(catalogue()), before);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"korvanel.mdb"});
+    }
+
     void missingCatalogueIsSaidAsItIs_data() {
         QTest::addColumn<bool>("wholeCopy");
         QTest::newRow("nothing left") << false;
@@ -774,6 +865,8 @@ private slots:
         const CompactionSequence::Result result = compactWith(disk);
         QVERIFY(!result.compacted);
         QVERIFY2(result.failure.contains(named), qPrintable(result.failure));
+        // The reason speaks of the file named, not of the catalogue, which is whole.
+        QVERIFY2(!result.failure.contains("the catalogue file"), qPrintable(result.failure));
         QCOMPARE(result.recordsAt, catalogue());
         QCOMPARE(bytesOf(catalogue()), before);
         QVERIFY(QFileInfo(file(blocked + "/inside")).isDir());

@@ -58,6 +58,8 @@ const char* problemName(CsvReader::Problem problem) {
         return " !after";
     case CsvReader::Problem::UnclosedQuote:
         return " !unclosed";
+    case CsvReader::Problem::NulCharacter:
+        return " !nul";
     case CsvReader::Problem::NotUtf8:
         return " !encoding";
     case CsvReader::Problem::ReadFailure:
@@ -127,6 +129,9 @@ private slots:
             << QByteArray("\"ab\"c,d\ne\n") << QStringList{"1:abc|d !after", "2:e"};
         QTest::newRow("quote never closed")
             << QByteArray("x\na,\"bc\nd,e\n") << QStringList{"1:x", "2:a|bc\nd,e\n !unclosed"};
+        QTest::newRow("NUL in a field, the next row read")
+            << QByteArray("a\0b,c\nd,e\n", 10)
+            << QStringList{QStringLiteral("1:a") + QChar(0) + QStringLiteral("b|c !nul"), "2:d|e"};
         QTest::newRow("Windows-1252 stops the reading")
             << QByteArray("a,b\nCaf\xE9,x\nc,d\n") << QStringList{"1:a|b", "2: !encoding"};
         QTest::newRow("Windows-1252 curly quote in quotes")

@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -59,11 +60,12 @@ void addRow(const ProgramFolder& folder, const QString& artist, const QString& t
 // The records the record list shows for the condition, in its order.
 QStringList listed(const ProgramFolder& folder, const QString& where) {
     Database database(folder.catalogue(), CatalogueTable::shape());
-    RecordSet set(database, SelectionText::of(
-                                QStringLiteral("SELECT * FROM Audio %1ORDER BY Audio.Artist, "
-                                               "Audio.Title")
-                                    .arg(where.isEmpty() ? QString()
-                                                         : QStringLiteral("WHERE ") + where + u' ')));
+    RecordSet set(
+        database,
+        SelectionText::of(
+            QStringLiteral("SELECT * FROM Audio %1ORDER BY Audio.Artist, "
+                           "Audio.Title")
+                .arg(where.isEmpty() ? QString() : QStringLiteral("WHERE ") + where + u' ')));
     QStringList rows;
     for (; !set.AtEnd(); set.MoveToNext())
         rows << set.FieldValue(QStringLiteral("Artist")).toString() + u'|' +
@@ -489,16 +491,32 @@ private slots:
         }
     }
 
-    void templateFolderIsNamedAsSuch() {
+    // What stands under the template's name but is no file is named for what it is, and is
+    // never read: a FIFO would wait for a writer for ever.
+    void templateThatIsNoFileIsNamedAsSuch_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("folder") << "folder"
+                                << "The report template %1 is a folder, not a file.";
+        QTest::newRow("FIFO") << "FIFO"
+                              << "The report template %1 is a named pipe, a device or a "
+                                 "socket, not a file.";
+    }
+
+    void templateThatIsNoFileIsNamedAsSuch() {
+        QFETCH(QString, kind);
+        QFETCH(QString, said);
         QTemporaryDir dir;
-        const QString folder = dir.filePath(QStringLiteral("korvanel.rpt"));
-        QVERIFY(QDir().mkdir(folder));
+        const QString name = dir.filePath(QStringLiteral("korvanel.rpt"));
+        if (kind == "folder")
+            QVERIFY(QDir().mkdir(name));
+        else
+            QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
         try {
-            ReportTemplate::load(folder, QStringLiteral("Audio"), audioFields);
-            QFAIL("the folder was read as a template");
+            ReportTemplate::load(name, QStringLiteral("Audio"), audioFields);
+            QFAIL("it was read as a template");
         } catch (const ReportError& error) {
-            QCOMPARE(error.description(),
-                     QStringLiteral("The report template %1 is a folder, not a file.").arg(folder));
+            QCOMPARE(error.description(), said.arg(name));
         }
     }
 

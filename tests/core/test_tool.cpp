@@ -12,6 +12,7 @@
 #include "support/CatalogueRows.h"
 #include "support/ProgramFolder.h"
 #include "support/SelectionText.h"
+#include "support/Strace.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -19,12 +20,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <atomic>
 #include <csignal>
+#include <optional>
 #include <sqlite3.h>
 #include <thread>
 
@@ -226,6 +229,9 @@ private slots:
         QTest::newRow("long row") << QByteArray("ABBA,Arrival,Rock,1,0,0,extra\r\n")
                                   << "line 3: rejected: the row has 7 fields, the header line "
                                      "has 6\n";
+        QTest::newRow("NUL in a field")
+            << QByteArray("AB\0BA,Arrival,Rock,1,0,0\r\n", 26)
+            << "line 3: rejected: a field holds a NUL character (byte 0)\n";
     }
 
     void rejectsBadRowsAndChangesNothing() {
@@ -611,6 +617,48 @@ private slots:
                  CatalogueRows::read(source.catalogue(), ByContent));
     }
 
+    // A value a spreadsheet would run is written as text, with one apostrophe that import takes
+    // off again, so the value comes back byte for byte; --raw writes it as stored.
+    void exportsFormulasAsText_data() {
+        QTest::addColumn<QString>("artist");
+        QTest::addColumn<QByteArray>("cell");
+        QTest::addColumn<bool>("guarded");
+        QTest::newRow("=") << "=HYPERLINK(\"http://x\",\"y\")"
+                           << QByteArray(R"cell("'=HYPERLINK(""http://x"",""y"")")cell") << true;
+        QTest::newRow("+") << "+cmd|' /C calc'!A0" << QByteArray("'+cmd|' /C calc'!A0") << true;
+        QTest::newRow("-") << "-2+3" << QByteArray("'-2+3") << true;
+        QTest::newRow("@") << "@SUM(A1:A9)" << QByteArray("'@SUM(A1:A9)") << true;
+        QTest::newRow("tab") << "\tTab" << QByteArray("'\tTab") << true;
+        QTest::newRow("carriage return") << "\rReturn" << QByteArray("\"'\rReturn\"") << true;
+        QTest::newRow("guard written by a spreadsheet") << "'=A1" << QByteArray("''=A1") << true;
+        QTest::newRow("two apostrophes") << "''" << QByteArray("'''") << true;
+        QTest::newRow("apostrophe then a name")
+            << "'Til Tuesday" << QByteArray("'Til Tuesday") << false;
+        QTest::newRow("one apostrophe") << "'" << QByteArray("'") << false;
+        QTest::newRow("minus inside")
+            << "Jean-Michel Jarre" << QByteArray("Jean-Michel Jarre") << false;
+    }
+
+    void exportsFormulasAsText() {
+        QFETCH(QString, artist);
+        QFETCH(QByteArray, cell);
+        QFETCH(bool, guarded);
+        ProgramFolder source;
+        source.addRecord(artist, QStringLiteral("Title"), QStringLiteral("Rock"), true, false,
+                         false);
+        QCOMPARE(tool(source, {"export", source.file("out.csv")}).status, 0);
+        QCOMPARE(source.bytes("out.csv"), plain({}) + cell + ",Title,Rock,Yes,No,No\r\n");
+        QCOMPARE(tool(source, {"export", "--raw", source.file("raw.csv")}).status, 0);
+        // As stored: the cell without its apostrophe, which follows the quote of a quoted cell.
+        QByteArray rawCell = cell;
+        if (guarded)
+            rawCell.remove(rawCell.startsWith('"') ? 1 : 0, 1);
+        QCOMPARE(source.bytes("raw.csv"), plain({}) + rawCell + ",Title,Rock,Yes,No,No\r\n");
+        ProgramFolder target;
+        QCOMPARE(tool(target, {"import", source.file("out.csv")}).status, 0);
+        QCOMPARE(rowsOf(target), rowsOf(source));
+    }
+
     void exportsInTheMainWindowsOrder() {
         ProgramFolder folder;
         folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES ('zz "
@@ -698,24 +746,55 @@ private slots:
         QCOMPARE(shown->FieldValue(CatalogueTable::Artist).toString(), QStringLiteral("ABBA"));
     }
 
-    // While the main program is saving a record, an import waits a moment, then gives up
-    // with a clear message and changes nothing; once the save is done it goes through.
+    // While the main program or another writer is saving, an import waits a moment, then gives
+    // up with a clear message and changes nothing; once the save is done it goes through. The
+    // message names the writer where its lock shows: a sqlite3 shell's, not that of a
+    // connection of this very process.
+    void importWaitsForAWriterThenGivesUp_data() {
+        QTest::addColumn<bool>("shell");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("a connection of this process") << false << "by another program";
+        QTest::newRow("a sqlite3 shell") << true << "by another program (sqlite3, process %1)";
+    }
+
     void importWaitsForAWriterThenGivesUp() {
+        QFETCH(bool, shell);
+        QFETCH(QString, said);
         ProgramFolder folder;
-        Database program(folder.catalogue(), CatalogueTable::shape());
-        program.BeginTransaction();
-        program.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
-                        "('Being', 'Saved', 'Rock', 1, 0, 0)",
-                        {});
+        const char* insert = "INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) "
+                             "VALUES ('Being', 'Saved', 'Rock', 1, 0, 0)";
+        std::optional<Database> program;
+        QProcess writer;
+        if (shell) {
+            // Opened once for writing first, as the main program does, so that the order's
+            // tables are in place before the shell holds the lock.
+            Database(folder.catalogue(), CatalogueTable::shape());
+            writer.start("sqlite3", {folder.catalogue()});
+            writer.write(QByteArray("BEGIN IMMEDIATE; ") + insert + "; SELECT 'held';\n");
+            QVERIFY(writer.waitForReadyRead());
+        } else {
+            program.emplace(folder.catalogue(), CatalogueTable::shape());
+            program->BeginTransaction();
+            program->execute(insert, {});
+        }
         const QString csv = folder.write("in.csv", plain("ABBA,Arrival,Rock,1,0,0\r\n"));
         QElapsedTimer waited;
         waited.start();
         const Outcome busy = tool(folder, {"import", csv});
         QCOMPARE(busy.status, int(ToolFailure::InUse));
         QVERIFY(waited.elapsed() < 10000);
-        QVERIFY2(busy.err.contains("being changed by another program"), qPrintable(busy.err));
+        QVERIFY2(
+            busy.err.contains("The catalogue " + folder.catalogue() + " is being changed " +
+                              QString(said).replace("%1", QString::number(writer.processId()))),
+            qPrintable(busy.err));
         QVERIFY(busy.err.contains("Nothing was imported"));
-        program.CommitTransaction();
+        if (shell) {
+            writer.write("COMMIT;\n");
+            writer.closeWriteChannel();
+            QVERIFY(writer.waitForFinished());
+        } else {
+            program->CommitTransaction();
+        }
         QCOMPARE(rowsOf(folder), (QList<QStringList>{row("Being", "Saved", "Rock", 1, 0, 0)}));
         QCOMPARE(tool(folder, {"import", csv}).status, 0);
         QCOMPARE(rowsOf(folder).size(), 2);
@@ -1005,6 +1084,182 @@ private slots:
         QCOMPARE(file.readAll(), QByteArray("precious"));
     }
 
+    // A backup or restore killed at one of its file steps, or stopped by a full disk, leaves
+    // a part of its copy and the part's journal; the next run removes them, but neither the
+    // part that another run still writes nor another program's file of a like name. The
+    // catalogue is untouched throughout.
+    void nextRunRemovesWhatAKilledRunLeft_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("backup, the copy's journal synced") << "backup"
+                                                           << "fdatasync:signal=SIGKILL:when=1";
+        QTest::newRow("backup, the copy synced") << "backup"
+                                                 << "fsync:signal=SIGKILL:when=1";
+        QTest::newRow("backup, the copy renamed") << "backup"
+                                                  << "renameat2:signal=SIGKILL";
+        QTest::newRow("backup on a full disk") << "backup"
+                                               << "pwrite64:error=ENOSPC:when=3";
+        QTest::newRow("restore, the kept copy's journal synced")
+            << "restore"
+            << "fdatasync:signal=SIGKILL:when=1";
+        QTest::newRow("restore, the kept copy synced") << "restore"
+                                                       << "fsync:signal=SIGKILL:when=1";
+    }
+
+    void nextRunRemovesWhatAKilledRunLeft() {
+        QFETCH(QString, command);
+        QFETCH(QString, fault);
+        ProgramFolder folder;
+        folder.addRecord("Kept", "Record", "Rock", true, false, false);
+        const QString backup = folder.file("b.mdb");
+        QCOMPARE(tool(folder, {"backup", backup}).status, 0);
+        const QList<QStringList> before = rowsOf(folder);
+        const QStringList arguments = {"--folder", folder.path(), command,
+                                       command == "backup" ? folder.path() : backup};
+        QProcess faulty;
+        Strace::start(faulty, {"-f", "-o", "/dev/null", "-e", "inject=" + fault},
+                      QStringList{KORVANEL_TOOL} + arguments);
+        QVERIFY(faulty.waitForFinished());
+        QVERIFY2(faulty.exitCode() != 0, faulty.readAllStandardError().constData());
+        const QStringList left = QDir(folder.path()).entryList({"*.part-*"}, QDir::Files);
+        if (!fault.contains("ENOSPC"))
+            QVERIFY2(!left.isEmpty(), qPrintable(left.join(u' ')));
+        QVERIFY2(left.filter("-journal").isEmpty() || !fault.contains("ENOSPC"),
+                 qPrintable(left.join(u' ')));
+        const QString held =
+            folder.write("other.mdb.part-Other1", QByteArray("SQLite format 3\0another run", 27));
+        folder.write("film.mkv.part-Film01", "another program's download");
+        QProcess holder;
+        holder.start("flock", {held, "sh", "-c", "echo held; read line"});
+        QVERIFY(holder.waitForReadyRead());
+
+        QCOMPARE(tool(folder, {command, command == "backup" ? folder.path() : backup}).status, 0);
+        QCOMPARE(QDir(folder.path()).entryList({"*.part-*"}, QDir::Files),
+                 (QStringList{"film.mkv.part-Film01", "other.mdb.part-Other1"}));
+        QCOMPARE(rowsOf(folder), before);
+        QCOMPARE(CatalogueRows::integrity(folder.catalogue()), QByteArray("ok"));
+        holder.write("\n");
+        QVERIFY(holder.waitForFinished());
+    }
+
+    // Until the folder is synced after the journal's removal, a power cut brings the journal
+    // back and undoes what was reported done. The tool's system calls, traced, show the sync
+    // of the catalogue's folder after the last removal of its journal.
+    void syncsTheFolderOnceTheJournalIsGone_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("import") << "import" << false;
+        QTest::newRow("restore") << "restore" << false;
+        // The journal stands beside the file the link names, and so does the sync.
+        QTest::newRow("import into a linked catalogue") << "import" << true;
+        QTest::newRow("restore of a linked catalogue") << "restore" << true;
+    }
+
+    void syncsTheFolderOnceTheJournalIsGone() {
+        QFETCH(QString, command);
+        QFETCH(bool, linked);
+        ProgramFolder folder;
+        folder.addRecord("Kept", "Record", "Rock", true, false, false);
+        const QString backup = folder.file("b.mdb");
+        QCOMPARE(tool(folder, {"backup", backup}).status, 0);
+        QString stored = folder.catalogue();
+        if (linked) {
+            QVERIFY(QDir(folder.path()).mkdir("elsewhere"));
+            stored = folder.file("elsewhere/catalogue.mdb");
+            QVERIFY(QFile::rename(folder.catalogue(), stored));
+            QVERIFY(QFile::link(stored, folder.catalogue()));
+        }
+        const QString input =
+            command == "import" ? folder.write("in.csv", plain("New,Row,Jazz,1,0,0\r\n")) : backup;
+        const QString trace = folder.file("trace");
+        QProcess traced;
+        Strace::start(traced, {"-f", "-y", "-o", trace, "-e", "trace=unlink,fsync,fdatasync"},
+                      {KORVANEL_TOOL, "--folder", folder.path(), command, input});
+        QVERIFY(traced.waitForFinished());
+        QCOMPARE(traced.exitCode(), 0);
+        const QString calls = QString::fromUtf8(folder.bytes("trace"));
+        const qsizetype removed = calls.lastIndexOf("unlink(\"" + stored + "-journal\") = 0");
+        QVERIFY2(removed >= 0, qPrintable(calls));
+        const QString storedFolder = QFileInfo(stored).absolutePath();
+        QVERIFY2(calls.indexOf(QRegularExpression("fsync\\(\\d+<" +
+                                                  QRegularExpression::escape(storedFolder) +
+                                                  ">\\)\\s*= 0"),
+                               removed) > removed,
+                 qPrintable(calls));
+        QVERIFY(QFileInfo(folder.catalogue()).isSymLink() == linked);
+    }
+
+    // A catalogue in write-ahead-log mode with a committed change still only in its -wal file,
+    // as another program leaves it: held open by a second connection, left by a sqlite3 shell
+    // that was killed, or restored from a backup that program made in WAL mode. The backup
+    // holds the change; the restore puts the backup in place or, while the log is held,
+    // refuses and changes nothing; no file is left in WAL mode, and no -wal or -shm beside it.
+    void backupAndRestoreTakeTheWriteAheadLogIn_data() {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("a second connection holds the log") << "held" << false;
+        QTest::newRow("a killed sqlite3 shell left the log") << "killed" << true;
+        QTest::newRow("a backup in WAL mode") << "backup in WAL mode" << true;
+    }
+
+    void backupAndRestoreTakeTheWriteAheadLogIn() {
+        QFETCH(QString, state);
+        QFETCH(bool, restored);
+        ProgramFolder folder;
+        folder.addRecord("Kept", "Record", "Rock", true, false, false);
+        const QString earlier = folder.file("earlier.mdb");
+        QCOMPARE(tool(folder, {"backup", earlier}).status, 0);
+        const QList<QStringList> before = rowsOf(folder);
+        const char* change = "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; "
+                             "UPDATE Audio SET Title = 'In the log';";
+        sqlite3* held = nullptr;
+        if (state == "held") {
+            sqlite3_open(QFile::encodeName(folder.catalogue()).constData(), &held);
+            QCOMPARE(sqlite3_exec(held, change, nullptr, nullptr, nullptr), SQLITE_OK);
+        } else {
+            QProcess shell;
+            shell.start("sqlite3", {folder.catalogue()});
+            shell.write(QByteArray(change) + "SELECT 'changed';\n");
+            QVERIFY(shell.waitForReadyRead());
+            shell.kill();
+            QVERIFY(shell.waitForFinished());
+        }
+        if (state == "backup in WAL mode") {
+            sqlite3* other = nullptr;
+            sqlite3_open(QFile::encodeName(earlier).constData(), &other);
+            QCOMPARE(sqlite3_exec(other, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            sqlite3_close(other);
+        }
+        QVERIFY(QFileInfo(folder.catalogue() + "-wal").size() > 0);
+        const QList<QStringList> changed = rowsOf(folder);
+        QCOMPARE(changed.first().at(1), "In the log");
+
+        const QString copy = folder.file("copy.mdb");
+        QCOMPARE(tool(folder, {"backup", copy}).status, 0);
+        QCOMPARE(CatalogueRows::read(copy, AsWritten), changed);
+        QCOMPARE(folder.bytes("copy.mdb").at(18), '\x01');
+
+        const Outcome restore = tool(folder, {"restore", earlier});
+        if (held)
+            sqlite3_close(held);
+        QCOMPARE(restore.status, restored ? 0 : int(ToolFailure::InUse));
+        QCOMPARE(rowsOf(folder), restored ? before : changed);
+        if (!restored)
+            QVERIFY2(restore.err.contains("open in write-ahead-log (WAL) mode"),
+                     qPrintable(restore.err));
+        QCOMPARE(CatalogueRows::integrity(folder.catalogue()), QByteArray("ok"));
+        if (restored)
+            QCOMPARE(folder.bytes("korvanel.mdb").at(18), '\x01');
+        // What the other program keeps beside its files is its own; beside ours, nothing.
+        const QStringList ours = {"copy.mdb-*", "*.part-*", restored ? "korvanel.mdb-*" : "none"};
+        QCOMPARE(QDir(folder.path()).entryList(ours).join(u' '), QString());
+        const QStringList kept = QDir(folder.path()).entryList({"korvanel-before-restore-*"});
+        QCOMPARE(kept.size(), int(restored));
+        if (restored)
+            QCOMPARE(CatalogueRows::read(folder.file(kept.first()), AsWritten), changed);
+    }
+
     void restoresABackupAndKeepsTheCatalogueItReplaces() {
         ProgramFolder folder;
         folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
@@ -1040,7 +1295,10 @@ private slots:
         QTRY_VERIFY(QFileInfo::exists(QStringLiteral("/proc/%1/fd/3").arg(holder.processId())));
         const Outcome refused = tool(folder, {"restore", backup});
         QCOMPARE(refused.status, int(ToolFailure::InUse));
-        QVERIFY2(refused.err.contains(QString::number(holder.processId())),
+        // Named as another program, with the program it runs (sh is dash or bash).
+        QVERIFY2(refused.err.contains(QRegularExpression("Another program \\(\\w+, process " +
+                                                         QString::number(holder.processId()) +
+                                                         "\\) has the catalogue")),
                  qPrintable(refused.err));
         QVERIFY(refused.err.contains("nothing was changed"));
         QCOMPARE(rowsOf(folder).size(), 1);

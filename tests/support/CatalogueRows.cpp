@@ -32,3 +32,16 @@ QList<QStringList> CatalogueRows::read(const QString& path, Order order) {
     sqlite3_close(db);
     return rows;
 }
+
+QByteArray CatalogueRows::integrity(const QString& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* check = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
+    QByteArray verdict;
+    if (sqlite3_step(check) == SQLITE_ROW)
+        verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+    sqlite3_finalize(check);
+    sqlite3_close(db);
+    return verdict;
+}

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -16,5 +17,7 @@ enum class Order {
 };
 
 QList<QStringList> read(const QString& path, Order order);
+// SQLite's own verdict on the whole file ("ok"), as another program would ask for it.
+QByteArray integrity(const QString& path);
 
 } // namespace CatalogueRows

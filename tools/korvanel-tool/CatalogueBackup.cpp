@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CatalogueBackup.h"
 
+#include "CatalogueHolder.h"
+#include "DiskSync.h"
 #include "OpenFileScan.h"
+#include "PartFile.h"
 #include "ToolFailure.h"
 #include "platform/database/Database.h"
 #include "platform/database/DatabaseError.h"
@@ -11,11 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
-#include <fcntl.h>
 #include <memory>
 #include <sqlite3.h>
-#include <unistd.h>
 
 namespace {
 
@@ -50,6 +50,27 @@ int copyAll(sqlite3* target, sqlite3* source) {
     return stepped == SQLITE_DONE ? finished : stepped;
 }
 
+QString journalMode(sqlite3* db) {
+    sqlite3_stmt* statement = nullptr;
+    QString mode;
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        mode = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+    return mode.toLower();
+}
+
+// A file marked for a write-ahead log starts a -wal and a -shm file beside it at its next
+// opening, under whatever name it has then, and keeps committed changes in them. Back in
+// rollback-journal mode SQLite writes the log into the file and removes both, which it can
+// only while no other connection has the file open: false then.
+bool leaveWriteAheadLog(sqlite3* db) {
+    if (journalMode(db) != QLatin1String("wal"))
+        return true;
+    sqlite3_exec(db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+    return journalMode(db) != QLatin1String("wal");
+}
+
 qint64 recordCount(Database& database) {
     SqlStatement count(
         database.handle(), QStringLiteral("SELECT count(*) FROM Audio"),
@@ -76,33 +97,18 @@ void check(const QString& path, qint64 expected) {
                               .arg(expected));
 }
 
-void sync(const QString& path, bool folder) {
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), folder ? O_RDONLY | O_DIRECTORY : O_RDONLY);
-    const bool synced = fd >= 0 && ::fsync(fd) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    if (!synced)
-        throw ToolFailure(ToolFailure::Failed,
-                          QStringLiteral("%1 could not be written to the disk.").arg(path));
-}
-
 // The copy is written under a name of its own beside the target and takes the target's name
 // only once it is checked and on the disk.
 CatalogueBackup::Copy writeCopy(Database& source, const QString& target) {
-    QTemporaryFile part(target + QStringLiteral(".part-XXXXXX"));
-    if (!part.open())
-        throw ToolFailure(
-            ToolFailure::Failed,
-            QStringLiteral("The backup %1 cannot be written: %2.").arg(target, part.errorString()));
-    part.close();
+    PartFile::removeLeftovers(QFileInfo(target).absolutePath());
+    PartFile part(target);
     sqlite3_busy_handler(source.handle(), pollEveryMillisecond, nullptr);
     // One read transaction around the count and the copy: no other connection can commit in
     // between, so the copy holds exactly the records counted.
     source.execute(QStringLiteral("BEGIN"), QStringLiteral("The catalogue could not be read"));
     const qint64 records = recordCount(source);
     {
-        const Connection copy = open(part.fileName(), SQLITE_OPEN_READWRITE);
+        const Connection copy = open(part.path(), SQLITE_OPEN_READWRITE);
         const int rc = copyAll(copy.get(), source.handle());
         if (rc != SQLITE_OK) {
             source.execute(QStringLiteral("ROLLBACK"), QString());
@@ -110,18 +116,44 @@ CatalogueBackup::Copy writeCopy(Database& source, const QString& target) {
                 rc, sqlite3_errmsg(copy.get()),
                 QStringLiteral("The backup %1 could not be written").arg(target));
         }
+        if (!leaveWriteAheadLog(copy.get()))
+            throw ToolFailure(ToolFailure::Failed,
+                              QStringLiteral("The backup %1 could not be taken out of "
+                                             "write-ahead-log mode.")
+                                  .arg(target));
     }
     source.execute(QStringLiteral("COMMIT"), QStringLiteral("The catalogue could not be read"));
-    check(part.fileName(), records);
-    sync(part.fileName(), false);
-    if (QFileInfo::exists(target) || !QFile::rename(part.fileName(), target))
+    check(part.path(), records);
+    DiskSync::file(part.path());
+    if (!part.rename())
         throw ToolFailure(ToolFailure::Failed,
                           QStringLiteral("The backup cannot be named %1: the file exists or the "
                                          "folder refuses it.")
                               .arg(target));
-    part.setAutoRemove(false);
-    sync(QFileInfo(target).absolutePath(), true);
+    DiskSync::folderOf(target);
     return {target, records};
+}
+
+// Names what holds the catalogue, so that the user knows what to close.
+QString heldBy(qint64 pid, const QString& catalogue) {
+    const CatalogueHolder holder = CatalogueHolder::of(pid);
+    switch (holder.kind) {
+    case CatalogueHolder::Kind::Korvanel:
+        return QStringLiteral("%1 has the catalogue %2 open. Close Korvanel and run restore "
+                              "again; nothing was changed.")
+            .arg(holder.named(), catalogue);
+    case CatalogueHolder::Kind::Tool:
+        return QStringLiteral("%1 is working on the catalogue %2. Let it finish, then run "
+                              "restore again; nothing was changed.")
+            .arg(holder.named(), catalogue);
+    case CatalogueHolder::Kind::Other:
+        break;
+    }
+    QString who = holder.named();
+    who[0] = who.at(0).toUpper();
+    return QStringLiteral("%1 has the catalogue %2 open. Close that program and run restore "
+                          "again; nothing was changed.")
+        .arg(who, catalogue);
 }
 
 // A catalogue too damaged to be copied is not written over: the user moves it aside first, so
@@ -171,31 +203,38 @@ CatalogueBackup::Copy CatalogueBackup::restore(const QString& catalogue, const Q
     check(backup, records);
     const QList<qint64> holders = OpenFileScan::otherProcessesHolding(catalogue);
     if (!holders.isEmpty())
-        throw ToolFailure(ToolFailure::InUse,
-                          QStringLiteral("Another program (process %1) has the catalogue %2 "
-                                         "open. Close Korvanel and run restore again; nothing "
-                                         "was changed.")
-                              .arg(holders.first())
-                              .arg(catalogue));
+        throw ToolFailure(ToolFailure::InUse, heldBy(holders.first(), catalogue));
+    const bool replaces = QFileInfo::exists(catalogue);
     Copy kept;
-    if (QFileInfo::exists(catalogue))
-        kept = keepAsItIs(catalogue, keptCopy);
     {
         // No wait: the write takes the catalogue's exclusive lock at once or not at all.
         const Connection target = open(catalogue, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         sqlite3_busy_timeout(target.get(), 0);
+        if (!leaveWriteAheadLog(target.get()))
+            throw ToolFailure(ToolFailure::InUse,
+                              QStringLiteral("Another program has the catalogue %1 open in "
+                                             "write-ahead-log (WAL) mode. Close that program "
+                                             "and run restore again; nothing was changed.")
+                                  .arg(catalogue));
+        if (replaces)
+            kept = keepAsItIs(catalogue, keptCopy);
         const int rc = copyAll(target.get(), from.handle());
         if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
             throw ToolFailure(ToolFailure::InUse,
-                              QStringLiteral("Another program is using the catalogue %1. Close "
-                                             "Korvanel and run restore again; nothing was "
-                                             "changed.")
+                              QStringLiteral("Another program is writing to the catalogue %1. "
+                                             "Let it finish, then run restore again; nothing "
+                                             "was changed.")
                                   .arg(catalogue));
         if (rc != SQLITE_OK)
             throw DatabaseError::fromSqlite(
                 rc, sqlite3_errmsg(target.get()),
                 QStringLiteral("The catalogue %1 could not be restored").arg(catalogue));
+        // A backup made by another program may carry the log's mark into the catalogue.
+        leaveWriteAheadLog(target.get());
     }
+    // The journal is gone: until the folder says so on the disk, a power cut brings it back
+    // and undoes the restore.
+    DiskSync::folderOf(catalogue);
     check(catalogue, records);
     return {kept.path, records};
 }

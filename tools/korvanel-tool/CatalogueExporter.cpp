@@ -2,7 +2,6 @@
 #include "CatalogueExporter.h"
 
 #include "CataloguePages.h"
-#include "CsvWriter.h"
 #include "DiscogsMapping.h"
 #include "Interruption.h"
 #include "PlainCsvMapping.h"
@@ -48,9 +47,10 @@ void writeDiscogs(CsvWriter& writer, const CataloguePages::Row& row) {
 } // namespace
 
 qint64 CatalogueExporter::write(Database& database, Form form, QIODevice& output,
-                                const std::function<void(qint64)>& rowsWritten) {
+                                const std::function<void(qint64)>& rowsWritten,
+                                CsvWriter::Cells cells) {
     // Each page is written out only once its read has ended.
-    CsvWriter writer(output, CsvWriter::Flushing::OnRequest);
+    CsvWriter writer(output, CsvWriter::Flushing::OnRequest, cells);
     const bool discogs = form == Form::Discogs;
     writer.writeRow(discogs ? DiscogsMapping::Header : PlainCsvMapping::Columns);
     qint64 count = 0;

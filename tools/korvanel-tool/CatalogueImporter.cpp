@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CatalogueImporter.h"
 
+#include "CatalogueHolder.h"
 #include "CsvReader.h"
+#include "DiskSync.h"
 #include "Interruption.h"
 #include "RecordInserter.h"
 #include "RowMapping.h"
+#include "SpreadsheetText.h"
 #include "ToolFailure.h"
 #include "platform/database/Database.h"
 #include "platform/database/DatabaseError.h"
+#include "platform/system/FileHolders.h"
 
+#include <QCoreApplication>
 #include <QIODevice>
 #include <sqlite3.h>
 
@@ -43,6 +48,21 @@ void CatalogueImporter::stopWhenInterrupted() {
                       QStringLiteral("Interrupted: the import was undone, nothing was imported."));
 }
 
+// Names the writer where its lock shows, as one of another user does not.
+QString CatalogueImporter::busyWriter() const {
+    const QList<qint64> writers = FileHolders::writeLockHolders(m_database.path());
+    const qint64 self = QCoreApplication::applicationPid();
+    for (const qint64 writer : writers) {
+        if (writer != self)
+            return QStringLiteral("The catalogue %1 is being changed by %2. Nothing was "
+                                  "imported; try again in a moment.")
+                .arg(m_database.path(), CatalogueHolder::of(writer).named());
+    }
+    return QStringLiteral("The catalogue %1 is being changed by another program (is Korvanel "
+                          "saving a record?). Nothing was imported; try again in a moment.")
+        .arg(m_database.path());
+}
+
 // Takes the write lock at once, so that a writer in the main program makes the import wait a
 // moment and then give up, rather than fail half way through.
 void CatalogueImporter::begin() {
@@ -52,11 +72,7 @@ void CatalogueImporter::begin() {
                            QStringLiteral("The import could not start"));
     } catch (const DatabaseError&) {
         if (isBusy(sqlite3_extended_errcode(m_database.handle())))
-            throw ToolFailure(ToolFailure::InUse,
-                              QStringLiteral("The catalogue %1 is being changed by another "
-                                             "program (is Korvanel saving a record?). Nothing "
-                                             "was imported; try again in a moment.")
-                                  .arg(m_database.path()));
+            throw ToolFailure(ToolFailure::InUse, busyWriter());
         throw;
     }
 }
@@ -75,6 +91,9 @@ void CatalogueImporter::finish(Summary& summary) {
         throw ToolFailure(ToolFailure::InUse,
                           error.description() + QStringLiteral(" Nothing was imported."));
     }
+    // The journal is gone: until the folder says so on the disk, a power cut brings it back
+    // and undoes the import.
+    DiskSync::folderOf(m_database.path());
     summary.committed = true;
 }
 
@@ -133,6 +152,8 @@ CatalogueImporter::Summary CatalogueImporter::run(QIODevice& csv, const QString&
                        .arg(width));
             continue;
         }
+        for (QByteArray& field : row.fields)
+            SpreadsheetText::unguard(field);
         const RowMapping::Result mapped = m_mapping.map(row.fields, record);
         if (!mapped.accepted) {
             reject(mapped.reason);

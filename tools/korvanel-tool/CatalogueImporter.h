@@ -48,6 +48,7 @@ public:
 
 private:
     void begin();
+    QString busyWriter() const;
     void finish(Summary& summary);
     void stopWhenInterrupted();
 

@@ -86,6 +86,8 @@ QString CsvReader::describe(Problem problem) {
     case Problem::UnclosedQuote:
         return QStringLiteral("a broken quote: a quoted field is not closed before the end of "
                               "the file");
+    case Problem::NulCharacter:
+        return QStringLiteral("a field holds a NUL character (byte 0)");
     case Problem::NotUtf8:
         return QStringLiteral("the file is not UTF-8 text (saved in another encoding, such as "
                               "Windows-1252); name its encoding, as in --encoding Windows-1252, "
@@ -266,6 +268,8 @@ bool CsvReader::next(Row& row) {
             m_stopped = m_reportedStop = true;
             return true;
         }
+        if (field.contains('\0'))
+            note(row, Problem::NulCharacter);
     }
     // A row cut short by a failed read is the failure; a whole one stands, and the failure
     // follows on the next line.

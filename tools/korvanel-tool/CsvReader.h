@@ -18,6 +18,7 @@ public:
         None,
         TextAfterQuote, // characters between a closing quote and the next comma
         UnclosedQuote,  // a quoted field still open at the end of the file
+        NulCharacter,   // a byte 0 in a field, which no catalogue field may hold
         NotUtf8,        // the reading stops here
         ReadFailure,    // the reading stops here
     };

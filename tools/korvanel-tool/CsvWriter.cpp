@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CsvWriter.h"
 
+#include "SpreadsheetText.h"
+
 #include <QIODevice>
 #include <vector>
 
@@ -18,16 +20,21 @@ bool needsQuotes(QByteArrayView field) {
 
 } // namespace
 
-CsvWriter::CsvWriter(QIODevice& device, Flushing flushing)
+CsvWriter::CsvWriter(QIODevice& device, Flushing flushing, Cells cells)
     : m_device(device)
-    , m_flushing(flushing) {}
+    , m_flushing(flushing)
+    , m_cells(cells) {}
 
 void CsvWriter::append(QByteArrayView field) {
-    if (!needsQuotes(field)) {
+    const bool quoted = needsQuotes(field);
+    if (quoted)
+        m_pending += '"';
+    if (m_cells == Cells::AsText && SpreadsheetText::needsGuard(field))
+        m_pending += '\'';
+    if (!quoted) {
         m_pending.append(field);
         return;
     }
-    m_pending += '"';
     for (const char c : field) {
         if (c == '"')
             m_pending += '"';

@@ -13,11 +13,16 @@ class QIODevice;
 // field quoted when it holds a comma, a quote or a line break, with its quotes doubled.
 class CsvWriter {
 public:
+    // AsText guards the cells a spreadsheet would run as formulas (see SpreadsheetText); Raw
+    // writes every value as it is.
+    enum class Cells { AsText, Raw };
+
     // WhenFull writes to the device whenever the buffer fills; OnRequest only on flush(), for
     // a caller that must not wait for the device at some times.
     enum class Flushing { WhenFull, OnRequest };
 
-    explicit CsvWriter(QIODevice& device, Flushing flushing = Flushing::WhenFull);
+    explicit CsvWriter(QIODevice& device, Flushing flushing = Flushing::WhenFull,
+                       Cells cells = Cells::AsText);
 
     void writeRow(std::span<const QByteArrayView> fields);
     void writeRow(const QList<QByteArray>& fields);
@@ -30,6 +35,7 @@ private:
 
     QIODevice& m_device;
     Flushing m_flushing;
+    Cells m_cells;
     QByteArray m_pending;
     bool m_failed = false;
 };

@@ -55,7 +55,13 @@ int ExportCommand::run(const QStringList& arguments) {
         QStringLiteral("tellico"),
         QStringLiteral("Writes a Tellico music collection (.tc): title, artists, the category "
                        "as the genre, the first medium."));
-    parser.addOptions({discogs, tellico});
+    const QCommandLineOption raw(
+        QStringLiteral("raw"),
+        QStringLiteral("Writes every value as it is. Without it, a value that starts with =, +, "
+                       "-, @, a tab or a carriage return is written with an apostrophe in "
+                       "front, so that a spreadsheet shows it as text instead of running it; "
+                       "import takes that apostrophe off again."));
+    parser.addOptions({discogs, tellico, raw});
     int status = 0;
     if (!parse(parser, arguments, QStringLiteral("FILE.csv (- for standard output)"), 1, 1,
                &status))
@@ -74,11 +80,12 @@ int ExportCommand::run(const QStringList& arguments) {
     const auto rowsWritten = [&](qint64 rows) {
         progress.progress(rows, rows);
     };
+    const auto cells = parser.isSet(raw) ? CsvWriter::Cells::Raw : CsvWriter::Cells::AsText;
     if (fileName == QLatin1String("-")) {
         if (parser.isSet(tellico))
             writeTellico(database, out());
         else
-            CatalogueExporter::write(database, form, out(), rowsWritten);
+            CatalogueExporter::write(database, form, out(), rowsWritten, cells);
         return 0;
     }
     if (isSameFile(fileName, files.catalogue()))
@@ -91,9 +98,9 @@ int ExportCommand::run(const QStringList& arguments) {
         throw ToolFailure(
             ToolFailure::Failed,
             QStringLiteral("%1 cannot be written: %2.").arg(fileName, output.errorString()));
-    const qint64 records = parser.isSet(tellico)
-                               ? writeTellico(database, output)
-                               : CatalogueExporter::write(database, form, output, rowsWritten);
+    const qint64 records = parser.isSet(tellico) ? writeTellico(database, output)
+                                                 : CatalogueExporter::write(database, form, output,
+                                                                            rowsWritten, cells);
     progress.clear();
     if (!output.commit())
         throw ToolFailure(

@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -257,6 +258,13 @@ void Database::CompactDatabaseFile(const QString& source, const TableShape& requ
         throw DatabaseError(
             QStringLiteral("The compacted copy %1 cannot be written: the file already exists.")
                 .arg(quoted(target)));
+    // SQLite would only say that it cannot open the copy.
+    struct statvfs disk {};
+    if (::statvfs(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), &disk) == 0 &&
+        (disk.f_flag & ST_RDONLY))
+        throw DatabaseError(QStringLiteral("The compacted copy %1 cannot be written: its folder "
+                                           "is on a read-only disk.")
+                                .arg(quoted(target)));
     SqlStatement vacuum(
         database.handle(), QStringLiteral("VACUUM INTO ?"),
         QStringLiteral("The catalogue could not be compacted into %1").arg(quoted(target)));

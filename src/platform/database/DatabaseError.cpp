@@ -9,25 +9,27 @@ DatabaseError::DatabaseError(const QString& description)
 
 namespace {
 
+// The file is the one the context names: a compaction's copy or a backup as often as the
+// catalogue.
 QString plainReason(int resultCode) {
     switch (resultCode & 0xff) {
     case SQLITE_READONLY:
-        return QStringLiteral("the catalogue file is read-only");
+        return QStringLiteral("the file is read-only");
     case SQLITE_FULL:
         return QStringLiteral("the disk is full");
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return QStringLiteral("the catalogue file is in use by another program");
+        return QStringLiteral("the file is in use by another program");
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-        return QStringLiteral("the catalogue file is damaged");
+        return QStringLiteral("the file is damaged");
     case SQLITE_IOERR:
-        return QStringLiteral("the catalogue file could not be read or written");
+        return QStringLiteral("the file could not be read or written");
     case SQLITE_CANTOPEN:
-        return QStringLiteral("the catalogue file cannot be opened");
+        return QStringLiteral("the file cannot be opened");
     case SQLITE_PERM:
     case SQLITE_AUTH:
-        return QStringLiteral("access to the catalogue file is denied");
+        return QStringLiteral("access to the file is denied");
     default:
         return {};
     }

@@ -2,6 +2,7 @@
 #include "platform/database/WriterLock.h"
 
 #include "platform/database/DatabaseError.h"
+#include "platform/system/FileHolders.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -18,11 +19,20 @@ QString quoted(const QString& path) {
     return QStringLiteral("\"%1\"").arg(path);
 }
 
-QString refusal(const QString& path, WriterLock::Kind kind) {
+// Only the program and its tool take the folder's lock; the tool is told apart by its name,
+// since it is closed in another way than a window.
+QString refusal(const QString& path, const QString& folder, WriterLock::Kind kind) {
     if (kind == WriterLock::Kind::Shared)
         return QStringLiteral("The catalogue file %1 is being compacted by another copy of "
                               "Korvanel; open it again once the compaction has finished.")
             .arg(quoted(path));
+    for (const qint64 holder : FileHolders::lockHolders(folder)) {
+        if (FileHolders::programOf(holder) == QLatin1String("korvanel-tool"))
+            return QStringLiteral("korvanel-tool (process %1) is working on the catalogue file "
+                                  "%2. Let it finish, then compact the file again.")
+                .arg(holder)
+                .arg(quoted(path));
+    }
     return QStringLiteral("Another copy of Korvanel has the catalogue file %1 open. Close that "
                           "copy of Korvanel, then compact the file again.")
         .arg(quoted(path));
@@ -52,7 +62,7 @@ WriterLock::WriterLock(const QString& path, Kind kind) {
         ::close(m_folder);
         m_folder = -1;
         if (error == EWOULDBLOCK)
-            throw DatabaseError(refusal(path, kind));
+            throw DatabaseError(refusal(path, folder, kind));
         // A file system without locks: as above, only the compaction needs one.
         if (kind == Kind::Shared)
             return;

@@ -52,6 +52,11 @@ ReportTemplate ReportTemplate::load(const QString& path, const QString& table,
     if (QFileInfo(resolved).isDir())
         throw ReportError(
             QStringLiteral("The report template %1 is a folder, not a file.").arg(path));
+    // A FIFO would keep the program waiting for a writer, a device could give bytes for ever.
+    if (QFileInfo(resolved).exists() && !QFileInfo(resolved).isFile())
+        throw ReportError(QStringLiteral("The report template %1 is a named pipe, a device or a "
+                                         "socket, not a file.")
+                              .arg(path));
     if (!QFileInfo(resolved).isFile())
         throw ReportError(QStringLiteral("The report template %1 does not exist.").arg(path));
     if (!file.open(QIODevice::ReadOnly))

@@ -790,20 +790,51 @@ private slots:
                                                "Sigur Ros  ( )    Rock      no medium\n";
         QTest::newRow("nothing") << "Zappa"
                                  << "Artist  Title  Category  Media\n";
+        const QString bjorn = "Artist         Title        Category  Media\n"
+                              "Bjørn Eidsvåg  Ægir Straße  Blues     CD\n";
+        QTest::newRow("a letter with a stroke") << "bjorn" << bjorn;
+        QTest::newRow("sharp s as ss") << "STRASSE" << bjorn;
+        QTest::newRow("ligature as two letters") << "aegir" << bjorn;
+        QTest::newRow("eth as d") << "gudmund"
+                                  << "Artist             Title  Category  Media\n"
+                                     "Jónsi Guðmundsson  Go     Rock      LP\n";
     }
 
     void searchesArtistsAndTitles() {
         QFETCH(QString, text);
         QFETCH(QString, table);
         ProgramFolder folder;
-        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
-                       "('Zed', 'Bluesbreakers', NULL, 0, 0, 0), ('BJÖRK', 'Post', 'Jazz', 0, 1, "
-                       "1), ('Sigur Ros', '( )', 'Rock', 0, 0, 0), ('Miles Davis', 'Kind of "
-                       "Blue', 'Jazz', 1, 1, 0), ('Björk', 'Debut', 'Rock', 1, 0, 0)");
+        folder.execute(
+            "INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
+            "('Zed', 'Bluesbreakers', NULL, 0, 0, 0), ('BJÖRK', 'Post', 'Jazz', 0, 1, "
+            "1), ('Sigur Ros', '( )', 'Rock', 0, 0, 0), ('Miles Davis', 'Kind of "
+            "Blue', 'Jazz', 1, 1, 0), ('Björk', 'Debut', 'Rock', 1, 0, 0), ('Bjørn Eidsvåg', "
+            "'Ægir Straße', 'Blues', 1, 0, 0), ('Jónsi Guðmundsson', 'Go', 'Rock', 0, "
+            "1, 0)");
         const Outcome outcome = tool(folder, {"search", text});
         QCOMPARE(outcome.status, 0);
         QCOMPARE(outcome.out, table);
         QVERIFY(outcome.err.contains(QStringLiteral(" found.\n")));
+    }
+
+    // The rows are read a span of rowids at a time: rows on either side of a span's edge, far
+    // apart and at both ends of the rowids are all found, in the window's order.
+    void searchFindsRowsAcrossTheFile() {
+        ProgramFolder folder;
+        folder.execute(
+            "INSERT INTO Audio (rowid, Artist, Title, Category, CD, LP, Cassette) VALUES "
+            "(-9223372036854775808, 'Blue C', 'z', 'Rock', 0, 0, 0), (65536, 'Blue "
+            "A', 'z', 'Rock', 0, 0, 0), (65537, 'blue b', 'x', 'Rock', 0, 0, 0), "
+            "(65538, 'Red', 'z', 'Rock', 0, 0, 0), (4611686018427387904, 'BLUE D', "
+            "'z', 'Rock', 0, 0, 0), (9223372036854775807, 'Blue B', 'y', 'Rock', 0, 0, "
+            "0)");
+        const Outcome outcome = tool(folder, {"search", "--csv", "blue"});
+        QCOMPARE(outcome.status, 0);
+        QCOMPARE(outcome.out, PlainHeader + "Blue A,z,Rock,No,No,No\r\n"
+                                            "blue b,x,Rock,No,No,No\r\n"
+                                            "Blue B,y,Rock,No,No,No\r\n"
+                                            "Blue C,z,Rock,No,No,No\r\n"
+                                            "BLUE D,z,Rock,No,No,No\r\n");
     }
 
     void searchWritesCsvThatImports() {

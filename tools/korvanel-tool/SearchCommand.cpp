@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SearchCommand.h"
 
-#include "CataloguePages.h"
 #include "CatalogueRecord.h"
+#include "CatalogueSearch.h"
 #include "CsvWriter.h"
 #include "PlainCsvMapping.h"
 #include "TextMatch.h"
@@ -55,19 +55,14 @@ int SearchCommand::run(const QStringList& arguments) {
     Database database(files.catalogue(), CatalogueTable::shape(), Database::Access::ReadOnly);
     const bool asCsv = parser.isSet(csv);
     QList<QStringList> found;
-    CataloguePages(database).forEach(
-        [&](const CataloguePages::Row& row) {
-            if (!match.foundIn(row.artist) && !match.foundIn(row.title))
-                return;
-            QStringList fields = {QString::fromUtf8(row.artist), QString::fromUtf8(row.title),
-                                  QString::fromUtf8(row.category)};
-            if (asCsv)
-                fields << yesNo(row.cd) << yesNo(row.lp) << yesNo(row.cassette);
-            else
-                fields << CatalogueRecord{{}, {}, {}, row.cd, row.lp, row.cassette}.mediaText();
-            found << fields;
-        },
-        [] {});
+    for (const CatalogueRecord& record : CatalogueSearch(database, match).found()) {
+        QStringList fields = {record.artist, record.title, record.category};
+        if (asCsv)
+            fields << yesNo(record.cd) << yesNo(record.lp) << yesNo(record.cassette);
+        else
+            fields << record.mediaText();
+        found << fields;
+    }
     if (asCsv) {
         CsvWriter writer(out());
         writer.writeRow(PlainCsvMapping::Columns);

@@ -795,6 +795,11 @@ private slots:
         QTest::newRow("a letter with a stroke") << "bjorn" << bjorn;
         QTest::newRow("sharp s as ss") << "STRASSE" << bjorn;
         QTest::newRow("ligature as two letters") << "aegir" << bjorn;
+        QTest::newRow("short i, a letter of its own") << "ЧАЙК"
+                                                      << "Artist      Title   Category  Media\n"
+                                                         "Чайковский  Лебедь  Other     Cassette\n";
+        QTest::newRow("short i is no i") << "чаик"
+                                         << "Artist  Title  Category  Media\n";
         QTest::newRow("eth as d") << "gudmund"
                                   << "Artist             Title  Category  Media\n"
                                      "Jónsi Guðmundsson  Go     Rock      LP\n";
@@ -810,7 +815,7 @@ private slots:
             "1), ('Sigur Ros', '( )', 'Rock', 0, 0, 0), ('Miles Davis', 'Kind of "
             "Blue', 'Jazz', 1, 1, 0), ('Björk', 'Debut', 'Rock', 1, 0, 0), ('Bjørn Eidsvåg', "
             "'Ægir Straße', 'Blues', 1, 0, 0), ('Jónsi Guðmundsson', 'Go', 'Rock', 0, "
-            "1, 0)");
+            "1, 0), ('Чайковский', 'Лебедь', 'Other', 0, 0, 1)");
         const Outcome outcome = tool(folder, {"search", text});
         QCOMPARE(outcome.status, 0);
         QCOMPARE(outcome.out, table);

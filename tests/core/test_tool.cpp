@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CatalogueBackup.h"
+#include "CatalogueSearch.h"
 #include "DiscogsMapping.h"
 #include "PlainCsvMapping.h"
 #include "ProgressLine.h"
+#include "TextMatch.h"
 #include "ToolCommands.h"
 #include "ToolFailure.h"
 #include "ZipArchive.h"
@@ -840,6 +842,35 @@ private slots:
                                             "Blue B,y,Rock,No,No,No\r\n"
                                             "Blue C,z,Rock,No,No,No\r\n"
                                             "BLUE D,z,Rock,No,No,No\r\n");
+    }
+
+    // However small the reads, each match comes once, in the window's order: spans of rowids
+    // and pages of entries that end at the last row and after it.
+    void searchReadsInPieces_data() {
+        QTest::addColumn<qint64>("span");
+        QTest::addColumn<int>("page");
+        QTest::newRow("a row a read") << qint64(1) << 1;
+        QTest::newRow("pages that end after the last entry") << qint64(2) << 3;
+        QTest::newRow("pages that end at the last entry") << qint64(5) << 4;
+    }
+
+    void searchReadsInPieces() {
+        QFETCH(qint64, span);
+        QFETCH(int, page);
+        ProgramFolder folder;
+        folder.execute(
+            "INSERT INTO Audio (rowid, Artist, Title, Category, CD, LP, Cassette) VALUES "
+            "(1, 'Blue F', 'z', 'Rock', 0, 0, 0), (2, 'Red', 'z', 'Rock', 0, 0, 0), "
+            "(3, 'blue a', 'x', 'Rock', 0, 0, 0), (10, 'BLUE C', 'z', 'Rock', 0, 0, 0), "
+            "(11, 'Blue B', 'z', 'Rock', 0, 0, 0), (12, 'Blue A', 'y', 'Rock', 0, 0, 0), "
+            "(40, 'Grey', 'z', 'Rock', 0, 0, 0), (41, 'Blue E', 'z', 'Rock', 0, 0, 0)");
+        Database database(folder.catalogue(), CatalogueTable::shape(), Database::Access::ReadOnly);
+        TextMatch match(QStringLiteral("blue"));
+        QStringList found;
+        for (const CatalogueRecord& record : CatalogueSearch(database, match, {span, page}).found())
+            found << record.artist + u'/' + record.title;
+        QCOMPARE(found, QStringList({"blue a/x", "Blue A/y", "Blue B/z", "BLUE C/z", "Blue E/z",
+                                     "Blue F/z"}));
     }
 
     void searchWritesCsvThatImports() {

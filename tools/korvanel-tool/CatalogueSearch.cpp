@@ -33,7 +33,11 @@ QString readContext() {
 } // namespace
 
 CatalogueSearch::CatalogueSearch(Database& database, TextMatch& match)
-    : m_database(database) {
+    : CatalogueSearch(database, match, Paging{}) {}
+
+CatalogueSearch::CatalogueSearch(Database& database, TextMatch& match, Paging paging)
+    : m_database(database)
+    , m_paging(paging) {
     const int status = sqlite3_create_function_v2(database.handle(), MatchFunction, 1, SQLITE_UTF8,
                                                   &match, holds, nullptr, nullptr, nullptr);
     if (status != SQLITE_OK)
@@ -51,7 +55,8 @@ QList<CatalogueRecord> CatalogueSearch::found() {
     constexpr qint64 Highest = std::numeric_limits<qint64>::max();
     std::optional<qint64> first = firstRowFrom(std::numeric_limits<qint64>::min());
     while (first) {
-        const qint64 last = *first > Highest - (SpanOfRows - 1) ? Highest : *first + SpanOfRows - 1;
+        const qint64 span = m_paging.spanOfRows - 1;
+        const qint64 last = *first > Highest - span ? Highest : *first + span;
         addMatches(*first, last, rows);
         first = last == Highest ? std::nullopt : firstRowFrom(last + 1);
     }
@@ -99,22 +104,37 @@ void CatalogueSearch::addMatches(qint64 first, qint64 last, ByRecord& rows) cons
 }
 
 // The entries hold the keys the window orders by; a row whose entry is gone (another program
-// deleted it meanwhile) is left out, as the window would.
+// deleted it meanwhile) is left out, as the window would. They are read a page at a time from
+// the key of the last one read, as the scan reads its spans.
 QList<CatalogueRecord> CatalogueSearch::inShownOrder(ByRecord& rows) const {
     const TextOrderSql sql(m_database.orderedShape());
-    SqlStatement entries(m_database.handle(),
-                         QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, %4, %1")
-                             .arg(sql.record(), sql.entriesAlone(),
-                                  sql.compared(CatalogueTable::Artist),
-                                  sql.compared(CatalogueTable::Title)),
-                         QStringLiteral("The catalogue's order could not be read"));
+    const QString keys = QStringLiteral("%1, %2, %3")
+                             .arg(sql.compared(CatalogueTable::Artist),
+                                  sql.compared(CatalogueTable::Title), sql.record());
+    const QString select = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %1 LIMIT %4");
+    const QString limit = QString::number(m_paging.entriesPerPage);
+    const QString first = select.arg(keys, sql.entriesAlone(), QString(), limit);
+    const QString after = select.arg(keys, sql.entriesAlone(),
+                                     QStringLiteral(" WHERE (%1) > (?, ?, ?)").arg(keys), limit);
     QList<CatalogueRecord> ordered;
     ordered.reserve(rows.rows.size());
-    while (ordered.size() < rows.rows.size() && entries.step()) {
-        const qint64 record = entries.int64(0);
-        const auto found = std::lower_bound(rows.records.begin(), rows.records.end(), record);
-        if (found != rows.records.end() && *found == record)
-            ordered << std::move(rows.rows[found - rows.records.begin()]);
-    }
+    QVariantList lastKey;
+    do {
+        SqlStatement page(m_database.handle(), lastKey.isEmpty() ? first : after,
+                          QStringLiteral("The catalogue's order could not be read"));
+        page.bindAll(lastKey);
+        lastKey.clear();
+        for (int read = 1; page.step(); ++read) {
+            take(page.int64(2), rows, ordered);
+            if (read == m_paging.entriesPerPage)
+                lastKey = {page.value(0), page.value(1), page.value(2)};
+        }
+    } while (!lastKey.isEmpty() && ordered.size() < rows.rows.size());
     return ordered;
+}
+
+void CatalogueSearch::take(qint64 record, ByRecord& rows, QList<CatalogueRecord>& ordered) {
+    const auto found = std::lower_bound(rows.records.begin(), rows.records.end(), record);
+    if (found != rows.records.end() && *found == record)
+        ordered << std::move(rows.rows[found - rows.records.begin()]);
 }

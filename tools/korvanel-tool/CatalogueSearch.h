@@ -18,9 +18,14 @@ class TextMatch;
 // so that it never keeps the main program from saving for long.
 class CatalogueSearch {
 public:
-    static constexpr qint64 SpanOfRows = 65536;
+    // How much each read takes in: rowids of the scan, entries of the walk.
+    struct Paging {
+        qint64 spanOfRows = 65536;
+        int entriesPerPage = 262144;
+    };
 
     CatalogueSearch(Database& database, TextMatch& match);
+    CatalogueSearch(Database& database, TextMatch& match, Paging paging);
     ~CatalogueSearch();
     CatalogueSearch(const CatalogueSearch&) = delete;
     CatalogueSearch& operator=(const CatalogueSearch&) = delete;
@@ -37,6 +42,9 @@ private:
     std::optional<qint64> firstRowFrom(qint64 rowid) const;
     void addMatches(qint64 first, qint64 last, ByRecord& rows) const;
     QList<CatalogueRecord> inShownOrder(ByRecord& rows) const;
+    // Moves the record's row, where it is one of those found, to the end of ordered.
+    static void take(qint64 record, ByRecord& rows, QList<CatalogueRecord>& ordered);
 
     Database& m_database;
+    Paging m_paging;
 };

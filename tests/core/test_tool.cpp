@@ -1163,6 +1163,8 @@ private slots:
         QTest::newRow("two forms at once")
             << QStringList{"import", "--discogs", "--tellico", "x"} << "--discogs or --tellico";
         QTest::newRow("search for nothing") << QStringList{"search", " "} << "search needs a text";
+        QTest::newRow("search for accents alone")
+            << QStringList{"search", QString::fromUtf8("\u0301\u0308")} << "search needs a text";
     }
 
     void commandLineMistakes() {

@@ -116,6 +116,7 @@ QList<CatalogueRecord> CatalogueSearch::inShownOrder(ByRecord& rows) const {
     const QString first = select.arg(keys, sql.entriesAlone(), QString(), limit);
     const QString after = select.arg(keys, sql.entriesAlone(),
                                      QStringLiteral(" WHERE (%1) > (?, ?, ?)").arg(keys), limit);
+    rows.makePlaces();
     QList<CatalogueRecord> ordered;
     ordered.reserve(rows.rows.size());
     QVariantList lastKey;
@@ -134,7 +135,26 @@ QList<CatalogueRecord> CatalogueSearch::inShownOrder(ByRecord& rows) const {
 }
 
 void CatalogueSearch::take(qint64 record, ByRecord& rows, QList<CatalogueRecord>& ordered) {
-    const auto found = std::lower_bound(rows.records.begin(), rows.records.end(), record);
-    if (found != rows.records.end() && *found == record)
-        ordered << std::move(rows.rows[found - rows.records.begin()]);
+    const qsizetype place = rows.placeOf(record);
+    if (place >= 0)
+        ordered << std::move(rows.rows[place]);
+}
+
+void CatalogueSearch::ByRecord::makePlaces() {
+    // The span in unsigned arithmetic, which holds it from the lowest rowid to the highest.
+    const quint64 span = quint64(records.back()) - quint64(records.front());
+    if (span >= 4 * quint64(records.size()) || records.size() > size_t(INT32_MAX))
+        return;
+    places.assign(size_t(span) + 1, -1);
+    for (size_t i = 0; i < records.size(); ++i)
+        places[size_t(quint64(records[i]) - quint64(records.front()))] = qint32(i);
+}
+
+qsizetype CatalogueSearch::ByRecord::placeOf(qint64 record) const {
+    if (!places.empty()) {
+        const quint64 offset = quint64(record) - quint64(records.front());
+        return offset < places.size() ? places[size_t(offset)] : -1;
+    }
+    const auto found = std::lower_bound(records.begin(), records.end(), record);
+    return found != records.end() && *found == record ? found - records.begin() : -1;
 }

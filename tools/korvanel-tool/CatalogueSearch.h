@@ -37,6 +37,13 @@ private:
     struct ByRecord {
         std::vector<qint64> records;
         QList<CatalogueRecord> rows;
+        // Where most rows are found, a table over the rowids they span tells each one's place
+        // at once; -1 for a rowid not found.
+        std::vector<qint32> places;
+
+        void makePlaces();
+        // The place of the record among those found, or -1.
+        qsizetype placeOf(qint64 record) const;
     };
 
     std::optional<qint64> firstRowFrom(qint64 rowid) const;

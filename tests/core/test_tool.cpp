@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CatalogueBackup.h"
+#include "CatalogueSearch.h"
 #include "DiscogsMapping.h"
 #include "PlainCsvMapping.h"
 #include "ProgressLine.h"
+#include "TextMatch.h"
 #include "ToolCommands.h"
 #include "ToolFailure.h"
 #include "ZipArchive.h"
@@ -869,20 +871,85 @@ private slots:
                                                "Sigur Ros  ( )    Rock      no medium\n";
         QTest::newRow("nothing") << "Zappa"
                                  << "Artist  Title  Category  Media\n";
+        const QString bjorn = "Artist         Title        Category  Media\n"
+                              "Bjørn Eidsvåg  Ægir Straße  Blues     CD\n";
+        QTest::newRow("a letter with a stroke") << "bjorn" << bjorn;
+        QTest::newRow("sharp s as ss") << "STRASSE" << bjorn;
+        QTest::newRow("ligature as two letters") << "aegir" << bjorn;
+        QTest::newRow("short i, a letter of its own") << "ЧАЙК"
+                                                      << "Artist      Title   Category  Media\n"
+                                                         "Чайковский  Лебедь  Other     Cassette\n";
+        QTest::newRow("short i is no i") << "чаик"
+                                         << "Artist  Title  Category  Media\n";
+        QTest::newRow("eth as d") << "gudmund"
+                                  << "Artist             Title  Category  Media\n"
+                                     "Jónsi Guðmundsson  Go     Rock      LP\n";
     }
 
     void searchesArtistsAndTitles() {
         QFETCH(QString, text);
         QFETCH(QString, table);
         ProgramFolder folder;
-        folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
-                       "('Zed', 'Bluesbreakers', NULL, 0, 0, 0), ('BJÖRK', 'Post', 'Jazz', 0, 1, "
-                       "1), ('Sigur Ros', '( )', 'Rock', 0, 0, 0), ('Miles Davis', 'Kind of "
-                       "Blue', 'Jazz', 1, 1, 0), ('Björk', 'Debut', 'Rock', 1, 0, 0)");
+        folder.execute(
+            "INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
+            "('Zed', 'Bluesbreakers', NULL, 0, 0, 0), ('BJÖRK', 'Post', 'Jazz', 0, 1, "
+            "1), ('Sigur Ros', '( )', 'Rock', 0, 0, 0), ('Miles Davis', 'Kind of "
+            "Blue', 'Jazz', 1, 1, 0), ('Björk', 'Debut', 'Rock', 1, 0, 0), ('Bjørn Eidsvåg', "
+            "'Ægir Straße', 'Blues', 1, 0, 0), ('Jónsi Guðmundsson', 'Go', 'Rock', 0, "
+            "1, 0), ('Чайковский', 'Лебедь', 'Other', 0, 0, 1)");
         const Outcome outcome = tool(folder, {"search", text});
         QCOMPARE(outcome.status, 0);
         QCOMPARE(outcome.out, table);
         QVERIFY(outcome.err.contains(QStringLiteral(" found.\n")));
+    }
+
+    // The rows are read a span of rowids at a time: rows on either side of a span's edge, far
+    // apart and at both ends of the rowids are all found, in the window's order.
+    void searchFindsRowsAcrossTheFile() {
+        ProgramFolder folder;
+        folder.execute(
+            "INSERT INTO Audio (rowid, Artist, Title, Category, CD, LP, Cassette) VALUES "
+            "(-9223372036854775808, 'Blue C', 'z', 'Rock', 0, 0, 0), (65536, 'Blue "
+            "A', 'z', 'Rock', 0, 0, 0), (65537, 'blue b', 'x', 'Rock', 0, 0, 0), "
+            "(65538, 'Red', 'z', 'Rock', 0, 0, 0), (4611686018427387904, 'BLUE D', "
+            "'z', 'Rock', 0, 0, 0), (9223372036854775807, 'Blue B', 'y', 'Rock', 0, 0, "
+            "0)");
+        const Outcome outcome = tool(folder, {"search", "--csv", "blue"});
+        QCOMPARE(outcome.status, 0);
+        QCOMPARE(outcome.out, PlainHeader + "Blue A,z,Rock,No,No,No\r\n"
+                                            "blue b,x,Rock,No,No,No\r\n"
+                                            "Blue B,y,Rock,No,No,No\r\n"
+                                            "Blue C,z,Rock,No,No,No\r\n"
+                                            "BLUE D,z,Rock,No,No,No\r\n");
+    }
+
+    // However small the reads, each match comes once, in the window's order: spans of rowids
+    // and pages of entries that end at the last row and after it.
+    void searchReadsInPieces_data() {
+        QTest::addColumn<qint64>("span");
+        QTest::addColumn<int>("page");
+        QTest::newRow("a row a read") << qint64(1) << 1;
+        QTest::newRow("pages that end after the last entry") << qint64(2) << 3;
+        QTest::newRow("pages that end at the last entry") << qint64(5) << 4;
+    }
+
+    void searchReadsInPieces() {
+        QFETCH(qint64, span);
+        QFETCH(int, page);
+        ProgramFolder folder;
+        folder.execute(
+            "INSERT INTO Audio (rowid, Artist, Title, Category, CD, LP, Cassette) VALUES "
+            "(1, 'Blue F', 'z', 'Rock', 0, 0, 0), (2, 'Red', 'z', 'Rock', 0, 0, 0), "
+            "(3, 'blue a', 'x', 'Rock', 0, 0, 0), (10, 'BLUE C', 'z', 'Rock', 0, 0, 0), "
+            "(11, 'Blue B', 'z', 'Rock', 0, 0, 0), (12, 'Blue A', 'y', 'Rock', 0, 0, 0), "
+            "(40, 'Grey', 'z', 'Rock', 0, 0, 0), (41, 'Blue E', 'z', 'Rock', 0, 0, 0)");
+        Database database(folder.catalogue(), CatalogueTable::shape(), Database::Access::ReadOnly);
+        TextMatch match(QStringLiteral("blue"));
+        QStringList found;
+        for (const CatalogueRecord& record : CatalogueSearch(database, match, {span, page}).found())
+            found << record.artist + u'/' + record.title;
+        QCOMPARE(found, QStringList({"blue a/x", "Blue A/y", "Blue B/z", "BLUE C/z", "Blue E/z",
+                                     "Blue F/z"}));
     }
 
     void searchWritesCsvThatImports() {
@@ -1354,6 +1421,8 @@ private slots:
         QTest::newRow("two forms at once")
             << QStringList{"import", "--discogs", "--tellico", "x"} << "--discogs or --tellico";
         QTest::newRow("search for nothing") << QStringList{"search", " "} << "search needs a text";
+        QTest::newRow("search for accents alone")
+            << QStringList{"search", QString::fromUtf8("\u0301\u0308")} << "search needs a text";
     }
 
     void commandLineMistakes() {

@@ -11,13 +11,11 @@ namespace {
 // The fields read, in this order after the rowid that the keyset queries select first.
 enum Column { Artist = 1, Title, Category, CD, LP, Cassette, FirstKey };
 
-// A Yes/No field as the program reads it: numbers other than 0, texts other than empty, "0"
-// and "false".
-bool isTrue(const SqlStatement& page, int column) {
+} // namespace
+
+bool CataloguePages::isTrue(const SqlStatement& page, int column) {
     return page.holdsInteger(column) ? page.int64(column) != 0 : page.value(column).toBool();
 }
-
-} // namespace
 
 CataloguePages::CataloguePages(Database& database)
     : m_database(database) {}

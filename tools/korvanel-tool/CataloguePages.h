@@ -5,6 +5,7 @@
 #include <functional>
 
 class Database;
+class SqlStatement;
 
 // Walks table Audio in the main window's order (Artist, Title, then the order of entry) a page
 // at a time. Each page is read in a short read of its own, and what may wait (writing to a
@@ -29,6 +30,10 @@ public:
     // Calls row for every record, in order, while its page is read, and pageRead after each
     // page's read has ended.
     void forEach(const std::function<void(const Row&)>& row, const std::function<void()>& pageRead);
+
+    // A Yes/No field as the program reads it: numbers other than 0, texts other than empty, "0"
+    // and "false".
+    static bool isTrue(const SqlStatement& page, int column);
 
 private:
     Database& m_database;

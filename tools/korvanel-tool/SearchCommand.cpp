@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SearchCommand.h"
 
-#include "CataloguePages.h"
 #include "CatalogueRecord.h"
+#include "CatalogueSearch.h"
 #include "CsvWriter.h"
 #include "PlainCsvMapping.h"
 #include "TextMatch.h"
@@ -17,15 +17,28 @@ QString yesNo(bool value) {
     return value ? QStringLiteral("Yes") : QStringLiteral("No");
 }
 
+QStringList tableRow(const CatalogueRecord& record) {
+    return {record.artist, record.title, record.category, record.mediaText()};
+}
+
 } // namespace
 
-void SearchCommand::printTable(const QList<QStringList>& rows) {
+// The catalogue is closed as soon as it is read: nothing of it is needed while the records go out.
+QList<CatalogueRecord> SearchCommand::found(const QCommandLineParser& parser) {
+    TextMatch match(parser.positionalArguments().at(1));
+    Database database(programFiles(parser).catalogue(), CatalogueTable::shape(),
+                      Database::Access::ReadOnly);
+    return CatalogueSearch(database, match).found();
+}
+
+void SearchCommand::printTable(const QList<CatalogueRecord>& records) {
     const QStringList header = {CatalogueTable::Artist, CatalogueTable::Title,
                                 CatalogueTable::Category, QStringLiteral("Media")};
     QList<qsizetype> widths;
     for (const QString& name : header)
         widths << name.size();
-    for (const QStringList& row : rows) {
+    for (const CatalogueRecord& record : records) {
+        const QStringList row = tableRow(record);
         for (qsizetype i = 0; i < row.size(); ++i)
             widths[i] = std::max(widths[i], row.at(i).size());
     }
@@ -37,8 +50,17 @@ void SearchCommand::printTable(const QList<QStringList>& rows) {
         print(text.trimmed() + u'\n');
     };
     line(header);
-    for (const QStringList& row : rows)
-        line(row);
+    for (const CatalogueRecord& record : records)
+        line(tableRow(record));
+}
+
+void SearchCommand::writeCsv(const QList<CatalogueRecord>& records) {
+    CsvWriter writer(out());
+    writer.writeRow(PlainCsvMapping::Columns);
+    for (const CatalogueRecord& record : records)
+        writer.writeRow(QStringList{record.artist, record.title, record.category, yesNo(record.cd),
+                                    yesNo(record.lp), yesNo(record.cassette)});
+    writer.flush();
 }
 
 int SearchCommand::run(const QStringList& arguments) {
@@ -50,34 +72,12 @@ int SearchCommand::run(const QStringList& arguments) {
     int status = 0;
     if (!parse(parser, arguments, QStringLiteral("TEXT"), 1, 1, &status))
         return status;
-    TextMatch match(parser.positionalArguments().at(1));
-    const ProgramFiles files = programFiles(parser);
-    Database database(files.catalogue(), CatalogueTable::shape(), Database::Access::ReadOnly);
-    const bool asCsv = parser.isSet(csv);
-    QList<QStringList> found;
-    CataloguePages(database).forEach(
-        [&](const CataloguePages::Row& row) {
-            if (!match.foundIn(row.artist) && !match.foundIn(row.title))
-                return;
-            QStringList fields = {QString::fromUtf8(row.artist), QString::fromUtf8(row.title),
-                                  QString::fromUtf8(row.category)};
-            if (asCsv)
-                fields << yesNo(row.cd) << yesNo(row.lp) << yesNo(row.cassette);
-            else
-                fields << CatalogueRecord{{}, {}, {}, row.cd, row.lp, row.cassette}.mediaText();
-            found << fields;
-        },
-        [] {});
-    if (asCsv) {
-        CsvWriter writer(out());
-        writer.writeRow(PlainCsvMapping::Columns);
-        for (const QStringList& row : std::as_const(found))
-            writer.writeRow(row);
-        writer.flush();
-    } else {
-        printTable(found);
-    }
-    report(found.size() == 1 ? QStringLiteral("1 record found.\n")
-                             : QStringLiteral("%1 records found.\n").arg(found.size()));
+    const QList<CatalogueRecord> records = found(parser);
+    if (parser.isSet(csv))
+        writeCsv(records);
+    else
+        printTable(records);
+    report(records.size() == 1 ? QStringLiteral("1 record found.\n")
+                               : QStringLiteral("%1 records found.\n").arg(records.size()));
     return 0;
 }

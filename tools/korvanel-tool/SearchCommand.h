@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "CatalogueRecord.h"
 #include "ToolCommand.h"
 
 // search TEXT: the records whose artist or title holds the text, letter case and accents
@@ -16,5 +17,7 @@ public:
     int run(const QStringList& arguments) override;
 
 private:
-    void printTable(const QList<QStringList>& rows);
+    QList<CatalogueRecord> found(const QCommandLineParser& parser);
+    void printTable(const QList<CatalogueRecord>& records);
+    void writeCsv(const QList<CatalogueRecord>& records);
 };

@@ -1,14 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FirstPaint.h"
-#include "PrintedPrompts.h"
+#include "ProgramWindow.h"
 #include "app/Form1.h"
-#include "app/MainWindowHost.h"
 #include "app/StartUp.h"
-#include "platform/database/ReportConnections.h"
-#include "platform/widgets/Fonts.h"
 #include "platform/widgets/SSOption.h"
 #include "platform/widgets/SSPanel.h"
-#include "state/ProgramState.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -25,14 +21,8 @@ const QStringList captions = {"&Rock",    "&Jazz",    "Class&ical", "Blue&s",   
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setStyle(QStringLiteral("Fusion"));
-    QApplication::setFont(Fonts::sansSerif(8.25, false));
-    ProgramState state;
-    PrintedPrompts prompts;
-    ReportConnections reportConnections;
-    const std::unique_ptr<Form1> window =
-        MainWindowHost::buildMainWindow(state, prompts, reportConnections, nullptr);
-    Form1& form = *window;
+    ProgramWindow window;
+    Form1& form = window.form();
     form.move(0, 0);
     form.pnlStatus()->setCaption(StartUp::WelcomeLine);
     for (int i = 0; i < int(captions.size()); ++i)

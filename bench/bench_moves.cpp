@@ -22,7 +22,7 @@
 // the same load of a shared machine. Run it under a real X server (scripts/bench starts Xvfb).
 namespace {
 
-constexpr int Parts = 20;      // walks, each from its own place in the catalogue
+constexpr int Parts = 40;      // walks, each from its own place in the catalogue
 constexpr int WalkLength = 50; // moves in each walk
 constexpr int QuietMs = 3;     // no image for this long: the window is at rest
 constexpr int NoImageMs = 500; // a move that shows nothing in this time shows nothing at all

@@ -13,6 +13,10 @@
 // painted. Run it under a real X server (scripts/bench starts Xvfb).
 namespace {
 
+// A start takes about 100 ms and the machine is shared: enough runs that a few slow starts of
+// either program do not decide the median.
+constexpr int Runs = 21;
+
 qint64 monotonicNow() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -42,7 +46,7 @@ int main(int argc, char* argv[]) {
     const QString bare = dir.filePath(QStringLiteral("bare_window"));
     const QString sameWindow = dir.filePath(QStringLiteral("same_window"));
     std::vector<double> ours, bareWindow, windowAlone;
-    for (int run = 0; run < 11; ++run) {
+    for (int run = 0; run < Runs; ++run) {
         ours.push_back(runOnce(probe, {QString::fromLocal8Bit(argv[2])}));
         bareWindow.push_back(runOnce(bare, {}));
         windowAlone.push_back(runOnce(sameWindow, {}));

@@ -1,16 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BenchTable.h"
-#include "PrintedPrompts.h"
+#include "ProgramWindow.h"
 #include "Selections.h"
 #include "app/Form1.h"
-#include "app/MainWindowHost.h"
-#include "app/StartUp.h"
 #include "platform/database/RecordSet.h"
-#include "platform/database/ReportConnections.h"
 #include "platform/widgets/DataControl.h"
-#include "platform/widgets/Fonts.h"
 #include "records/CatalogueTable.h"
-#include "state/ProgramState.h"
 
 #include <QApplication>
 #include <QDir>
@@ -55,10 +50,14 @@ std::vector<double> quietest(const std::function<std::vector<double>()>& measure
     return best;
 }
 
+// Called in the program itself and painted before the clock stops, these moves leave out what
+// the user also waits for: the key's way through the X server and the image's way back
+// (bench_moves times that).
 void percentileRows(const QString& figure, const std::vector<double>& us) {
-    BenchTable::limitRow(figure + QStringLiteral(", p50 of %1").arg(us.size()),
+    const QString share = figure + QStringLiteral(", the program's own share");
+    BenchTable::limitRow(share + QStringLiteral(", p50 of %1").arg(us.size()),
                          BenchTable::percentile(us, 0.5) / 1000.0, QStringLiteral("ms"), 1.0);
-    BenchTable::limitRow(figure + QStringLiteral(", p99 of %1").arg(us.size()),
+    BenchTable::limitRow(share + QStringLiteral(", p99 of %1").arg(us.size()),
                          BenchTable::percentile(us, 0.99) / 1000.0, QStringLiteral("ms"), 1.0);
 }
 
@@ -151,23 +150,18 @@ private:
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setStyle(QStringLiteral("Fusion"));
-    QApplication::setFont(Fonts::sansSerif(8.25, false));
     const QStringList args = app.arguments();
     if (args.size() < 3)
         return 2;
     const bool memory = args.contains(QStringLiteral("--memory"));
-    ProgramState state;
-    PrintedPrompts prompts;
-    ReportConnections reportConnections;
-    const std::unique_ptr<Form1> form =
-        MainWindowHost::buildMainWindow(state, prompts, reportConnections, nullptr);
-    if (!StartUp(*form, state, prompts).run(args.at(2)))
+    ProgramWindow window;
+    if (!window.start(args.at(2)))
         return 1;
-    form->showMaximized();
-    if (!QTest::qWaitForWindowExposed(form.get()))
+    Form1& form = window.form();
+    form.showMaximized();
+    if (!QTest::qWaitForWindowExposed(&form))
         return 1;
-    Session session(*form, QDir(args.at(2)).filePath(QStringLiteral("korvanel.mdb")), args.at(1),
+    Session session(form, QDir(args.at(2)).filePath(QStringLiteral("korvanel.mdb")), args.at(1),
                     !memory);
     for (const auto& [name, selection] : Selections::all)
         session.select(name, selection);

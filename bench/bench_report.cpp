@@ -29,14 +29,15 @@
 #include <cstdio>
 #include <functional>
 
-// bench_report CACHE: the delivered report template over the catalogues in CACHE/10k,
-// CACHE/100k and CACHE/1M. For the current artist's report, the whole catalogue's and one
-// category's: the time from Action until the preview window has painted its first page,
-// against a bare window that fetches that page's rows with the equivalent SQL and paints them
-// with QPainter, each the median of 11 runs after an untimed one, and the same time at 1M
-// against 10k; at 1M, the time until the number of pages is known, against SQLite counting the
-// records alone. The PDF of the whole report at 100k against a bare QPdfWriter writing the same
-// pages from memory. The peak memory of a preview paged to the last page at 1M against 10k.
+// bench_report CACHE [SIZE...]: the delivered report template over the catalogues in CACHE/10k,
+// CACHE/100k and CACHE/1M, and in CACHE/SIZE of each larger size named (10M). For the current
+// artist's report, the whole catalogue's and one category's: the time from Action until the
+// preview window has painted its first page, against a bare window that fetches that page's
+// rows with the equivalent SQL and paints them with QPainter, each the median of 11 runs after
+// an untimed one, and the same time at 1M and larger against 10k; at 1M and larger, the time
+// until the number of pages is known, against SQLite counting the records alone. The PDF of the
+// whole report at 100k against a bare QPdfWriter writing the same pages from memory. The peak
+// memory of a preview paged to the last page at 1M and larger against 10k.
 //
 // bench_report CACHE --memory LABEL pdf|preview all|none produces that report over CACHE/LABEL
 // and prints its peak resident size in KiB; it runs as a process of its own so that each peak
@@ -53,6 +54,10 @@ constexpr int Runs = 11;
 constexpr int PageRows = 44;
 
 const QStringList Sizes = {QStringLiteral("10k"), QStringLiteral("100k"), QStringLiteral("1M")};
+const QString Small = QStringLiteral("10k");
+// The sizes set against 10k, and how much slower than at 10k each may be.
+const QList<std::pair<QString, double>> Large = {{QStringLiteral("1M"), 1.5},
+                                                 {QStringLiteral("10M"), 1.2}};
 const QString NoRecord = QStringLiteral("{Audio.Title} = 'no such title'");
 const QString OneCategory = QStringLiteral("Jazz");
 
@@ -335,8 +340,8 @@ double bareCount(const QString& folder, const Report& report) {
     });
 }
 
-void pageCountRows(const QString& cache) {
-    const QString folder = QDir(cache).filePath(QStringLiteral("1M"));
+void pageCountRows(const QString& cache, const QString& size) {
+    const QString folder = QDir(cache).filePath(size);
     for (const Report& report : reportsFor(folder)) {
         std::vector<double> times, bare;
         for (int run = 0; run < 3; ++run) {
@@ -344,16 +349,16 @@ void pageCountRows(const QString& cache) {
             bare.push_back(bareCount(folder, report));
         }
         BenchTable::row(
-            QStringLiteral("%1 report at 1M: number of pages known (\"of ?\" until then)")
-                .arg(report.name),
+            QStringLiteral("%1 report at %2: number of pages known (\"of ?\" until then)")
+                .arg(report.name, size),
             BenchTable::median(times) / 1000.0, QStringLiteral("ms"),
             BenchTable::median(bare) / 1000.0, 0);
     }
 }
 
-void firstPageRows(const QString& cache) {
+void firstPageRows(const QString& cache, const QStringList& sizes) {
     std::map<QString, std::map<QString, double>> ours;
-    for (const QString& size : Sizes) {
+    for (const QString& size : sizes) {
         const QString folder = QDir(cache).filePath(size);
         for (const Report& report : reportsFor(folder)) {
             // Untimed, the first of each: the process's first window loads fonts, icons and
@@ -372,10 +377,14 @@ void firstPageRows(const QString& cache) {
                 QStringLiteral("ms"), BenchTable::median(bare) / 1000.0, 2.0);
         }
     }
-    for (const auto& [name, bySize] : ours)
-        BenchTable::row(QStringLiteral("%1 report: first preview page at 1M against 10k").arg(name),
-                        bySize.at(QStringLiteral("1M")), QStringLiteral("ms"),
-                        bySize.at(QStringLiteral("10k")), 1.5);
+    for (const auto& [large, target] : Large) {
+        if (!sizes.contains(large))
+            continue;
+        for (const auto& [name, bySize] : ours)
+            BenchTable::row(QStringLiteral("%1 report: first preview page at %2 against %3")
+                                .arg(name, large, Small),
+                            bySize.at(large), QStringLiteral("ms"), bySize.at(Small), target);
+    }
 }
 
 void pdfRow(const QString& cache) {
@@ -432,8 +441,14 @@ int main(int argc, char* argv[]) {
         return repeatRun(QDir(cache).filePath(QString::fromLocal8Bit(argv[3])),
                          QString::fromLocal8Bit(argv[4]), QString::fromLocal8Bit(argv[5]).toInt());
 
-    firstPageRows(cache);
-    pageCountRows(cache);
+    QStringList sizes = Sizes;
+    for (int i = 2; i < argc; ++i)
+        sizes << QString::fromLocal8Bit(argv[i]);
+    firstPageRows(cache, sizes);
+    for (const auto& [large, target] : Large) {
+        if (sizes.contains(large))
+            pageCountRows(cache, large);
+    }
     pdfRow(cache);
     const QString all = QStringLiteral("all");
     const QString none = QStringLiteral("none");
@@ -442,11 +457,13 @@ int main(int argc, char* argv[]) {
     const long pdfNone = measuredPeak(cache, hundred, QStringLiteral("pdf"), none);
     memoryRow(QStringLiteral("100k report: peak memory, PDF"), pdfAll, pdfNone,
               QStringLiteral("no record"));
-    const long previewSmall =
-        measuredPeak(cache, QStringLiteral("10k"), QStringLiteral("preview"), all);
-    const long previewLarge =
-        measuredPeak(cache, QStringLiteral("1M"), QStringLiteral("preview"), all);
-    memoryRow(QStringLiteral("report: peak memory, preview paged to the last page at 1M"),
-              previewLarge, previewSmall, QStringLiteral("10k"));
+    const long previewSmall = measuredPeak(cache, Small, QStringLiteral("preview"), all);
+    for (const auto& [large, target] : Large) {
+        if (!sizes.contains(large))
+            continue;
+        memoryRow(
+            QStringLiteral("report: peak memory, preview paged to the last page at %1").arg(large),
+            measuredPeak(cache, large, QStringLiteral("preview"), all), previewSmall, Small);
+    }
     return 0;
 }

@@ -7,10 +7,15 @@
 #include <QProcess>
 #include <ctime>
 
-// bench_startup LABEL FOLDER: exec to the first record painted, against a bare Qt Widgets
-// program from exec to its window painted, both started the same way in turn; run it under a
-// real X server (scripts/bench starts Xvfb).
+// bench_startup LABEL FOLDER: exec to the first record painted, against two baselines started
+// the same way in turn: a bare Qt Widgets program from exec to its maximised window painted, and
+// the program's own window built and shown without a catalogue, from exec to its artist box
+// painted. Run it under a real X server (scripts/bench starts Xvfb).
 namespace {
+
+// A start takes about 100 ms and the machine is shared: enough runs that a few slow starts of
+// either program do not decide the median.
+constexpr int Runs = 21;
 
 qint64 monotonicNow() {
     timespec now{};
@@ -36,17 +41,25 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     if (argc < 3)
         return 2;
-    const QString dir = QCoreApplication::applicationDirPath();
-    const QString probe = QDir(dir).filePath(QStringLiteral("startup_probe"));
-    const QString bare = QDir(dir).filePath(QStringLiteral("bare_window"));
-    std::vector<double> ours, baseline;
-    for (int run = 0; run < 11; ++run) {
+    const QDir dir(QCoreApplication::applicationDirPath());
+    const QString probe = dir.filePath(QStringLiteral("startup_probe"));
+    const QString bare = dir.filePath(QStringLiteral("bare_window"));
+    const QString sameWindow = dir.filePath(QStringLiteral("same_window"));
+    std::vector<double> ours, bareWindow, windowAlone;
+    for (int run = 0; run < Runs; ++run) {
         ours.push_back(runOnce(probe, {QString::fromLocal8Bit(argv[2])}));
-        baseline.push_back(runOnce(bare, {}));
+        bareWindow.push_back(runOnce(bare, {}));
+        windowAlone.push_back(runOnce(sameWindow, {}));
     }
-    BenchTable::row(QStringLiteral("%1: start-up, exec to first record painted (X server)")
-                        .arg(QString::fromLocal8Bit(argv[1])),
-                    BenchTable::median(ours), QStringLiteral("ms"), BenchTable::median(baseline),
-                    1.5);
+    const QString label = QString::fromLocal8Bit(argv[1]);
+    const double median = BenchTable::median(ours);
+    BenchTable::row(
+        QStringLiteral("%1: start-up, exec to first record painted (X server), vs a bare window")
+            .arg(label),
+        median, QStringLiteral("ms"), BenchTable::median(bareWindow), 1.5);
+    BenchTable::row(QStringLiteral("%1: start-up, exec to first record painted (X server), vs the "
+                                   "same window without a catalogue")
+                        .arg(label),
+                    median, QStringLiteral("ms"), BenchTable::median(windowAlone), 1.1);
     return 0;
 }

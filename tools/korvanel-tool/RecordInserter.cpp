@@ -7,6 +7,7 @@
 #include "records/CatalogueTable.h"
 
 #include <sqlite3.h>
+#include <string>
 
 namespace {
 
@@ -62,6 +63,11 @@ QByteArray keyOf(TextMemo<QByteArray>& memo, const QString& text, bool ordered) 
     if (text.isNull())
         return ordered ? QByteArray("") : QByteArray();
     return memo.of(text, [&] { return TextOrder::sortKey(text); });
+}
+
+// An entry's key as it stands until the walk goes on; an empty key stays a key, not NULL.
+QByteArray keyBytes(QByteArrayView key) {
+    return key.isEmpty() ? QByteArray("") : QByteArray::fromRawData(key.data(), key.size());
 }
 
 } // namespace
@@ -176,21 +182,23 @@ bool RecordInserter::add(const CatalogueRecord& record, qint64 line, const QStri
 void RecordInserter::findLateDuplicates() {
     SqlStatement entries(m_database.handle(), EntriesInOrder, LookupFailed);
     SqlStatement duplicate(m_database.handle(), AddDuplicate, LookupFailed);
-    QByteArray artist;
-    QByteArray title;
+    // The keys of the entry before, in buffers that keep their room from entry to entry.
+    std::string artist;
+    std::string title;
     while (entries.step()) {
         const QByteArrayView nextArtist = entries.blob(0);
         const QByteArrayView nextTitle = entries.blob(1);
         const qint64 record = entries.int64(2);
-        if (record > m_lastRowBefore && nextArtist == artist && nextTitle == title) {
+        if (record > m_lastRowBefore && nextArtist == QByteArrayView(artist) &&
+            nextTitle == QByteArrayView(title)) {
             duplicate.bindInt64(1, record);
-            duplicate.bindBlob(2, artist);
-            duplicate.bindBlob(3, title);
+            duplicate.bindBlob(2, keyBytes(nextArtist));
+            duplicate.bindBlob(3, keyBytes(nextTitle));
             duplicate.runOnce();
             continue;
         }
-        artist = nextArtist.toByteArray();
-        title = nextTitle.toByteArray();
+        artist.assign(nextArtist.data(), size_t(nextArtist.size()));
+        title.assign(nextTitle.data(), size_t(nextTitle.size()));
     }
 }
 

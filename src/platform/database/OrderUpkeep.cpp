@@ -14,7 +14,7 @@ QString name(const QString& text) {
     return SqlStatement::quotedName(text);
 }
 
-constexpr int SortThreads = 4;
+constexpr int SortThreads = 2;
 
 const QString upgradeContext =
     QStringLiteral("The order of the catalogue could not be brought up to date");
@@ -110,7 +110,7 @@ QString OrderUpkeep::fill(const QString& into, const QString& onlyRows) const {
 }
 
 // A million entries are sorted in runs that spill to temporary files: sorting the runs on
-// worker threads, while this one makes the keys, takes a fifth off a rebuild. Other sorts of
+// worker threads, while this one makes the keys, takes a sixth off a rebuild. Other sorts of
 // the connection stay on its own thread.
 void OrderUpkeep::fillSorted(const QString& into, const QString& onlyRows) const {
     execute(QStringLiteral("PRAGMA threads = %1").arg(SortThreads));

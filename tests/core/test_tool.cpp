@@ -301,6 +301,11 @@ private slots:
         QTest::newRow("Windows-1252")
             << QByteArray("Artist,Title,Category,CD,LP,Cassette\r\nBj\xF6rk,Debut,Rock,1,0,0\r\n")
             << "line 2: the file is not UTF-8 text";
+        QByteArray manyRows("Artist,Title,Category,CD,LP,Cassette\r\n");
+        for (int row = 2; row <= 1001; ++row)
+            manyRows += "Artist " + QByteArray::number(row) + ",Title,Rock,1,0,0\r\n";
+        QTest::newRow("Windows-1252 after many rows") << manyRows + "Bj\xF6rk,Debut,Rock,1,0,0\r\n"
+                                                      << "line 1002: the file is not UTF-8 text";
         QTest::newRow("empty") << QByteArray() << "is empty: it has no header line";
         QTest::newRow("header lacks a column")
             << QByteArray("Artist,Category,CD,LP\r\nABBA,Rock,1,0\r\n")

@@ -22,7 +22,7 @@ struct CollatorClose {
 QString chosenLocale;
 std::unique_ptr<UCollator, CollatorClose> openCollator;
 QString openRules;
-// Counts the collators opened, so that a connection's memo of keys made under an earlier one
+// Counts the choices of locale, so that a connection's memo of keys made under an earlier one
 // is dropped.
 quint64 collatorGeneration = 0;
 
@@ -48,7 +48,6 @@ UCollator* collator() {
                                 .arg(QLatin1String(u_errorName(status))));
     ucol_setStrength(opened, UCOL_SECONDARY);
     openCollator.reset(opened);
-    ++collatorGeneration;
     return opened;
 }
 
@@ -163,6 +162,7 @@ int collationFunction(void*, int leftBytes, const void* left, int rightBytes, co
 void TextOrder::useLocale(const QString& locale) {
     chosenLocale = locale.isNull() ? QStringLiteral("") : locale;
     openCollator.reset();
+    ++collatorGeneration;
     openRules.clear();
 }
 

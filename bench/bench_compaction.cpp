@@ -76,6 +76,6 @@ int main(int argc, char* argv[]) {
     }
     BenchTable::row(QStringLiteral("%1: Compact File, files durable and checked").arg(label),
                     BenchTable::median(sequence) / 1000.0, QStringLiteral("ms"),
-                    BenchTable::median(baseline) / 1000.0, 1.2);
+                    BenchTable::median(baseline) / 1000.0, 1.1);
     return 0;
 }

@@ -20,7 +20,8 @@
 // bench_tool CACHE TOOL SQLITE3: korvanel-tool's import of the 1,000,000 records of the
 // benchmark catalogue as CSV against the sqlite3 shell's .import of the same file into the
 // same schema, whose triggers note every row for the order table, its export against sqlite3 -csv
-// of the same SELECT, and the peak memory of both commands at 1,000,000 records against 10,000.
+// of the same SELECT, and the peak memory of both commands at 1,000,000 records against 10,000;
+// the import of 10,000,000 records too where the cache holds a catalogue of them (10M).
 // Each command runs as the user runs it, as a process of its own.
 namespace {
 
@@ -148,9 +149,9 @@ struct Imports {
 };
 
 Imports importFigures(const QString& cache, const QTemporaryDir& work, const QString& tool,
-                      const QString& shell, const QString& csv) {
+                      const QString& shell, const QString& csv, int runs = Runs) {
     Imports imports;
-    for (int run = 0; run < Runs; ++run) {
+    for (int run = 0; run < runs; ++run) {
         const QString baseline = emptyFolder(work, QStringLiteral("shell"), cache);
         imports.shell.push_back(
             measured(shell, {baseline + QStringLiteral("/korvanel.mdb"),
@@ -168,6 +169,30 @@ Imports importFigures(const QString& cache, const QTemporaryDir& work, const QSt
             qFatal("the import and the shell's .import hold different numbers of records");
     }
     return imports;
+}
+
+void importRows(const QString& label, const Imports& imports) {
+    const double shellImport = BenchTable::median(imports.shell) / 1000.0;
+    BenchTable::row(
+        QStringLiteral("%1: import CSV, duplicates skipped, vs sqlite3 .import").arg(label),
+        BenchTable::median(imports.ours) / 1000.0, QStringLiteral("ms"), shellImport, 1.5);
+    BenchTable::row(
+        QStringLiteral("%1: import CSV --keep-duplicates vs sqlite3 .import").arg(label),
+        BenchTable::median(imports.keeping) / 1000.0, QStringLiteral("ms"), shellImport, 1.5);
+}
+
+// Ten million rows, where the cache holds such a catalogue: once, as each run takes minutes.
+void tenMillionFigures(const QString& cache, const QTemporaryDir& work, const QString& tool,
+                       const QString& shell, long millionKiB) {
+    const QString catalogue = QDir(cache).filePath(QStringLiteral("10M/korvanel.mdb"));
+    if (!QFile::exists(catalogue))
+        return;
+    const QString csv =
+        csvOf(catalogue, QDir(cache).filePath(QStringLiteral("tool/import-10M.csv")));
+    const Imports imports = importFigures(cache, work, tool, shell, csv, 1);
+    importRows(QStringLiteral("10M"), imports);
+    BenchTable::row(QStringLiteral("import peak memory, 10M rows vs 1M rows"),
+                    double(imports.peakKiB), QStringLiteral("KiB"), double(millionKiB), 1.2);
 }
 
 // A search matches case and accents away, which LIKE cannot; the baseline is SQLite scanning
@@ -209,18 +234,13 @@ int main(int argc, char* argv[]) {
                                    QDir(cache).filePath(QStringLiteral("tool/import-10k.csv")));
 
     const Imports imports = importFigures(cache, work, tool, shell, largeCsv);
-    const double shellImport = BenchTable::median(imports.shell) / 1000.0;
-    BenchTable::row(QStringLiteral("1M: import CSV, duplicates skipped, vs sqlite3 .import"),
-                    BenchTable::median(imports.ours) / 1000.0, QStringLiteral("ms"), shellImport,
-                    1.5);
-    BenchTable::row(QStringLiteral("1M: import CSV --keep-duplicates vs sqlite3 .import"),
-                    BenchTable::median(imports.keeping) / 1000.0, QStringLiteral("ms"), shellImport,
-                    1.5);
+    importRows(QStringLiteral("1M"), imports);
     const QString smallFolder = emptyFolder(work, QStringLiteral("small"), cache);
     const long smallImportKiB =
         measured(tool, {"--folder", smallFolder, "import", smallCsv}).peakKiB;
     BenchTable::row(QStringLiteral("import peak memory, 1M rows vs 10k rows"),
                     double(imports.peakKiB), QStringLiteral("KiB"), double(smallImportKiB), 1.5);
+    tenMillionFigures(cache, work, tool, shell, imports.peakKiB);
 
     std::vector<double> ours;
     std::vector<double> baseline;

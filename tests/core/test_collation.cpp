@@ -220,6 +220,55 @@ private slots:
         }
     }
 
+    // The SQL function reads the stored UTF-8 and keeps recent keys: every text gets the key the
+    // program gives it, a long one, one met again after another language is chosen, and bytes
+    // that are not UTF-8, which take the key of SQLite's own reading of them.
+    void sqlKeysAreTheProgramKeys_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("accented") << QByteArray("Édith Piaf") << QString();
+        QTest::newRow("longer than the stack's room")
+            << QString(QStringLiteral("Guðmundsdóttir ")).repeated(30).toUtf8() << QString();
+        QTest::newRow("again under another language") << QByteArray("Ångström") << "sv_SE";
+        QTest::newRow("not UTF-8") << QByteArray("Bj\xF6rk \xC3") << QString();
+        QTest::newRow("empty") << QByteArray("") << QString();
+    }
+
+    void sqlKeysAreTheProgramKeys() {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, locale);
+        sqlite3* db = nullptr;
+        sqlite3_open(":memory:", &db);
+        TextOrder::registerOn(db);
+        auto keysOf = [&] {
+            sqlite3_stmt* statement = nullptr;
+            const QByteArray sql = QByteArray("SELECT ") + TextOrder::SqlName + "(?1), ?1";
+            sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr);
+            sqlite3_bind_text(statement, 1, stored.constData(), int(stored.size()), SQLITE_STATIC);
+            sqlite3_step(statement);
+            const QByteArray key(static_cast<const char*>(sqlite3_column_blob(statement, 0)),
+                                 sqlite3_column_bytes(statement, 0));
+            // SQLite's own reading of the bytes, as the program's statements see the text.
+            const QString text = QString::fromUtf16(
+                static_cast<const char16_t*>(sqlite3_column_text16(statement, 1)),
+                sqlite3_column_bytes16(statement, 1) / 2);
+            sqlite3_finalize(statement);
+            return std::make_pair(key, TextOrder::sortKey(text));
+        };
+        const auto [first, expected] = keysOf();
+        QCOMPARE(first, expected);
+        if (!locale.isNull()) {
+            TextOrder::useLocale(locale);
+            const auto [again, expectedAgain] = keysOf();
+            TextOrder::useLocale(QString());
+            QCOMPARE(again, expectedAgain);
+            QVERIFY(again != first);
+        }
+        const auto [memo, expectedMemo] = keysOf();
+        sqlite3_close(db);
+        QCOMPARE(memo, expectedMemo);
+    }
+
     void recordSetShowsTheCatalogueOrder_data() {
         QTest::addColumn<QString>("schema");
         QTest::newRow("new catalogue") << ProgramFolder::deliveredSchema();

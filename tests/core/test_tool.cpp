@@ -309,6 +309,11 @@ private slots:
         QTest::newRow("Windows-1252")
             << QByteArray("Artist,Title,Category,CD,LP,Cassette\r\nBj\xF6rk,Debut,Rock,1,0,0\r\n")
             << "line 2: the file is not UTF-8 text";
+        QByteArray manyRows("Artist,Title,Category,CD,LP,Cassette\r\n");
+        for (int row = 2; row <= 1001; ++row)
+            manyRows += "Artist " + QByteArray::number(row) + ",Title,Rock,1,0,0\r\n";
+        QTest::newRow("Windows-1252 after many rows") << manyRows + "Bj\xF6rk,Debut,Rock,1,0,0\r\n"
+                                                      << "line 1002: the file is not UTF-8 text";
         QTest::newRow("empty") << QByteArray() << "is empty: it has no header line";
         QTest::newRow("header lacks a column")
             << QByteArray("Artist,Category,CD,LP\r\nABBA,Rock,1,0\r\n")
@@ -510,6 +515,37 @@ private slots:
         QVERIFY2(outcome.err.contains("Rows added: 2\nSkipped as duplicates: 2\n"),
                  qPrintable(outcome.err));
         QCOMPARE(rowsOf(folder).size(), records + 2);
+    }
+
+    // A file larger than the catalogue has its duplicates removed once its entries are made, each
+    // with its entry; names of ignorable characters alone are one name.
+    void lateDuplicatesLeaveNoEntryBehind() {
+        ProgramFolder folder;
+        folder.addRecord("ABBA", "Arrival", "Rock", true, false, false);
+        const QString csv = folder.write("in.csv", plain("\x01,T,Jazz,0,1,0\r\n"
+                                                         "abba,arrival,Jazz,0,1,0\r\n"
+                                                         "\x02,T,Jazz,0,1,0\r\n"
+                                                         "Björk,Debut,Rock,1,0,0\r\n"
+                                                         "BJÖRK,DEBUT,Rock,1,0,0\r\n"
+                                                         "\x01,T,Rock,1,0,0\r\n"));
+        const Outcome outcome = tool(folder, {"import", csv});
+        QVERIFY2(outcome.err.contains("Rows added: 2\nSkipped as duplicates: 4\n"),
+                 qPrintable(outcome.err));
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(folder.catalogue()).constData(), &db,
+                        SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* check = nullptr;
+        sqlite3_prepare_v2(db,
+                           "SELECT (SELECT count(*) FROM AudioOrder), (SELECT count(*) FROM "
+                           "AudioOrder AS o WHERE NOT EXISTS (SELECT 1 FROM Audio WHERE rowid = "
+                           "o.Record)), (SELECT count(*) FROM AudioOrderStale)",
+                           -1, &check, nullptr);
+        QCOMPARE(sqlite3_step(check), SQLITE_ROW);
+        const QList<int> counts = {sqlite3_column_int(check, 0), sqlite3_column_int(check, 1),
+                                   sqlite3_column_int(check, 2)};
+        sqlite3_finalize(check);
+        sqlite3_close(db);
+        QCOMPARE(counts, (QList<int>{3, 0, 0}));
     }
 
     // Once the catalogue's order is up to date, accented names stand beside their base letters.

@@ -6,8 +6,8 @@
 #include "DiskSync.h"
 #include "Interruption.h"
 #include "RecordInserter.h"
+#include "RowFeed.h"
 #include "RowMapping.h"
-#include "SpreadsheetText.h"
 #include "ToolFailure.h"
 #include "platform/database/Database.h"
 #include "platform/database/DatabaseError.h"
@@ -100,9 +100,9 @@ void CatalogueImporter::finish(Summary& summary) {
 CatalogueImporter::Summary CatalogueImporter::run(QIODevice& csv, const QString& fileName) {
     CsvReader reader(csv, m_options.delimiter);
     CsvReader::Row row;
-    auto failure = [&](QString why) {
-        if (row.problem == CsvReader::Problem::ReadFailure && !csv.errorString().isEmpty())
-            why += QStringLiteral(": ") + csv.errorString();
+    auto failure = [&](QString why, const QString& readFailure = QString()) {
+        if (!readFailure.isEmpty())
+            why += QStringLiteral(": ") + readFailure;
         return ToolFailure(ToolFailure::Failed,
                            QStringLiteral("%1, line %2: %3. Nothing was imported.")
                                .arg(fileName)
@@ -128,38 +128,37 @@ CatalogueImporter::Summary CatalogueImporter::run(QIODevice& csv, const QString&
     begin();
     RecordInserter inserter(m_database, !m_options.keepDuplicates,
                             csv.isSequential() ? 0 : csv.size() / BytesPerRow, m_note);
-    CatalogueRecord record;
     auto reject = [&](const QString& reason) {
         ++summary.rejected;
         m_note(row.line, QStringLiteral("rejected: ") + reason);
     };
     qint64 rowsRead = 0;
-    while (reader.next(row)) {
+    RowFeed feed(reader, m_mapping, width, csv);
+    RowFeed::Item item;
+    while (feed.next(item)) {
         stopWhenInterrupted();
-        m_rowsRead(++rowsRead);
-        if (row.problem == CsvReader::Problem::NotUtf8 ||
-            row.problem == CsvReader::Problem::ReadFailure) {
+        m_rowsRead(++rowsRead, item.position);
+        row.line = item.line;
+        if (item.problem == CsvReader::Problem::NotUtf8 ||
+            item.problem == CsvReader::Problem::ReadFailure) {
             m_database.RollbackTransaction();
-            throw failure(CsvReader::describe(row.problem));
+            throw failure(CsvReader::describe(item.problem), item.readFailure);
         }
-        if (row.problem != CsvReader::Problem::None) {
-            reject(CsvReader::describe(row.problem));
+        if (item.problem != CsvReader::Problem::None) {
+            reject(CsvReader::describe(item.problem));
             continue;
         }
-        if (row.fields.size() != width) {
+        if (item.fields != width) {
             reject(QStringLiteral("the row has %1 fields, the header line has %2")
-                       .arg(row.fields.size())
+                       .arg(item.fields)
                        .arg(width));
             continue;
         }
-        for (QByteArray& field : row.fields)
-            SpreadsheetText::unguard(field);
-        const RowMapping::Result mapped = m_mapping.map(row.fields, record);
-        if (!mapped.accepted) {
-            reject(mapped.reason);
+        if (!item.mapped.accepted) {
+            reject(item.mapped.reason);
             continue;
         }
-        if (inserter.add(record, row.line, mapped.note))
+        if (inserter.add(item.record, item.line, item.mapped.note))
             ++summary.added;
         else
             ++summary.duplicates;

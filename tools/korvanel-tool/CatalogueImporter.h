@@ -32,15 +32,15 @@ public:
     // The report's line for one row, as the rows are read, so that a long file does not keep
     // them all.
     using RowNote = std::function<void(qint64 line, const QString& text)>;
-    // Called for every row read, with the count so far.
-    using RowsRead = std::function<void(qint64 rows)>;
+    // Called for every row read, with the count so far and how far the file has been read.
+    using RowsRead = std::function<void(qint64 rows, qint64 position)>;
 
     // How long an import waits for another program's write to end before giving up.
     static constexpr int WriterWaitMs = 2000;
 
     CatalogueImporter(
         Database& database, RowMapping& mapping, Options options, RowNote note,
-        RowsRead rowsRead = [](qint64) {});
+        RowsRead rowsRead = [](qint64, qint64) {});
 
     // Raises ToolFailure for a file that cannot be imported at all, when another program
     // keeps the catalogue busy and on Ctrl+C; nothing is changed then.

@@ -167,7 +167,9 @@ int ImportCommand::run(const QStringList& arguments) {
                        ? QStringLiteral("entry %1: %2\n").arg(entryIds.value(line), note)
                        : QStringLiteral("line %1: %2\n").arg(line).arg(note));
         },
-        [&](qint64 rows) { progress.progress(rows, text.isSequential() ? 0 : text.pos()); });
+        [&](qint64 rows, qint64 position) {
+            progress.progress(rows, text.isSequential() ? 0 : position);
+        });
     const CatalogueImporter::Summary summary = importer.run(text, shownName);
     progress.clear();
     const bool refused = summary.rejected > 0 && !parser.isSet(skipBad);

@@ -4,10 +4,10 @@
 #include "platform/database/Database.h"
 #include "platform/database/SqlStatement.h"
 #include "platform/database/TextOrder.h"
-#include "platform/database/TextOrderSql.h"
 #include "records/CatalogueTable.h"
 
 #include <sqlite3.h>
+#include <string>
 
 namespace {
 
@@ -26,19 +26,29 @@ const QString Lookup =
 const QString KeysInCatalogue = QStringLiteral("SELECT ArtistKey, TitleKey FROM AudioOrder");
 const QString RowsUpTo = QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM Audio LIMIT ?)");
 
-// The rows of a large file written without a lookup that may be duplicates, with their notes.
-const QString Candidates = QStringLiteral(
-    "CREATE TEMP TABLE ImportCandidates (Record INTEGER PRIMARY KEY, Line INTEGER, Note TEXT)");
-const QString AddCandidate =
-    QStringLiteral("INSERT INTO temp.ImportCandidates (Record, Line, Note) VALUES (?, ?, ?)");
-// A candidate is a duplicate when an earlier row has its keys: the first of equal rows stays.
-const QString RemoveDuplicates = QStringLiteral(
-    "DELETE FROM Audio WHERE rowid IN (SELECT Record FROM temp.ImportCandidates) AND EXISTS "
-    "(SELECT 1 FROM AudioOrder AS Earlier WHERE Earlier.ArtistKey = %1 AND Earlier.TitleKey = "
-    "%2 AND Earlier.Record < Audio.rowid)");
-const QString KeptNotes = QStringLiteral(
-    "SELECT Line, Note FROM temp.ImportCandidates WHERE Note IS NOT NULL AND EXISTS (SELECT 1 "
-    "FROM Audio WHERE Audio.rowid = Record) ORDER BY Line");
+// The notes of a large file's rows, reported once it is known which rows stay.
+const QString Notes = QStringLiteral(
+    "CREATE TEMP TABLE ImportNotes (Record INTEGER PRIMARY KEY, Line INTEGER, Note TEXT)");
+const QString AddNote =
+    QStringLiteral("INSERT INTO temp.ImportNotes (Record, Line, Note) VALUES (?, ?, ?)");
+// The entries in their order: equal keys stand together, the earliest row first, so a row of the
+// file is a duplicate exactly when the entry before it has its keys.
+const QString EntriesInOrder = QStringLiteral(
+    "SELECT ArtistKey, TitleKey, Record FROM main.AudioOrder ORDER BY ArtistKey, TitleKey, Record");
+const QString Duplicates = QStringLiteral("CREATE TEMP TABLE ImportDuplicates (Record INTEGER "
+                                          "PRIMARY KEY, ArtistKey BLOB, TitleKey BLOB)");
+const QString AddDuplicate = QStringLiteral(
+    "INSERT INTO temp.ImportDuplicates (Record, ArtistKey, TitleKey) VALUES (?, ?, ?)");
+const QString RemoveDuplicateRows = QStringLiteral(
+    "DELETE FROM main.Audio WHERE rowid IN (SELECT Record FROM temp.ImportDuplicates)");
+const QString RemoveDuplicateEntries = QStringLiteral(
+    "DELETE FROM main.AudioOrder WHERE (ArtistKey, TitleKey, Record) IN (SELECT ArtistKey, "
+    "TitleKey, Record FROM temp.ImportDuplicates)");
+const QString KeptNotes =
+    QStringLiteral("SELECT Line, Note FROM temp.ImportNotes WHERE Record NOT IN (SELECT Record "
+                   "FROM temp.ImportDuplicates) ORDER BY Line");
+const QString DropTemporary =
+    QStringLiteral("DROP TABLE temp.ImportNotes; DROP TABLE temp.ImportDuplicates");
 
 const QString InsertFailed = QStringLiteral("A record could not be added");
 const QString LookupFailed = QStringLiteral("The catalogue could not be searched for duplicates");
@@ -55,6 +65,11 @@ QByteArray keyOf(TextMemo<QByteArray>& memo, const QString& text, bool ordered) 
     return memo.of(text, [&] { return TextOrder::sortKey(text); });
 }
 
+// An entry's key as it stands until the walk goes on; an empty key stays a key, not NULL.
+QByteArray keyBytes(QByteArrayView key) {
+    return key.isEmpty() ? QByteArray("") : QByteArray::fromRawData(key.data(), key.size());
+}
+
 } // namespace
 
 RecordInserter::RecordInserter(Database& database, bool lookForDuplicates, qint64 expectedRows,
@@ -65,18 +80,20 @@ RecordInserter::RecordInserter(Database& database, bool lookForDuplicates, qint6
     // The statements name the order table, which must be the file's own and up to date.
     database.orderedShape();
     m_entriesAtEnd = catalogueRows(expectedRows + 1) <= expectedRows;
-    if (m_entriesAtEnd)
+    if (m_entriesAtEnd) {
         m_lastRowBefore = database.beginBulkWrite();
-    else
-        m_insertEntry.emplace(database.handle(), InsertEntry, InsertFailed);
+        m_duplicatesAtEnd = lookForDuplicates;
+        if (lookForDuplicates) {
+            m_database.execute(Notes, LookupFailed);
+            m_database.execute(Duplicates, LookupFailed);
+            m_laterNote.emplace(database.handle(), AddNote, LookupFailed);
+        }
+        return;
+    }
+    m_insertEntry.emplace(database.handle(), InsertEntry, InsertFailed);
     if (!lookForDuplicates)
         return;
     fillFilter(expectedRows);
-    if (m_entriesAtEnd) {
-        m_database.execute(Candidates, LookupFailed);
-        m_candidates.emplace(database.handle(), AddCandidate, LookupFailed);
-        return;
-    }
     m_lookup.emplace(database.handle(), Lookup, LookupFailed);
 }
 
@@ -137,50 +154,70 @@ void RecordInserter::insert(const CatalogueRecord& record) {
     m_insertEntry->runOnce();
 }
 
-void RecordInserter::noteCandidate(qint64 line, const QString& note) {
-    m_candidates->bindInt64(1, sqlite3_last_insert_rowid(m_database.handle()));
-    m_candidates->bindInt64(2, line);
-    if (note.isEmpty())
-        m_candidates->bindText(3, QString()); // no note: NULL
-    else
-        m_candidates->bindText(3, note);
-    m_candidates->runOnce();
+void RecordInserter::noteLater(qint64 line, const QString& note) {
+    m_laterNote->bindInt64(1, sqlite3_last_insert_rowid(m_database.handle()));
+    m_laterNote->bindInt64(2, line);
+    m_laterNote->bindText(3, note);
+    m_laterNote->runOnce();
 }
 
 bool RecordInserter::add(const CatalogueRecord& record, qint64 line, const QString& note) {
-    // Rows whose entries come at the end need keys only to be checked for duplicates.
-    if (m_insertEntry || m_lookup || m_filter || m_candidates)
+    // Rows whose entries come at the end are checked for duplicates there, in the entries' order.
+    if (m_insertEntry)
         makeKeys(record);
     if (m_lookup && isPresent())
         return false;
-    const bool candidate =
-        m_candidates && (!m_filter || m_filter->mayHold(m_artistKey, m_titleKey));
     insert(record);
     if (m_filter)
         m_filter->add(m_artistKey, m_titleKey);
-    if (candidate)
-        noteCandidate(line, note);
-    else if (!note.isEmpty())
+    if (note.isEmpty())
+        return true;
+    if (m_laterNote)
+        noteLater(line, note);
+    else
         m_note(line, note);
     return true;
 }
 
+void RecordInserter::findLateDuplicates() {
+    SqlStatement entries(m_database.handle(), EntriesInOrder, LookupFailed);
+    SqlStatement duplicate(m_database.handle(), AddDuplicate, LookupFailed);
+    // The keys of the entry before, in buffers that keep their room from entry to entry.
+    std::string artist;
+    std::string title;
+    while (entries.step()) {
+        const QByteArrayView nextArtist = entries.blob(0);
+        const QByteArrayView nextTitle = entries.blob(1);
+        const qint64 record = entries.int64(2);
+        if (record > m_lastRowBefore && nextArtist == QByteArrayView(artist) &&
+            nextTitle == QByteArrayView(title)) {
+            duplicate.bindInt64(1, record);
+            duplicate.bindBlob(2, keyBytes(nextArtist));
+            duplicate.bindBlob(3, keyBytes(nextTitle));
+            duplicate.runOnce();
+            continue;
+        }
+        artist.assign(nextArtist.data(), size_t(nextArtist.size()));
+        title.assign(nextTitle.data(), size_t(nextTitle.size()));
+    }
+}
+
+// The duplicates go with their entries while the triggers are set aside again, so that nothing
+// is noted for them.
 qint64 RecordInserter::removeLateDuplicates() {
-    m_database.execute(
-        RemoveDuplicates.arg(TextOrderSql::orderedKeyOf(QStringLiteral("Audio.Artist")),
-                             TextOrderSql::orderedKeyOf(QStringLiteral("Audio.Title"))),
-        LookupFailed);
+    const qint64 lastRow = m_database.beginBulkWrite();
+    findLateDuplicates();
+    m_database.execute(RemoveDuplicateRows, LookupFailed);
     const qint64 removed = sqlite3_changes64(m_database.handle());
+    m_database.execute(RemoveDuplicateEntries, LookupFailed);
     {
         SqlStatement notes(m_database.handle(), KeptNotes, LookupFailed);
         while (notes.step())
             m_note(notes.int64(0), notes.value(1).toString());
     }
-    m_candidates.reset();
-    m_database.execute(QStringLiteral("DROP TABLE temp.ImportCandidates"), LookupFailed);
-    // The entries of the duplicates go with them.
-    if (removed > 0)
-        m_database.placeWrittenRows();
+    m_laterNote.reset();
+    m_database.execute(DropTemporary, LookupFailed);
+    m_database.endBulkWrite(lastRow);
     return removed;
 }
 
@@ -192,5 +229,5 @@ qint64 RecordInserter::finish() {
         return 0;
     }
     m_database.endBulkWrite(m_lastRowBefore);
-    return m_candidates ? removeLateDuplicates() : 0;
+    return m_duplicatesAtEnd ? removeLateDuplicates() : 0;
 }

@@ -18,9 +18,8 @@ class Database;
 //
 // A file as large as the catalogue or larger is written without the rows' entries in the order,
 // which are made at the end: adding to it row by row at a million places costs more than the
-// whole rest of the import. Duplicates are then settled at the end too: the rows that the key
-// filter cannot clear are noted as they come and removed once the entries are made, when an
-// earlier row has their keys.
+// whole rest of the import. Duplicates are then settled at the end too: once the entries are
+// made, a row of the file whose entry follows one with the same keys is removed.
 class RecordInserter {
 public:
     using RowNote = std::function<void(qint64 line, const QString& text)>;
@@ -42,17 +41,19 @@ private:
     void makeKeys(const CatalogueRecord& record);
     bool isPresent();
     void insert(const CatalogueRecord& record);
-    void noteCandidate(qint64 line, const QString& note);
+    void noteLater(qint64 line, const QString& note);
+    void findLateDuplicates();
     qint64 removeLateDuplicates();
 
     Database& m_database;
     RowNote m_note;
     bool m_entriesAtEnd = false;
+    bool m_duplicatesAtEnd = false;
     qint64 m_lastRowBefore = 0;
     SqlStatement m_insert;
     std::optional<SqlStatement> m_insertEntry;
     std::optional<SqlStatement> m_lookup;
-    std::optional<SqlStatement> m_candidates;
+    std::optional<SqlStatement> m_laterNote;
     std::unique_ptr<KeyFilter> m_filter;
     TextMemo<QByteArray> m_artists;
     TextMemo<QByteArray> m_titles;

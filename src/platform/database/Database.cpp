@@ -103,6 +103,10 @@ int openFlags(const QString& path, Database::Access access) {
 }
 
 sqlite3* openConnection(const QString& path, const QByteArray& name, int flags) {
+    // SQLite's count of the memory it uses takes a lock at every allocation, a twentieth of an
+    // import's time; nothing reads it. Only possible before SQLite's first use, and harmless after.
+    static const int noMemoryCount = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    Q_UNUSED(noMemoryCount);
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {

@@ -42,6 +42,7 @@ private:
     void createTables(bool temporary) const;
     void createTriggers() const;
     QString fill(const QString& into, const QString& onlyRows) const;
+    void fillSorted(const QString& into, const QString& onlyRows) const;
     void placeInto(const QString& schema);
     QString triggerSql(const QString& name, const QString& event, const QString& body) const;
     QString staleInsert(const QString& row, bool placed) const;

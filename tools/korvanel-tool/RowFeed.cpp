@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "RowFeed.h"
+
+#include "SpreadsheetText.h"
+
+#include <QIODevice>
+
+namespace {
+
+// Rows handed over at a time, and batches read ahead at most: a few megabytes at the most.
+constexpr size_t BatchRows = 256;
+constexpr size_t ReadyBatches = 4;
+
+bool stopsReading(CsvReader::Problem problem) {
+    return problem == CsvReader::Problem::NotUtf8 || problem == CsvReader::Problem::ReadFailure;
+}
+
+} // namespace
+
+RowFeed::RowFeed(CsvReader& reader, const RowMapping& mapping, qsizetype width, QIODevice& device)
+    : m_reader(reader)
+    , m_mapping(mapping)
+    , m_width(width)
+    , m_device(device) {
+    if (!device.isSequential())
+        m_thread = std::thread([this] { readAhead(); });
+}
+
+RowFeed::~RowFeed() {
+    if (!m_thread.joinable())
+        return;
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        m_stopping = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+}
+
+// Rows with a problem or of the wrong width are passed on unmapped: the import rejects them.
+bool RowFeed::read(Item& item) {
+    if (m_ended || !m_reader.next(m_row)) {
+        m_ended = true;
+        return false;
+    }
+    item.line = m_row.line;
+    item.problem = m_row.problem;
+    item.fields = m_row.fields.size();
+    item.mapped = {};
+    if (item.problem == CsvReader::Problem::None && item.fields == m_width) {
+        for (QByteArray& field : m_row.fields)
+            SpreadsheetText::unguard(field);
+        item.mapped = m_mapping.map(m_row.fields, item.record);
+    }
+    item.position = m_device.pos();
+    if (item.problem == CsvReader::Problem::ReadFailure)
+        item.readFailure = m_device.errorString();
+    m_ended = stopsReading(item.problem);
+    return true;
+}
+
+void RowFeed::readAhead() {
+    try {
+        readBatches();
+    } catch (...) {
+        // Thrown again on the import's thread, which reports it.
+        const std::lock_guard<std::mutex> hold(m_lock);
+        m_failure = std::current_exception();
+        m_readerDone = true;
+    }
+    m_changed.notify_all();
+}
+
+void RowFeed::readBatches() {
+    for (;;) {
+        Batch batch(BatchRows);
+        size_t rows = 0;
+        while (rows < BatchRows && read(batch[rows]))
+            ++rows;
+        batch.resize(rows);
+        std::unique_lock<std::mutex> hold(m_lock);
+        m_changed.wait(hold, [&] { return m_stopping || m_ready.size() < ReadyBatches; });
+        if (m_stopping)
+            return;
+        if (rows > 0)
+            m_ready.push_back(std::move(batch));
+        m_readerDone = m_ended;
+        m_changed.notify_all();
+        if (m_readerDone)
+            return;
+    }
+}
+
+bool RowFeed::take() {
+    std::unique_lock<std::mutex> hold(m_lock);
+    m_changed.wait(hold, [&] { return !m_ready.empty() || m_readerDone; });
+    if (m_ready.empty() && m_failure)
+        std::rethrow_exception(m_failure);
+    if (m_ready.empty())
+        return false;
+    m_taken = std::move(m_ready.front());
+    m_ready.pop_front();
+    m_next = 0;
+    m_changed.notify_all();
+    return true;
+}
+
+bool RowFeed::next(Item& item) {
+    if (!m_thread.joinable())
+        return read(item);
+    if (m_next == m_taken.size() && !take())
+        return false;
+    item = std::move(m_taken[m_next++]);
+    return true;
+}

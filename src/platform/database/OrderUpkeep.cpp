@@ -222,10 +222,24 @@ void OrderUpkeep::rebuild(bool temporary) {
         execute(fill(QStringLiteral("temp.") + name(order.table), QString()));
         return;
     }
+    createEmpty();
+    execute(fill(QStringLiteral("main.") + name(order.table), QString()));
+}
+
+// Every row counts as new, so that placing them fills the table, and the rows other programs
+// write meanwhile are noted by the triggers as usual.
+void OrderUpkeep::prepareEmpty() {
+    const OrderShape& order = m_shape.order;
+    createEmpty();
+    execute(QStringLiteral("INSERT INTO main.%1 (%2, Placed) SELECT rowid, 0 FROM main.%3")
+                .arg(name(order.staleRows), name(order.record), name(m_shape.table)));
+}
+
+void OrderUpkeep::createEmpty() {
+    const OrderShape& order = m_shape.order;
     retireOlderShape();
     createTables(false);
     createTriggers();
-    execute(fill(QStringLiteral("main.") + name(order.table), QString()));
     SqlStatement state(m_db,
                        QStringLiteral("INSERT INTO main.%1 (Rules, LastRow) VALUES (?, "
                                       "ifnull((SELECT max(rowid) FROM main.%2), 0))")
@@ -235,9 +249,43 @@ void OrderUpkeep::rebuild(bool temporary) {
     state.step();
 }
 
+void OrderUpkeep::createEmptyTemporary() {
+    createTables(true);
+}
+
 void OrderUpkeep::place() {
-    placeInto(QStringLiteral("main."));
+    placeInto(QStringLiteral("main."), QString());
     forget();
+}
+
+qint64 OrderUpkeep::placeSome(qint64 rows) {
+    const OrderShape& order = m_shape.order;
+    SqlStatement last(m_db,
+                      QStringLiteral("SELECT count(*), max(%1) FROM (SELECT %1 FROM main.%2 "
+                                     "ORDER BY %1 LIMIT ?)")
+                          .arg(name(order.record), name(order.staleRows)),
+                      upgradeContext);
+    last.bindInt64(1, rows);
+    last.step();
+    const qint64 placed = last.int64(0);
+    const qint64 upTo = last.int64(1);
+    last.reset();
+    if (placed == 0)
+        return 0;
+    const QString noted = QStringLiteral("%1 <= %2").arg(name(order.record)).arg(upTo);
+    placeInto(QStringLiteral("main."), noted);
+    execute(QStringLiteral("DELETE FROM main.%1 WHERE %2").arg(name(order.staleRows), noted));
+    return placed;
+}
+
+qint64 OrderUpkeep::notedRows(qint64 atMost) const {
+    SqlStatement count(m_db,
+                       QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM main.%1 LIMIT ?)")
+                           .arg(name(m_shape.order.staleRows)),
+                       upgradeContext);
+    count.bindInt64(1, atMost);
+    count.step();
+    return count.int64(0);
 }
 
 // A copy of the file's own entries with the noted rows placed, for a connection that may not
@@ -246,10 +294,11 @@ void OrderUpkeep::placeInTemporaryCopy() {
     const QString table = name(m_shape.order.table);
     createTables(true);
     execute(QStringLiteral("INSERT INTO temp.%1 SELECT * FROM main.%1").arg(table));
-    placeInto(QStringLiteral("temp."));
+    placeInto(QStringLiteral("temp."), QString());
 }
 
-void OrderUpkeep::placeInto(const QString& schema) {
+// Places the noted rows that meet the condition on their notes, or all of them without one.
+void OrderUpkeep::placeInto(const QString& schema, const QString& noted) {
     const OrderShape& order = m_shape.order;
     QStringList keys;
     QStringList oldKeys;
@@ -262,13 +311,14 @@ void OrderUpkeep::placeInto(const QString& schema) {
     const QString stale = QStringLiteral("main.") + name(order.staleRows);
     const QString entries = schema + name(order.table);
     // The entry of a row written since was made from the texts the trigger kept.
+    const QString also = noted.isEmpty() ? QString() : QStringLiteral(" AND s.") + noted;
+    const QString only = noted.isEmpty() ? QString() : QStringLiteral(" WHERE ") + noted;
     execute(QStringLiteral("DELETE FROM %1 WHERE (%2) IN (SELECT %3 FROM %4 AS s WHERE "
-                           "s.Placed <> 0)")
+                           "s.Placed <> 0%5)")
                 .arg(entries, keys.join(QStringLiteral(", ")), oldKeys.join(QStringLiteral(", ")),
-                     stale));
-    execute(
-        fill(entries,
-             QStringLiteral(" WHERE rowid IN (SELECT %1 FROM %2)").arg(name(order.record), stale)));
+                     stale, also));
+    execute(fill(entries, QStringLiteral(" WHERE rowid IN (SELECT %1 FROM %2%3)")
+                              .arg(name(order.record), stale, only)));
 }
 
 void OrderUpkeep::suspendTriggers() {

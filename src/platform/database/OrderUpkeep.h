@@ -23,8 +23,18 @@ public:
     // The whole order table again; a temporary one for this connection alone, or the file's
     // own, upgrading an older file (its key columns dropped, its own tables and triggers made).
     void rebuild(bool temporary);
+    // An empty temporary order table, which this connection reads in place of the file's while
+    // another connection makes the file's anew.
+    void createEmptyTemporary();
     // Replaces the entries of the rows noted since the last placing.
     void place();
+    // For an order made a chunk at a time: the file's own tables and triggers made empty, with
+    // every row noted as one to place (an older file upgraded first).
+    void prepareEmpty();
+    // Places the rows noted with the lowest rowids, at most rows of them; answers how many.
+    qint64 placeSome(qint64 rows);
+    // How many rows are noted, counting no further than atMost.
+    qint64 notedRows(qint64 atMost) const;
     // The same in a temporary copy of the entries, for a connection that may not write.
     void placeInTemporaryCopy();
     // Forgets the rows noted, whose entries were written with them.
@@ -39,10 +49,11 @@ private:
     bool hasColumn(const QString& table, const QString& column) const;
     void execute(const QString& sql) const;
     void retireOlderShape() const;
+    void createEmpty();
     void createTables(bool temporary) const;
     void createTriggers() const;
     QString fill(const QString& into, const QString& onlyRows) const;
-    void placeInto(const QString& schema);
+    void placeInto(const QString& schema, const QString& noted);
     QString triggerSql(const QString& name, const QString& event, const QString& body) const;
     QString staleInsert(const QString& row, bool placed) const;
 

@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QMap>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -193,6 +194,39 @@ private slots:
         other.execute(rowsInserted(Rows, 10));
         finishesInOrder();
         QCOMPARE(other.number("SELECT count(*) FROM AudioOrder"), Rows + 10 - 2);
+    }
+
+    // Each step of the work is its own transaction, and what other programs write between
+    // them, to rows already made, sorted or copied and to rows not yet reached, is in order
+    // at the end.
+    void takesInWhatOthersWriteBetweenSteps() {
+        const QString path = folder().catalogue();
+        { const Database made(path, CatalogueTable::shape()); }
+        const Connection other(path);
+        other.execute(rowsInserted(0, 100));
+        Database database(path, CatalogueTable::shape(), Database::Access::ReadWrite, {},
+                          Database::LongUpkeep::Stepwise);
+        // Steps of ten rows: one to look, ten to make the entries (oldest rows first), one to
+        // sort them and then copies, the highest rows first, as their names are the lowest.
+        const QMap<int, QString> between{
+            {5, QStringLiteral("UPDATE Audio SET Artist = 'Zed' WHERE rowid = 10; UPDATE Audio "
+                               "SET Artist = 'Yak' WHERE rowid = 60")},
+            {12, QStringLiteral("UPDATE Audio SET Artist = 'Aardvark' WHERE rowid = 95; UPDATE "
+                                "Audio SET Title = 'moved' WHERE rowid = 20; DELETE FROM Audio "
+                                "WHERE rowid IN (96, 30)")},
+        };
+        int steps = 0;
+        while (!database.upkeepStep(10).done) {
+            QVERIFY(database.waitsForOrder());
+            if (between.contains(++steps))
+                other.execute(between.value(steps));
+            if (steps == 12)
+                other.execute(rowsInserted(100, 2));
+        }
+        QVERIFY(steps > 14);
+        QVERIFY(!database.waitsForOrder());
+        QCOMPARE(other.number("SELECT count(*) FROM AudioOrderStale"), 0);
+        QCOMPARE(entries(path), entriesBuiltWhole(path));
     }
 
     // Work that takes longer than a moment is told of in the status line, and its end too.

@@ -335,34 +335,89 @@ bool Database::leavesForLater(const OrderUpkeep& upkeep, OrderUpkeep::Need need)
 
 Database::UpkeepStep Database::upkeepStep(qint64 rows) {
     OrderUpkeep upkeep(m_db, m_shape, m_path);
-    // Taking the write lock first, so that the step never fails halfway for want of it.
+    switch (m_making) {
+    case Making::Entries:
+        return makingStep(upkeep, rows);
+    case Making::Copies:
+        return copyingStep(upkeep, rows);
+    case Making::No:
+        break;
+    }
+    return checkingStep(upkeep, rows);
+}
+
+// Taking the write lock first, so that the step never fails halfway for want of it.
+Database::UpkeepStep Database::inWriteTransaction(const std::function<UpkeepStep()>& step) {
     execute(QStringLiteral("BEGIN IMMEDIATE"),
             QStringLiteral("The order of the catalogue could not be brought up to date"));
     try {
-        UpkeepStep step;
-        switch (upkeep.need()) {
-        case OrderUpkeep::Need::Rebuilding:
-            upkeep.prepareEmpty();
-            step.prepared = true;
-            break;
-        case OrderUpkeep::Need::Placing:
-            step.placed = upkeep.placeSome(rows);
-            break;
-        case OrderUpkeep::Need::Nothing:
-            step.done = true;
-            break;
-        }
+        const UpkeepStep done = step();
         CommitTransaction();
-        if (step.done) {
-            m_orderWaits = false;
-            m_orderReady = true;
-        }
-        return step;
+        return done;
     } catch (...) {
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         noteChange();
         throw;
     }
+}
+
+Database::UpkeepStep Database::checkingStep(OrderUpkeep& upkeep, qint64 rows) {
+    const UpkeepStep step = inWriteTransaction([&] {
+        UpkeepStep checked;
+        switch (upkeep.need()) {
+        case OrderUpkeep::Need::Rebuilding:
+            upkeep.prepareEmpty();
+            checked.prepared = true;
+            break;
+        case OrderUpkeep::Need::Placing:
+            if (upkeep.newRows(2 * rows + 1) > 2 * rows) {
+                upkeep.createMade();
+                m_making = Making::Entries;
+                m_madeUpTo = 0;
+            } else {
+                checked.work = 2 * upkeep.placeSome(rows);
+            }
+            break;
+        case OrderUpkeep::Need::Nothing:
+            checked.done = true;
+            break;
+        }
+        return checked;
+    });
+    if (step.done) {
+        m_orderWaits = false;
+        m_orderReady = true;
+    }
+    return step;
+}
+
+// Reads the rows and writes only this connection's own temporary table.
+Database::UpkeepStep Database::makingStep(OrderUpkeep& upkeep, qint64 rows) {
+    UpkeepStep step;
+    step.work = upkeep.makeSome(m_madeUpTo, rows, &m_madeUpTo);
+    if (step.work == 0) {
+        m_madeEntries = upkeep.sortMade();
+        m_madeUpTo = 0;
+        m_making = Making::Copies;
+    }
+    return step;
+}
+
+// The rows may have been renumbered since their entries were made: then the made entries go.
+Database::UpkeepStep Database::copyingStep(OrderUpkeep& upkeep, qint64 rows) {
+    return inWriteTransaction([&] {
+        UpkeepStep step;
+        const bool placing = upkeep.need() == OrderUpkeep::Need::Placing;
+        if (placing) {
+            step.work = upkeep.copySome(m_madeUpTo, rows);
+            m_madeUpTo += rows;
+        }
+        if (!placing || m_madeUpTo >= m_madeEntries) {
+            upkeep.dropMade();
+            m_making = Making::No;
+        }
+        return step;
+    });
 }
 
 qint64 Database::notedRowCount() const {

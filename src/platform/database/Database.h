@@ -43,7 +43,8 @@ public:
         bool done = false;
         // The tables were made anew, empty, with every row still to place.
         bool prepared = false;
-        qint64 placed = 0;
+        // Two for each row placed, one for each made or copied on the way (see OrderUpkeep).
+        qint64 work = 0;
     };
     // The most rows an opening puts in order at once, whatever longUpkeep says: a few
     // milliseconds' work.
@@ -96,7 +97,8 @@ public:
     // True while the order's long upkeep is left to upkeepStep(), here or on another connection.
     bool waitsForOrder() const { return m_orderWaits; }
     // One transaction of that upkeep: makes the tables anew where the file needs it, else
-    // places at most rows of the rows noted; done once nothing is left to do.
+    // places at most rows of the rows noted, or makes or copies as many entries of many new
+    // rows; done once nothing is left to do.
     UpkeepStep upkeepStep(qint64 rows);
     // How many rows are noted as still to place.
     qint64 notedRowCount() const;
@@ -130,6 +132,10 @@ private:
     void prepareOrder(const std::function<void()>& beforeLongWork);
     bool leavesForLater(const OrderUpkeep& upkeep, OrderUpkeep::Need need) const;
     void requireOrder() const;
+    UpkeepStep checkingStep(OrderUpkeep& upkeep, qint64 rows);
+    UpkeepStep makingStep(OrderUpkeep& upkeep, qint64 rows);
+    UpkeepStep copyingStep(OrderUpkeep& upkeep, qint64 rows);
+    UpkeepStep inWriteTransaction(const std::function<UpkeepStep()>& step);
     bool hasRows() const;
     qint64 rowsUpTo(qint64 atMost) const;
 
@@ -140,6 +146,11 @@ private:
     LongUpkeep m_longUpkeep;
     bool m_orderReady = false;
     bool m_orderWaits = false;
+    // Where the upkeep left by steps stands: which step comes next, and how far it has come.
+    enum class Making { No, Entries, Copies };
+    Making m_making = Making::No;
+    qint64 m_madeUpTo = 0;
+    qint64 m_madeEntries = 0;
     sqlite3* m_db = nullptr;
     quint64 m_changeCount = 0;
     // What the file held for this connection once it was ready: SQLite changes the number

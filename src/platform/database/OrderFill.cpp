@@ -47,7 +47,7 @@ void OrderFill::run() {
             ~HandleShown() { fill.setHandle(nullptr); }
         } const shown{*this};
         setHandle(database.handle());
-        qint64 placed = 0;
+        qint64 done = 0;
         // Counted once the tables are known to be there, and again once they are made anew.
         qint64 total = -1;
         while (!m_stopping) {
@@ -55,13 +55,13 @@ void OrderFill::run() {
             if (step.done)
                 break;
             if (step.prepared)
-                placed = 0;
-            placed += step.placed;
+                done = 0;
+            done += step.work;
             if (step.prepared || total < 0)
-                total = placed + database.notedRowCount();
+                total = done + 2 * database.notedRowCount();
             if (step.prepared)
                 emit entriesReadable();
-            emit progressed(placed, std::max(total, placed));
+            emit progressed(done, std::max(total, done));
         }
         if (!m_stopping)
             emit finished();

@@ -33,7 +33,8 @@ public:
 signals:
     // The order table was made anew, so the entries placed from now on may be read.
     void entriesReadable();
-    void progressed(qint64 placed, qint64 total);
+    // How much of the work is done, of how much in all.
+    void progressed(qint64 done, qint64 total);
     void finished();
     void failed(const QString& description);
 

@@ -437,8 +437,9 @@ QString OrderUpkeep::unchangedRows(const QString& range) const {
     }
     for (const QString& copied : order.copied)
         same << QStringLiteral("r.%1 IS m.%1").arg(name(copied));
-    return QStringLiteral("FROM %1 AS m JOIN main.%2 AS r ON r.rowid = m.%3 WHERE %4 AND m.%3 IN "
-                          "(SELECT %3 FROM main.%5 WHERE Placed = 0) AND %6")
+    // Looked up row by row: a list of all rows noted would be built again for every chunk.
+    return QStringLiteral("FROM %1 AS m JOIN main.%2 AS r ON r.rowid = m.%3 WHERE %4 AND EXISTS "
+                          "(SELECT 1 FROM main.%5 AS s WHERE s.%3 = m.%3 AND s.Placed = 0) AND %6")
         .arg(sortedMade, name(m_shape.table), name(order.record), range, name(order.staleRows),
              same.join(QStringLiteral(" AND ")));
 }

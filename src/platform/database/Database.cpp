@@ -150,10 +150,10 @@ Database::Database(const QString& path, const TableShape& required, Access acces
         checkCatalogue(required);
         TextOrder::registerOn(m_db);
         SqlStatement::execute(m_db, QStringLiteral("COMMIT"), context);
-        if (access == Access::ReadWrite && !m_shape.order.isEmpty() &&
-            longUpkeep == LongUpkeep::Stepwise)
-            m_orderWaits = true;
-        else if (access == Access::ReadWrite && !m_shape.order.isEmpty())
+        const bool keepsOrder = access == Access::ReadWrite && !m_shape.order.isEmpty();
+        if (keepsOrder && longUpkeep == LongUpkeep::Stepwise)
+            leaveOrderToSteps();
+        else if (keepsOrder)
             prepareOrder(beforeUpgrade);
         m_dataVersion = dataVersionOf(m_db);
     } catch (...) {
@@ -324,6 +324,14 @@ void Database::prepareOrder(const std::function<void()>& beforeLongWork) {
         throw;
     }
     m_orderReady = true;
+}
+
+// Room for a chunk's pages, so that none is written to the file before its commit, which would
+// keep readers out for the rest of the chunk.
+void Database::leaveOrderToSteps() {
+    execute(QStringLiteral("PRAGMA cache_size = -32768"),
+            QStringLiteral("The catalogue file %1 cannot be read").arg(quoted(m_path)));
+    m_orderWaits = true;
 }
 
 bool Database::leavesForLater(const OrderUpkeep& upkeep, OrderUpkeep::Need need) const {

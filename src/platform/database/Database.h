@@ -132,6 +132,7 @@ private:
     void prepareOrder(const std::function<void()>& beforeLongWork);
     bool leavesForLater(const OrderUpkeep& upkeep, OrderUpkeep::Need need) const;
     void requireOrder() const;
+    void leaveOrderToSteps();
     UpkeepStep checkingStep(OrderUpkeep& upkeep, qint64 rows);
     UpkeepStep makingStep(OrderUpkeep& upkeep, qint64 rows);
     UpkeepStep copyingStep(OrderUpkeep& upkeep, qint64 rows);

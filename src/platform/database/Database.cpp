@@ -301,7 +301,8 @@ void Database::prepareOrder(const std::function<void()>& beforeLongWork) {
         const OrderUpkeep::Need need = upkeep.need();
         const bool mayWrite = !isReadOnly() && m_access != Access::Immutable;
         if (mayWrite && m_longUpkeep == LongUpkeep::Elsewhere && leavesForLater(upkeep, need)) {
-            // The file's entries are wrong until they are made anew: none is shown meanwhile.
+            // The file's entries are wrong until they are made anew: until then a selection
+            // reads an empty table of this connection's own in their place.
             if (need == OrderUpkeep::Need::Rebuilding)
                 upkeep.createEmptyTemporary();
             CommitTransaction();

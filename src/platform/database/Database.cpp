@@ -383,6 +383,7 @@ Database::UpkeepStep Database::checkingStep(OrderUpkeep& upkeep, qint64 rows) {
                 upkeep.createMade();
                 m_making = Making::Entries;
                 m_madeUpTo = 0;
+                m_madeFrom = dataVersionOf(m_db);
             } else {
                 checked.work = 2 * upkeep.placeSome(rows);
             }
@@ -418,7 +419,8 @@ Database::UpkeepStep Database::copyingStep(OrderUpkeep& upkeep, qint64 rows) {
         UpkeepStep step;
         const bool placing = upkeep.need() == OrderUpkeep::Need::Placing;
         if (placing) {
-            step.work = upkeep.copySome(m_madeUpTo, rows);
+            step.work =
+                upkeep.copySome(m_madeUpTo, rows, !m_madeFrom || dataVersionOf(m_db) != m_madeFrom);
             m_madeUpTo += rows;
         }
         if (!placing || m_madeUpTo >= m_madeEntries) {

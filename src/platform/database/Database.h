@@ -152,6 +152,8 @@ private:
     Making m_making = Making::No;
     qint64 m_madeUpTo = 0;
     qint64 m_madeEntries = 0;
+    // What the file held when the first entry was made, to tell whether anyone wrote since.
+    std::optional<qint64> m_madeFrom;
     sqlite3* m_db = nullptr;
     quint64 m_changeCount = 0;
     // What the file held for this connection once it was ready: SQLite changes the number

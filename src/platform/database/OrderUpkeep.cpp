@@ -444,7 +444,7 @@ QString OrderUpkeep::unchangedRows(const QString& range) const {
              same.join(QStringLiteral(" AND ")));
 }
 
-qint64 OrderUpkeep::copySome(qint64 afterEntry, qint64 rows) {
+qint64 OrderUpkeep::copySome(qint64 afterEntry, qint64 rows, bool othersWrote) {
     const OrderShape& order = m_shape.order;
     QStringList values;
     QStringList sorted;
@@ -452,8 +452,13 @@ qint64 OrderUpkeep::copySome(qint64 afterEntry, qint64 rows) {
     QStringList fromMade;
     for (const QString& column : columns.split(QStringLiteral(", ")))
         fromMade << QStringLiteral("m.") + column;
-    const QString unchanged = unchangedRows(
-        QStringLiteral("m.rowid > %1 AND m.rowid <= %2").arg(afterEntry).arg(afterEntry + rows));
+    const QString range =
+        QStringLiteral("m.rowid > %1 AND m.rowid <= %2").arg(afterEntry).arg(afterEntry + rows);
+    // Each row looked up again costs more than the copy itself, and is needed only when another
+    // connection may have changed it.
+    const QString unchanged = othersWrote
+                                  ? unchangedRows(range)
+                                  : QStringLiteral("FROM %1 AS m WHERE %2").arg(sortedMade, range);
     execute(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 %4 ORDER BY m.rowid")
                 .arg(name(order.table), columns, fromMade.join(QStringLiteral(", ")), unchanged));
     const qint64 copied = sqlite3_changes64(m_db);

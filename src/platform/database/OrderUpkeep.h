@@ -47,8 +47,9 @@ public:
     // Sorts what was made; answers how many entries there are.
     qint64 sortMade();
     // Copies the sorted entries after the first afterEntry, at most rows of them; answers how
-    // many it copied.
-    qint64 copySome(qint64 afterEntry, qint64 rows);
+    // many it copied. Only where othersWrote since the first entry was made is each row
+    // checked.
+    qint64 copySome(qint64 afterEntry, qint64 rows, bool othersWrote);
     void dropMade();
     // The same in a temporary copy of the entries, for a connection that may not write.
     void placeInTemporaryCopy();

@@ -9,6 +9,7 @@
 #include "maintenance/CompactFile.h"
 #include "maintenance/MaintenanceMenu.h"
 #include "platform/widgets/DataControl.h"
+#include "records/OrderProgress.h"
 #include "records/RecordButtons.h"
 #include "records/RecordDisplay.h"
 #include "records/RecordEntry.h"
@@ -90,6 +91,7 @@ std::unique_ptr<Form1> MainWindowHost::buildMainWindow(ProgramState& state, Prom
     auto* entry = new RecordEntry(*form->Data1(), state, form.get());
     auto* display = new RecordDisplay(records, *entry, state, prompts, form.get());
     new RecordButtons(records, *display, *entry, prompts, form.get());
+    new OrderProgress(form->Data1(), form->pnlStatus(), form.get());
     new AboutAndExit(*form, prompts);
     new StatusBarClock(*form, form.get());
     new LockIndicators(*form, form.get());

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "maintenance/CompactionSequence.h"
+
+#include <QString>
 #include <QWidget>
 #include <functional>
 
@@ -22,14 +25,23 @@ public:
     // hides this window. The main window must be closed, so that the file is free.
     void CompactDatabase();
 
+    // Painted in the window while a compaction takes longer than a moment, with the megabytes
+    // of the copy written and of the catalogue.
+    static inline const QString ProgressLine =
+        QStringLiteral("Compacting the catalogue, please wait... %1 MB of %2 MB written.");
+    static constexpr int QuietMilliseconds = 500;
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void compactFiles();
+    CompactionSequence::Result runPainted(const std::function<CompactionSequence::Result()>& work);
     void ClearCriteria();
 
     std::function<bool()> m_reopenMainWindow;
     ProgramState& m_state;
     Prompts& m_prompts;
+    QString m_progress;
 };

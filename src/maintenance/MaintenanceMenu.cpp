@@ -2,8 +2,8 @@
 #include "maintenance/MaintenanceMenu.h"
 
 #include "maintenance/CompactFile.h"
+#include "platform/database/Database.h"
 #include "platform/database/DatabaseError.h"
-#include "platform/database/RecordSet.h"
 #include "platform/widgets/DataControl.h"
 #include "records/ErrorBox.h"
 
@@ -32,10 +32,11 @@ void MaintenanceMenu::MnuRefreshClick() {
 }
 
 // A catalogue the user may not change is left as it is: the compaction would write a new file
-// and a backup beside it, and the new file would be writable again.
+// and a backup beside it, and the new file would be writable again. One whose records are still
+// being put in order is compacted as it stands, and the order goes on after.
 void MaintenanceMenu::MnuCompactClick() {
-    const RecordSet* set = m_controls.Data1->recordSet();
-    if (set && !set->CanUpdate()) {
+    const Database* database = m_controls.Data1->database();
+    if (database && database->isReadOnly()) {
         ErrorBox::show(m_prompts, ReadOnlyRefusal, Prompts::OkExclamation);
         return;
     }

@@ -66,10 +66,11 @@ void RecordButtons::press(Prompts::Style failureStyle, const std::function<void(
 }
 
 // The buttons change nothing on a catalogue that cannot be changed; the user is told why after
-// the welcome line at each opening, and again at every button that would have changed it.
+// the welcome line at each opening, and again at every button that would have changed it. While
+// the records are put in order the status line tells of that instead.
 void RecordButtons::tellWhenReadOnly() {
     const RecordSet* set = m_controls.Data1->recordSet();
-    if (!set || set->CanUpdate())
+    if (!set || set->CanUpdate() || m_entry.waitsForOrder())
         return;
     const QString before = m_controls.pnlStatus->caption();
     m_controls.pnlStatus->setCaption(
@@ -80,7 +81,7 @@ bool RecordButtons::refuseWhenReadOnly() {
     if (m_entry.canUpdate())
         return false;
     m_controls.AdjustStatusFont();
-    m_controls.pnlStatus->setCaption(ReadOnlyLine);
+    m_controls.pnlStatus->setCaption(m_entry.waitsForOrder() ? OrderingLine : ReadOnlyLine);
     return true;
 }
 

@@ -33,6 +33,11 @@ public:
     static inline const QString ReadOnlyLine = QStringLiteral(
         "The catalogue file is read-only: you can look through and print its records, but not "
         "change them.");
+    // The status line at every button or typed character that would change a catalogue whose
+    // records are still being put in order.
+    static inline const QString OrderingLine = QStringLiteral(
+        "The records are still being put in order: you can look through them now, and change "
+        "them once the status line says they are in order.");
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -34,6 +34,11 @@ bool RecordEntry::canUpdate() const {
     return openSet().CanUpdate();
 }
 
+bool RecordEntry::waitsForOrder() const {
+    const Database* database = m_records.database();
+    return database && database->waitsForOrder();
+}
+
 void RecordEntry::begin() {
     RecordSet& set = openSet();
     m_adding = true;

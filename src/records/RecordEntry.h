@@ -32,6 +32,8 @@ public:
     bool AddingRecord() const { return m_adding; }
     // Whether the open record set takes changes; raises while none is open.
     bool canUpdate() const;
+    // Whether changes wait for the records to be put in order in the background.
+    bool waitsForOrder() const;
 
     // Starts a new record, keeping the one current before to return to on cancel.
     void begin();

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <limits>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -135,10 +136,11 @@ std::optional<qint64> dataVersionOf(sqlite3* db) {
 } // namespace
 
 Database::Database(const QString& path, const TableShape& required, Access access,
-                   const std::function<void()>& beforeUpgrade)
+                   const std::function<void()>& beforeUpgrade, LongUpkeep longUpkeep)
     : m_path(path)
     , m_access(access)
-    , m_shape(required) {
+    , m_shape(required)
+    , m_longUpkeep(longUpkeep) {
     checkFileHeader(path);
     const int flags = openFlags(path, access);
     // Only a connection that may write keeps a compaction elsewhere waiting.
@@ -153,7 +155,10 @@ Database::Database(const QString& path, const TableShape& required, Access acces
         checkCatalogue(required);
         TextOrder::registerOn(m_db);
         SqlStatement::execute(m_db, QStringLiteral("COMMIT"), context);
-        if (access == Access::ReadWrite && !m_shape.order.isEmpty())
+        const bool keepsOrder = access == Access::ReadWrite && !m_shape.order.isEmpty();
+        if (keepsOrder && longUpkeep == LongUpkeep::Stepwise)
+            leaveOrderToSteps();
+        else if (keepsOrder)
             prepareOrder(beforeUpgrade);
         m_dataVersion = dataVersionOf(m_db);
     } catch (...) {
@@ -293,7 +298,7 @@ void Database::createCatalogue(const QString& path, const QString& schemaSql) {
 }
 
 const TableShape& Database::orderedShape() {
-    if (!m_orderReady && !m_shape.order.isEmpty())
+    if (!m_orderReady && !m_orderWaits && !m_shape.order.isEmpty())
         prepareOrder({});
     return m_shape;
 }
@@ -307,6 +312,15 @@ void Database::prepareOrder(const std::function<void()>& beforeLongWork) {
     try {
         const OrderUpkeep::Need need = upkeep.need();
         const bool mayWrite = !isReadOnly() && m_access != Access::Immutable;
+        if (mayWrite && m_longUpkeep == LongUpkeep::Elsewhere && leavesForLater(upkeep, need)) {
+            // The file's entries are wrong until they are made anew: until then a selection
+            // reads an empty table of this connection's own in their place.
+            if (need == OrderUpkeep::Need::Rebuilding)
+                upkeep.createEmptyTemporary();
+            CommitTransaction();
+            m_orderWaits = true;
+            return;
+        }
         if (need != OrderUpkeep::Need::Nothing &&
             (need == OrderUpkeep::Need::Rebuilding || !mayWrite) && beforeLongWork && hasRows())
             beforeLongWork();
@@ -325,19 +339,141 @@ void Database::prepareOrder(const std::function<void()>& beforeLongWork) {
     m_orderReady = true;
 }
 
+// Room for a chunk's pages, so that none is written to the file before its commit, which would
+// keep readers out for the rest of the chunk.
+void Database::leaveOrderToSteps() {
+    execute(QStringLiteral("PRAGMA cache_size = -32768"),
+            QStringLiteral("The catalogue file %1 cannot be read").arg(quoted(m_path)));
+    m_orderWaits = true;
+}
+
+bool Database::leavesForLater(const OrderUpkeep& upkeep, OrderUpkeep::Need need) const {
+    if (need == OrderUpkeep::Need::Rebuilding)
+        return rowsUpTo(PlacedAtOpening + 1) > PlacedAtOpening;
+    return need == OrderUpkeep::Need::Placing &&
+           upkeep.notedRows(PlacedAtOpening + 1) > PlacedAtOpening;
+}
+
+Database::UpkeepStep Database::upkeepStep(qint64 rows) {
+    OrderUpkeep upkeep(m_db, m_shape, m_path);
+    switch (m_making) {
+    case Making::Entries:
+        return makingStep(upkeep, rows);
+    case Making::Copies:
+        return copyingStep(upkeep, rows);
+    case Making::No:
+        break;
+    }
+    return checkingStep(upkeep, rows);
+}
+
+// Taking the write lock first, so that the step never fails halfway for want of it.
+Database::UpkeepStep Database::inWriteTransaction(const std::function<UpkeepStep()>& step) {
+    execute(QStringLiteral("BEGIN IMMEDIATE"),
+            QStringLiteral("The order of the catalogue could not be brought up to date"));
+    try {
+        const UpkeepStep done = step();
+        CommitTransaction();
+        return done;
+    } catch (...) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        noteChange();
+        throw;
+    }
+}
+
+Database::UpkeepStep Database::checkingStep(OrderUpkeep& upkeep, qint64 rows) {
+    const UpkeepStep step = inWriteTransaction([&] {
+        UpkeepStep checked;
+        switch (upkeep.need()) {
+        case OrderUpkeep::Need::Rebuilding:
+            upkeep.prepareEmpty();
+            checked.prepared = true;
+            break;
+        case OrderUpkeep::Need::Placing:
+            if (upkeep.newRows(2 * rows + 1) > 2 * rows) {
+                upkeep.createMade();
+                m_making = Making::Entries;
+                m_madeUpTo = 0;
+                m_madeFrom = dataVersionOf(m_db);
+            } else {
+                checked.work = 2 * upkeep.placeSome(rows);
+            }
+            break;
+        case OrderUpkeep::Need::Nothing:
+            checked.done = true;
+            break;
+        }
+        return checked;
+    });
+    if (step.done) {
+        m_orderWaits = false;
+        m_orderReady = true;
+    }
+    return step;
+}
+
+// Reads the rows and writes only this connection's own temporary table.
+Database::UpkeepStep Database::makingStep(OrderUpkeep& upkeep, qint64 rows) {
+    UpkeepStep step;
+    step.work = upkeep.makeSome(m_madeUpTo, rows, &m_madeUpTo);
+    if (step.work == 0) {
+        m_madeEntries = upkeep.sortMade();
+        m_madeUpTo = 0;
+        m_making = Making::Copies;
+    }
+    return step;
+}
+
+// The rows may have been renumbered since their entries were made: then the made entries go.
+Database::UpkeepStep Database::copyingStep(OrderUpkeep& upkeep, qint64 rows) {
+    return inWriteTransaction([&] {
+        UpkeepStep step;
+        const bool placing = upkeep.need() == OrderUpkeep::Need::Placing;
+        if (placing) {
+            step.work =
+                upkeep.copySome(m_madeUpTo, rows, !m_madeFrom || dataVersionOf(m_db) != m_madeFrom);
+            m_madeUpTo += rows;
+        }
+        if (!placing || m_madeUpTo >= m_madeEntries) {
+            upkeep.dropMade();
+            m_making = Making::No;
+        }
+        return step;
+    });
+}
+
+qint64 Database::notedRowCount() const {
+    return OrderUpkeep(m_db, m_shape, m_path).notedRows(std::numeric_limits<qint64>::max());
+}
+
+void Database::requireOrder() const {
+    if (m_orderWaits)
+        throw DatabaseError(QStringLiteral(
+            "The records are still being put in order; they can be changed once that is done."));
+}
+
 bool Database::hasRows() const {
-    SqlStatement any(m_db,
-                     QStringLiteral("SELECT EXISTS (SELECT 1 FROM main.%1)")
-                         .arg(SqlStatement::quotedName(m_shape.table)),
-                     QStringLiteral("The catalogue file %1 cannot be read").arg(quoted(m_path)));
-    return any.step() && any.int64(0) != 0;
+    return rowsUpTo(1) > 0;
+}
+
+qint64 Database::rowsUpTo(qint64 atMost) const {
+    SqlStatement count(m_db,
+                       QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM main.%1 LIMIT ?)")
+                           .arg(SqlStatement::quotedName(m_shape.table)),
+                       QStringLiteral("The catalogue file %1 cannot be read").arg(quoted(m_path)));
+    count.bindInt64(1, atMost);
+    count.step();
+    return count.int64(0);
 }
 
 void Database::placeWrittenRows() {
+    requireOrder();
     OrderUpkeep(m_db, orderedShape(), m_path).place();
 }
 
 qint64 Database::beginBulkWrite() {
+    requireOrder();
     OrderUpkeep(m_db, orderedShape(), m_path).suspendTriggers();
     SqlStatement last(m_db,
                       QStringLiteral("SELECT ifnull(max(rowid), 0) FROM main.%1")
@@ -353,12 +489,14 @@ void Database::endBulkWrite(qint64 lastRowBefore) {
 
 // A write that changes nothing still takes the lock that SQLite's own writes take.
 void Database::takeWriteLock(const QString& context) {
+    requireOrder();
     execute(QStringLiteral("UPDATE main.%1 SET rowid = rowid WHERE 0")
                 .arg(SqlStatement::quotedName(m_shape.table)),
             context);
 }
 
 void Database::notePlaced() {
+    requireOrder();
     OrderUpkeep(m_db, orderedShape(), m_path).forget();
 }
 

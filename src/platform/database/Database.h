@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/database/OrderUpkeep.h"
 #include "platform/database/TableShape.h"
 
 #include <QString>
@@ -26,13 +27,37 @@ public:
         Immutable,
     };
 
+    // Where a read-write connection leaves the long upkeep of the order: building it for an older
+    // or renumbered file, or placing many rows that other programs wrote.
+    enum class LongUpkeep {
+        // Done before the constructor returns.
+        AtOpening,
+        // Left to another connection's upkeepStep(); until it is done this connection reads the
+        // entries there are (none while the table is made anew) and refuses every write.
+        Elsewhere,
+        // Left to this connection's own upkeepStep().
+        Stepwise,
+    };
+    // What one step of the upkeep did, each in its own transaction.
+    struct UpkeepStep {
+        bool done = false;
+        // The tables were made anew, empty, with every row still to place.
+        bool prepared = false;
+        // Two for each row placed, one for each made or copied on the way (see OrderUpkeep).
+        qint64 work = 0;
+    };
+    // The most rows an opening puts in order at once, whatever longUpkeep says: a few
+    // milliseconds' work.
+    static constexpr qint64 PlacedAtOpening = 2000;
+
     // Opens an existing catalogue. A missing or unreadable file, one that is not an SQLite
     // database or one without the required table and fields is refused; the file is never
     // created, and changed only through a read-write connection. A read-write connection brings
     // the order table up to date (or builds its own where it may not write), beforeUpgrade
     // running first when that means the whole table.
     Database(const QString& path, const TableShape& required, Access access = Access::ReadWrite,
-             const std::function<void()>& beforeUpgrade = {});
+             const std::function<void()>& beforeUpgrade = {},
+             LongUpkeep longUpkeep = LongUpkeep::AtOpening);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -69,6 +94,14 @@ public:
     // The table's shape, its order table ready to read: the file's own where it is up to date
     // or this connection brought it so, else one of this connection's own made now.
     const TableShape& orderedShape();
+    // True while the order's long upkeep is left to upkeepStep(), here or on another connection.
+    bool waitsForOrder() const { return m_orderWaits; }
+    // One transaction of that upkeep: makes the tables anew where the file needs it, else
+    // places at most rows of the rows noted, or makes or copies as many entries of many new
+    // rows; done once nothing is left to do.
+    UpkeepStep upkeepStep(qint64 rows);
+    // How many rows are noted as still to place.
+    qint64 notedRowCount() const;
     // Brings the order entries of the rows written since they were last placed up to date:
     // this connection's own writes call it before they are saved.
     void placeWrittenRows();
@@ -97,13 +130,30 @@ private:
     void checkCatalogue(const TableShape& required);
     bool columnFacts(const QString& table, const QString& column, bool* notNull) const;
     void prepareOrder(const std::function<void()>& beforeLongWork);
+    bool leavesForLater(const OrderUpkeep& upkeep, OrderUpkeep::Need need) const;
+    void requireOrder() const;
+    void leaveOrderToSteps();
+    UpkeepStep checkingStep(OrderUpkeep& upkeep, qint64 rows);
+    UpkeepStep makingStep(OrderUpkeep& upkeep, qint64 rows);
+    UpkeepStep copyingStep(OrderUpkeep& upkeep, qint64 rows);
+    UpkeepStep inWriteTransaction(const std::function<UpkeepStep()>& step);
     bool hasRows() const;
+    qint64 rowsUpTo(qint64 atMost) const;
 
     QString m_path;
     Access m_access;
     std::unique_ptr<WriterLock> m_writerLock;
     TableShape m_shape;
+    LongUpkeep m_longUpkeep;
     bool m_orderReady = false;
+    bool m_orderWaits = false;
+    // Where the upkeep left by steps stands: which step comes next, and how far it has come.
+    enum class Making { No, Entries, Copies };
+    Making m_making = Making::No;
+    qint64 m_madeUpTo = 0;
+    qint64 m_madeEntries = 0;
+    // What the file held when the first entry was made, to tell whether anyone wrote since.
+    std::optional<qint64> m_madeFrom;
     sqlite3* m_db = nullptr;
     quint64 m_changeCount = 0;
     // What the file held for this connection once it was ready: SQLite changes the number

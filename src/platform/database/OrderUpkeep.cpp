@@ -82,31 +82,38 @@ OrderUpkeep::Need OrderUpkeep::need() const {
     return read.int64(2) != 0 ? Need::Placing : Need::Nothing;
 }
 
-// The entries of the rows, in the order of the table's primary key so that it fills page by page.
-QString OrderUpkeep::fill(const QString& into, const QString& onlyRows) const {
+// The columns of an entry, with the values that make them from a row and the positions of
+// the primary key's columns among them.
+QString OrderUpkeep::entryColumns(QStringList* values, QStringList* sorted) const {
     const OrderShape& order = m_shape.order;
     QStringList columns;
-    QStringList values;
-    QStringList sorted;
     for (const OrderShape::Keyed& keyed : order.ordered) {
         columns << name(keyed.key);
-        values << TextOrderSql::orderedKeyOf(name(keyed.field));
-        sorted << QString::number(sorted.size() + 1);
+        *values << TextOrderSql::orderedKeyOf(name(keyed.field));
+        *sorted << QString::number(sorted->size() + 1);
     }
     columns << name(order.record);
-    values << QStringLiteral("rowid");
-    sorted << QString::number(sorted.size() + 1);
+    *values << QStringLiteral("rowid");
+    *sorted << QString::number(sorted->size() + 1);
     for (const OrderShape::Keyed& keyed : order.compared) {
         columns << name(keyed.key);
-        values << TextOrderSql::keyOf(name(keyed.field));
+        *values << TextOrderSql::keyOf(name(keyed.field));
     }
     for (const QString& copied : order.copied) {
         columns << name(copied);
-        values << name(copied);
+        *values << name(copied);
     }
+    return columns.join(QStringLiteral(", "));
+}
+
+// The entries of the rows, in the order of the table's primary key so that it fills page by page.
+QString OrderUpkeep::fill(const QString& into, const QString& onlyRows) const {
+    QStringList values;
+    QStringList sorted;
+    const QString columns = entryColumns(&values, &sorted);
     return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM main.%4%5 ORDER BY %6")
-        .arg(into, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
-             name(m_shape.table), onlyRows, sorted.join(QStringLiteral(", ")));
+        .arg(into, columns, values.join(QStringLiteral(", ")), name(m_shape.table), onlyRows,
+             sorted.join(QStringLiteral(", ")));
 }
 
 // A million entries are sorted in runs that spill to temporary files: sorting the runs on
@@ -233,10 +240,24 @@ void OrderUpkeep::rebuild(bool temporary) {
         fillSorted(QStringLiteral("temp.") + name(order.table), QString());
         return;
     }
+    createEmpty();
+    fillSorted(QStringLiteral("main.") + name(order.table), QString());
+}
+
+// Every row counts as new, so that placing them fills the table, and the rows other programs
+// write meanwhile are noted by the triggers as usual.
+void OrderUpkeep::prepareEmpty() {
+    const OrderShape& order = m_shape.order;
+    createEmpty();
+    execute(QStringLiteral("INSERT INTO main.%1 (%2, Placed) SELECT rowid, 0 FROM main.%3")
+                .arg(name(order.staleRows), name(order.record), name(m_shape.table)));
+}
+
+void OrderUpkeep::createEmpty() {
+    const OrderShape& order = m_shape.order;
     retireOlderShape();
     createTables(false);
     createTriggers();
-    fillSorted(QStringLiteral("main.") + name(order.table), QString());
     SqlStatement state(m_db,
                        QStringLiteral("INSERT INTO main.%1 (Rules, LastRow) VALUES (?, "
                                       "ifnull((SELECT max(rowid) FROM main.%2), 0))")
@@ -246,9 +267,43 @@ void OrderUpkeep::rebuild(bool temporary) {
     state.step();
 }
 
+void OrderUpkeep::createEmptyTemporary() {
+    createTables(true);
+}
+
 void OrderUpkeep::place() {
-    placeInto(QStringLiteral("main."));
+    placeInto(QStringLiteral("main."), QString());
     forget();
+}
+
+qint64 OrderUpkeep::placeSome(qint64 rows) {
+    const OrderShape& order = m_shape.order;
+    SqlStatement last(m_db,
+                      QStringLiteral("SELECT count(*), max(%1) FROM (SELECT %1 FROM main.%2 "
+                                     "ORDER BY %1 LIMIT ?)")
+                          .arg(name(order.record), name(order.staleRows)),
+                      upgradeContext);
+    last.bindInt64(1, rows);
+    last.step();
+    const qint64 placed = last.int64(0);
+    const qint64 upTo = last.int64(1);
+    last.reset();
+    if (placed == 0)
+        return 0;
+    const QString noted = QStringLiteral("%1 <= %2").arg(name(order.record)).arg(upTo);
+    placeInto(QStringLiteral("main."), noted);
+    execute(QStringLiteral("DELETE FROM main.%1 WHERE %2").arg(name(order.staleRows), noted));
+    return placed;
+}
+
+qint64 OrderUpkeep::notedRows(qint64 atMost) const {
+    SqlStatement count(m_db,
+                       QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM main.%1 LIMIT ?)")
+                           .arg(name(m_shape.order.staleRows)),
+                       upgradeContext);
+    count.bindInt64(1, atMost);
+    count.step();
+    return count.int64(0);
 }
 
 // A copy of the file's own entries with the noted rows placed, for a connection that may not
@@ -257,10 +312,11 @@ void OrderUpkeep::placeInTemporaryCopy() {
     const QString table = name(m_shape.order.table);
     createTables(true);
     execute(QStringLiteral("INSERT INTO temp.%1 SELECT * FROM main.%1").arg(table));
-    placeInto(QStringLiteral("temp."));
+    placeInto(QStringLiteral("temp."), QString());
 }
 
-void OrderUpkeep::placeInto(const QString& schema) {
+// Places the noted rows that meet the condition on their notes, or all of them without one.
+void OrderUpkeep::placeInto(const QString& schema, const QString& noted) {
     const OrderShape& order = m_shape.order;
     QStringList keys;
     QStringList oldKeys;
@@ -273,13 +329,14 @@ void OrderUpkeep::placeInto(const QString& schema) {
     const QString stale = QStringLiteral("main.") + name(order.staleRows);
     const QString entries = schema + name(order.table);
     // The entry of a row written since was made from the texts the trigger kept.
+    const QString also = noted.isEmpty() ? QString() : QStringLiteral(" AND s.") + noted;
+    const QString only = noted.isEmpty() ? QString() : QStringLiteral(" WHERE ") + noted;
     execute(QStringLiteral("DELETE FROM %1 WHERE (%2) IN (SELECT %3 FROM %4 AS s WHERE "
-                           "s.Placed <> 0)")
+                           "s.Placed <> 0%5)")
                 .arg(entries, keys.join(QStringLiteral(", ")), oldKeys.join(QStringLiteral(", ")),
-                     stale));
-    execute(
-        fill(entries,
-             QStringLiteral(" WHERE rowid IN (SELECT %1 FROM %2)").arg(name(order.record), stale)));
+                     stale, also));
+    execute(fill(entries, QStringLiteral(" WHERE rowid IN (SELECT %1 FROM %2%3)")
+                              .arg(name(order.record), stale, only)));
 }
 
 void OrderUpkeep::suspendTriggers() {
@@ -296,6 +353,134 @@ void OrderUpkeep::resumeTriggers(qint64 lastRowBefore) {
     execute(
         QStringLiteral("UPDATE main.%1 SET LastRow = ifnull((SELECT max(rowid) FROM main.%2), 0)")
             .arg(name(order.state), name(m_shape.table)));
+}
+
+namespace {
+
+const QString made = QStringLiteral("temp.KorvanelOrderMade");
+const QString sortedMade = QStringLiteral("temp.KorvanelOrderSorted");
+
+QString textOf(const QString& field) {
+    return SqlStatement::quotedName(QStringLiteral("Text") + field);
+}
+
+} // namespace
+
+qint64 OrderUpkeep::newRows(qint64 atMost) const {
+    SqlStatement count(m_db,
+                       QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM main.%1 WHERE Placed = "
+                                      "0 LIMIT ?)")
+                           .arg(name(m_shape.order.staleRows)),
+                       upgradeContext);
+    count.bindInt64(1, atMost);
+    count.step();
+    return count.int64(0);
+}
+
+void OrderUpkeep::createMade() {
+    dropMade();
+    QStringList values;
+    QStringList sorted;
+    QStringList columns{entryColumns(&values, &sorted)};
+    for (const QList<OrderShape::Keyed>* keys : {&m_shape.order.ordered, &m_shape.order.compared}) {
+        for (const OrderShape::Keyed& keyed : *keys)
+            columns << textOf(keyed.field);
+    }
+    execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(made, columns.join(QStringLiteral(", "))));
+}
+
+qint64 OrderUpkeep::makeSome(qint64 afterRow, qint64 rows, qint64* lastRow) {
+    const OrderShape& order = m_shape.order;
+    const QString noted =
+        QStringLiteral("SELECT %1 FROM main.%2 WHERE Placed = 0 AND %1 > ? ORDER BY %1 LIMIT ?")
+            .arg(name(order.record), name(order.staleRows));
+    SqlStatement last(
+        m_db, QStringLiteral("SELECT count(*), max(%1) FROM (%2)").arg(name(order.record), noted),
+        upgradeContext);
+    last.bindInt64(1, afterRow);
+    last.bindInt64(2, rows);
+    last.step();
+    const qint64 taken = last.int64(0);
+    *lastRow = last.int64(1);
+    last.reset();
+    if (taken == 0)
+        return 0;
+    QStringList values;
+    QStringList sorted;
+    QStringList columns{entryColumns(&values, &sorted)};
+    for (const QList<OrderShape::Keyed>* keys : {&order.ordered, &order.compared}) {
+        for (const OrderShape::Keyed& keyed : *keys) {
+            columns << textOf(keyed.field);
+            values << name(keyed.field);
+        }
+    }
+    execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM main.%4 WHERE rowid IN (SELECT %5 "
+                           "FROM main.%6 WHERE Placed = 0 AND %5 > %7 AND %5 <= %8)")
+                .arg(made, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
+                     name(m_shape.table), name(order.record), name(order.staleRows))
+                .arg(afterRow)
+                .arg(*lastRow));
+    return taken;
+}
+
+qint64 OrderUpkeep::sortMade() {
+    QStringList values;
+    QStringList sorted;
+    entryColumns(&values, &sorted);
+    execute(QStringLiteral("DROP TABLE IF EXISTS %1; CREATE TABLE %1 AS SELECT * FROM %2 ORDER BY "
+                           "%3; DROP TABLE %2")
+                .arg(sortedMade, made, sorted.join(QStringLiteral(", "))));
+    SqlStatement count(m_db, QStringLiteral("SELECT ifnull(max(rowid), 0) FROM %1").arg(sortedMade),
+                       upgradeContext);
+    count.step();
+    return count.int64(0);
+}
+
+// The made entries in the range whose rows are still noted as new and stand as they were made:
+// texts compared to the letter, as a change of letter case alone is a change too.
+QString OrderUpkeep::unchangedRows(const QString& range) const {
+    const OrderShape& order = m_shape.order;
+    QStringList same;
+    for (const QList<OrderShape::Keyed>* keys : {&order.ordered, &order.compared}) {
+        for (const OrderShape::Keyed& keyed : *keys)
+            same << QStringLiteral("r.%1 IS m.%2 COLLATE BINARY")
+                        .arg(name(keyed.field), textOf(keyed.field));
+    }
+    for (const QString& copied : order.copied)
+        same << QStringLiteral("r.%1 IS m.%1").arg(name(copied));
+    // Looked up row by row: a list of all rows noted would be built again for every chunk.
+    return QStringLiteral("FROM %1 AS m JOIN main.%2 AS r ON r.rowid = m.%3 WHERE %4 AND EXISTS "
+                          "(SELECT 1 FROM main.%5 AS s WHERE s.%3 = m.%3 AND s.Placed = 0) AND %6")
+        .arg(sortedMade, name(m_shape.table), name(order.record), range, name(order.staleRows),
+             same.join(QStringLiteral(" AND ")));
+}
+
+qint64 OrderUpkeep::copySome(qint64 afterEntry, qint64 rows, bool othersWrote) {
+    const OrderShape& order = m_shape.order;
+    QStringList values;
+    QStringList sorted;
+    const QString columns = entryColumns(&values, &sorted);
+    QStringList fromMade;
+    for (const QString& column : columns.split(QStringLiteral(", ")))
+        fromMade << QStringLiteral("m.") + column;
+    const QString range =
+        QStringLiteral("m.rowid > %1 AND m.rowid <= %2").arg(afterEntry).arg(afterEntry + rows);
+    // Each row looked up again costs more than the copy itself, and is needed only when another
+    // connection may have changed it.
+    const QString unchanged = othersWrote
+                                  ? unchangedRows(range)
+                                  : QStringLiteral("FROM %1 AS m WHERE %2").arg(sortedMade, range);
+    execute(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 %4 ORDER BY m.rowid")
+                .arg(name(order.table), columns, fromMade.join(QStringLiteral(", ")), unchanged));
+    const qint64 copied = sqlite3_changes64(m_db);
+    execute(QStringLiteral("DELETE FROM main.%1 WHERE Placed = 0 AND %2 IN (SELECT m.%2 %3)")
+                .arg(name(order.staleRows), name(order.record), unchanged));
+    return copied;
+}
+
+void OrderUpkeep::dropMade() {
+    execute(
+        QStringLiteral("DROP TABLE IF EXISTS %1; DROP TABLE IF EXISTS %2").arg(made, sortedMade));
 }
 
 void OrderUpkeep::forget() {

@@ -23,8 +23,34 @@ public:
     // The whole order table again; a temporary one for this connection alone, or the file's
     // own, upgrading an older file (its key columns dropped, its own tables and triggers made).
     void rebuild(bool temporary);
+    // An empty temporary order table, which this connection reads in place of the file's while
+    // another connection makes the file's anew.
+    void createEmptyTemporary();
     // Replaces the entries of the rows noted since the last placing.
     void place();
+    // For an order made a chunk at a time: the file's own tables and triggers made empty, with
+    // every row noted as one to place (an older file upgraded first).
+    void prepareEmpty();
+    // Places the rows noted with the lowest rowids, at most rows of them; answers how many.
+    qint64 placeSome(qint64 rows);
+    // How many rows are noted, counting no further than atMost; or only those noted as new.
+    qint64 notedRows(qint64 atMost) const;
+    qint64 newRows(qint64 atMost) const;
+    // Many new rows are made their entries first, a chunk at a time into a temporary table
+    // and without the file's write lock, then sorted and copied a chunk at a time in the
+    // table's order, which writes the file's pages one after the other. An entry whose row
+    // another program changed meanwhile is left out, its row still noted.
+    void createMade();
+    // Makes the entries of the new rows after afterRow, at most rows of them; answers how many
+    // rows it took, and the last of them in lastRow.
+    qint64 makeSome(qint64 afterRow, qint64 rows, qint64* lastRow);
+    // Sorts what was made; answers how many entries there are.
+    qint64 sortMade();
+    // Copies the sorted entries after the first afterEntry, at most rows of them; answers how
+    // many it copied. Only where othersWrote since the first entry was made is each row
+    // checked.
+    qint64 copySome(qint64 afterEntry, qint64 rows, bool othersWrote);
+    void dropMade();
     // The same in a temporary copy of the entries, for a connection that may not write.
     void placeInTemporaryCopy();
     // Forgets the rows noted, whose entries were written with them.
@@ -39,11 +65,14 @@ private:
     bool hasColumn(const QString& table, const QString& column) const;
     void execute(const QString& sql) const;
     void retireOlderShape() const;
+    void createEmpty();
     void createTables(bool temporary) const;
     void createTriggers() const;
     QString fill(const QString& into, const QString& onlyRows) const;
     void fillSorted(const QString& into, const QString& onlyRows) const;
-    void placeInto(const QString& schema);
+    QString entryColumns(QStringList* values, QStringList* sorted) const;
+    QString unchangedRows(const QString& range) const;
+    void placeInto(const QString& schema, const QString& noted);
     QString triggerSql(const QString& name, const QString& event, const QString& body) const;
     QString staleInsert(const QString& row, bool placed) const;
 

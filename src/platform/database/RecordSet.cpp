@@ -106,7 +106,7 @@ bool RecordSet::AtEnd() const {
 }
 
 bool RecordSet::CanUpdate() const {
-    return !m_database.isReadOnly();
+    return !m_database.isReadOnly() && !m_database.waitsForOrder();
 }
 
 void RecordSet::requireCurrentRow() const {
@@ -126,11 +126,17 @@ qint64 RecordSet::Bookmark() const {
 }
 
 void RecordSet::SetBookmark(qint64 bookmark) {
+    if (!returnToBookmark(bookmark))
+        throw DatabaseError(QStringLiteral("The record is no longer in the catalogue."));
+}
+
+bool RecordSet::returnToBookmark(qint64 bookmark) {
     std::vector<Row> rows = fetch(m_queries.row(bookmark));
     if (rows.empty())
-        throw DatabaseError(QStringLiteral("The record is no longer in the catalogue."));
+        return false;
     m_mode = Mode::None;
     showWindow(std::move(rows), false);
+    return true;
 }
 
 int RecordSet::fieldIndex(const QString& field) const {

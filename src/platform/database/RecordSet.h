@@ -35,6 +35,9 @@ public:
     qint64 Bookmark() const;
     // Makes the row with this bookmark current again; fails when the row no longer exists.
     void SetBookmark(qint64 bookmark);
+    // The same, answering false and leaving the position as it was when the row is not in the
+    // set.
+    bool returnToBookmark(qint64 bookmark);
 
     // The field of the current row, or of the new or edited row being written. Text comes as
     // QString, Yes/No as bool, a field not yet written in a new row as an invalid QVariant.

@@ -3,6 +3,7 @@
 
 #include "platform/database/Database.h"
 #include "platform/database/DatabaseError.h"
+#include "platform/database/OrderFill.h"
 #include "platform/database/RecordSet.h"
 #include "platform/system/Prompts.h"
 #include "platform/widgets/Twips.h"
@@ -15,6 +16,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -142,15 +144,70 @@ void DataControl::ReopenRecordSet() {
     leaveRecordSet();
     if (!m_database || m_database->path() != m_databasePath || !m_database->findsFileAsOpened()) {
         m_database.reset();
-        m_database = std::make_unique<Database>(m_databasePath, m_requiredTable,
-                                                Database::Access::ReadWrite, m_beforeUpgrade);
+        m_database =
+            std::make_unique<Database>(m_databasePath, m_requiredTable, Database::Access::ReadWrite,
+                                       m_beforeUpgrade, Database::LongUpkeep::Elsewhere);
     }
     m_recordSet = std::make_unique<RecordSet>(*m_database, m_recordSource);
     ReloadBoundFields();
+    followOrder();
     emit recordSetOpened();
 }
 
+// One fill at a time, started by the first opening that leaves the order to it; one that
+// another program finished first ends by itself at its next step.
+void DataControl::followOrder() {
+    if (!m_database->waitsForOrder() || m_orderFill)
+        return;
+    m_orderFill = new OrderFill(m_databasePath, m_requiredTable, this);
+    // The fill is the context of each, so that nothing it posted arrives once it is gone.
+    connect(m_orderFill, &OrderFill::entriesReadable, m_orderFill, [this] { reopenOnRecord(); });
+    connect(m_orderFill, &OrderFill::progressed, m_orderFill, [this](qint64 placed, qint64 total) {
+        // A set that showed nothing yet shows the first records as soon as they are in order.
+        if (m_recordSet && m_recordSet->AtEnd() && !m_recordSet->isAdding())
+            reopenOnRecord();
+        emit orderProgressed(placed, total);
+    });
+    connect(m_orderFill, &OrderFill::finished, m_orderFill, [this] {
+        endOrderFill();
+        reopenOnRecord();
+        emit orderFinished();
+    });
+    connect(m_orderFill, &OrderFill::failed, m_orderFill, [this](const QString& description) {
+        endOrderFill();
+        emit orderFailed(description);
+    });
+    emit orderStarted();
+    m_orderFill->start();
+}
+
+// From the fill's own signal: it is deleted once that has been handled.
+void DataControl::endOrderFill() {
+    m_orderFill->deleteLater();
+    m_orderFill = nullptr;
+}
+
+void DataControl::stopOrderFill() {
+    delete m_orderFill;
+    m_orderFill = nullptr;
+}
+
+// Where the user stood stays current, unless that record has gone meanwhile.
+void DataControl::reopenOnRecord() {
+    const RecordSet* set = m_recordSet.get();
+    const std::optional<qint64> bookmark =
+        set && !set->AtEnd() ? std::optional<qint64>(set->Bookmark()) : std::nullopt;
+    try {
+        ReopenRecordSet();
+        if (bookmark && m_recordSet->returnToBookmark(*bookmark))
+            ReloadBoundFields();
+    } catch (const DatabaseError& error) {
+        m_prompts.messageBox(error.description(), QString(), Prompts::OkExclamation);
+    }
+}
+
 void DataControl::CloseRecordSet() {
+    stopOrderFill();
     leaveRecordSet();
     // An unsaved new record goes with the connection, which rolls its transaction back.
     m_database.reset();

@@ -14,6 +14,7 @@
 #include <vector>
 
 class Database;
+class OrderFill;
 class Prompts;
 class QKeyEvent;
 class QLabel;
@@ -65,7 +66,9 @@ public:
 
     // Opens the file and the record source again, bringing the order of its records up to date;
     // the first row becomes current. The connection stays when nothing but this window has
-    // changed the file since it was opened.
+    // changed the file since it was opened. Long work on the order goes on in the background,
+    // the set showing the records already in order and refusing changes, and the set opens
+    // again, on the same record, as each part of it is done.
     void ReopenRecordSet();
     void CloseRecordSet();
     // The open record set, or nullptr while none is open.
@@ -92,6 +95,11 @@ signals:
     void aboutToLeaveRecord();
     // The record set was opened and its first record shown.
     void recordSetOpened();
+    // The records are being put in order in the background: started, how far, done or failed.
+    void orderStarted();
+    void orderProgressed(qint64 placed, qint64 total);
+    void orderFinished();
+    void orderFailed(const QString& description);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -115,6 +123,10 @@ private:
     void writeBoundFields();
     void moveAfterLeaving(const std::function<void(RecordSet&)>& move);
     void userMove(void (RecordSet::*move)(), void (RecordSet::*stay)());
+    void followOrder();
+    void stopOrderFill();
+    void endOrderFill();
+    void reopenOnRecord();
 
     Prompts& m_prompts;
     QLabel* m_caption;
@@ -126,4 +138,5 @@ private:
     std::vector<Binding> m_bindings;
     std::unique_ptr<Database> m_database;
     std::unique_ptr<RecordSet> m_recordSet;
+    OrderFill* m_orderFill = nullptr;
 };

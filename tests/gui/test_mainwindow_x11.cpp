@@ -13,18 +13,28 @@
 class TestMainWindowX11 : public QObject {
     Q_OBJECT
 
+    // Starts the program, shows its window on the X server and takes what the server shows.
+    static bool shows(ProgramUnderTest& program, QImage* shot) {
+        if (!program.start())
+            return false;
+        Form1& form = *program.form;
+        form.show();
+        if (!QTest::qWaitForWindowExposed(&form))
+            return false;
+        QTest::qWait(200);
+        *shot = form.screen()->grabWindow(form.winId()).toImage();
+        return true;
+    }
+
 private slots:
     void drawsTheMainWindow() {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             QSKIP("needs an X server");
         ProgramUnderTest program;
         program.folder.addRecord("Miles Davis", "Kind of Blue", "Jazz", true, true, false);
-        QVERIFY(program.start());
+        QImage shot;
+        QVERIFY(shows(program, &shot));
         Form1& form = *program.form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTest::qWait(200);
-        const QImage shot = form.screen()->grabWindow(form.winId()).toImage();
         QDir().mkpath(QStringLiteral("screenshots"));
         shot.save(QStringLiteral("screenshots/form1.png"));
 
@@ -49,12 +59,9 @@ private slots:
         QFETCH(QString, frame);
         ProgramUnderTest program;
         program.folder.addRecord("Miles Davis", "Kind of Blue", "Jazz", true, true, false);
-        QVERIFY(program.start());
+        QImage shot;
+        QVERIFY(shows(program, &shot));
         Form1& form = *program.form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTest::qWait(200);
-        const QImage shot = form.screen()->grabWindow(form.winId()).toImage();
         const auto* area = form.findChild<QWidget*>(frame);
         QVERIFY(area);
         const QRect onShot(area->mapTo(&form, QPoint()), area->size());

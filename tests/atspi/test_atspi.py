@@ -313,7 +313,8 @@ class Checks:
             pyatspi.Registry.deregisterEventListener(listen, "object:text-changed:insert")
 
 
-def main():
+def run_arguments():
+    """The command line of a run, with an alarm that ends the run if it hangs."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--dist", required=True)
@@ -324,6 +325,11 @@ def main():
         raise Failure(f"the whole run took longer than {arguments.seconds} s")
     signal.signal(signal.SIGALRM, give_up)
     signal.alarm(arguments.seconds)
+    return arguments
+
+
+def main():
+    arguments = run_arguments()
 
     folder = make_folder(arguments.program, arguments.dist)
     program = subprocess.Popen([os.path.join(folder, "korvanel")], cwd=folder)

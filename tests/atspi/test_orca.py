@@ -6,7 +6,6 @@ Orca writes every phrase it would speak to its debug file, which is read once Or
 down. Each step waits, bounded, for the program to get there through AT-SPI.
 """
 
-import argparse
 import os
 import re
 import shutil
@@ -17,7 +16,7 @@ import tempfile
 import time
 
 from test_atspi import Failure, application, find, focus_window, key, make_folder, \
-    wait_for, window
+    run_arguments, wait_for, window
 
 SPEECHD_CONF = 'AddModule "dummy" "sd_dummy" ""\nDefaultModule dummy\n'
 
@@ -108,16 +107,7 @@ def check(phrases):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--dist", required=True)
-    parser.add_argument("--seconds", type=int, default=150)
-    arguments = parser.parse_args()
-
-    def give_up(*_):
-        raise Failure(f"the whole run took longer than {arguments.seconds} s")
-    signal.signal(signal.SIGALRM, give_up)
-    signal.alarm(arguments.seconds)
+    arguments = run_arguments()
 
     home = tempfile.mkdtemp(prefix="korvanel-orca-")
     os.environ.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),

@@ -47,9 +47,12 @@ public:
         return ids;
     }
     QStringList plan(const QString& sql, const QVariantList& values) {
+        return planOn(m_db, sql, values);
+    }
+    static QStringList planOn(sqlite3* db, const QString& sql, const QVariantList& values) {
         QStringList lines;
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(m_db, ("EXPLAIN QUERY PLAN " + sql).toUtf8().constData(), -1, &st,
+        sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + sql).toUtf8().constData(), -1, &st,
                            nullptr);
         for (int i = 0; i < values.size(); ++i)
             sqlite3_bind_text(st, i + 1, values.at(i).toString().toUtf8().constData(), -1,
@@ -533,6 +536,97 @@ private slots:
         set.SetFieldValue("Artist", "Blur");
         set.SaveRecord();
         QCOMPARE(peer.rowids("SELECT rowid FROM Audio WHERE Category IS NULL").size(), 1);
+    }
+
+    // A file this connection may not write keeps the entries it holds; the rows written
+    // elsewhere since take their places beside them, under every criterion.
+    void readOnlyFileShowsRowsWrittenElsewhere_data() {
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("reference");
+        const QString by = QStringLiteral(" COLLATE korvanel_text_order");
+        const QString order = " ORDER BY Artist" + by + ", Title" + by + ", rowid";
+        const QList<std::pair<const char*, QString>> writes{
+            {"added", "INSERT INTO Audio VALUES ('Bob', 'Title 3', 'Rock', 1, 1, 0)"},
+            {"changed", "UPDATE Audio SET Artist = 'Zappa', Category = 'Jazz', CD = 1 - CD, LP = 1 "
+                        "WHERE rowid = 5"},
+            {"deleted", "DELETE FROM Audio WHERE rowid IN (7, 100)"},
+            {"changed twice", "UPDATE Audio SET Artist = 'a' WHERE rowid = 9; UPDATE Audio SET "
+                              "Artist = 'Кино', Category = 'Polka', CD = 0 WHERE rowid = 9"},
+            {"added, then changed", "INSERT INTO Audio VALUES ('Bob', 'x', 'Rock', 0, 0, 0); "
+                                    "UPDATE Audio SET Artist = 'ABBA', LP = 1 WHERE Title = 'x'"},
+            {"added, then deleted", "INSERT INTO Audio VALUES ('Bob', 'x', 'Rock', 1, 0, 0); "
+                                    "DELETE FROM Audio WHERE Title = 'x'"},
+            {"changed in letter case",
+             "UPDATE Audio SET Artist = 'ZZ TOP' WHERE Artist = 'ZZ Top'"},
+        };
+        const QList<std::pair<const char*, std::pair<QString, QString>>> criteria{
+            {"none", {ordered, "SELECT rowid FROM Audio" + order}},
+            {"artist",
+             {"SELECT * FROM Audio WHERE Audio.Artist >= 'M' ORDER BY Audio.Artist, Audio.Title",
+              "SELECT rowid FROM Audio WHERE Artist >= 'M'" + by + order}},
+            {"category",
+             {"SELECT * FROM Audio WHERE Audio.Category = 'Jazz' ORDER BY Audio.Artist, "
+              "Audio.Title",
+              "SELECT rowid FROM Audio WHERE Category = 'Jazz'" + by + order}},
+            {"media",
+             {"SELECT * FROM Audio WHERE Audio.LP = True ORDER BY Audio.Artist, Audio.Title",
+              "SELECT rowid FROM Audio WHERE LP" + order}},
+            {"exclusion list",
+             {"SELECT * FROM Audio WHERE Audio.Category <> 'Rock' AND Audio.Category <> 'Pop' "
+              "ORDER BY Audio.Artist, Audio.Title",
+              "SELECT rowid FROM Audio WHERE Category" + by + " NOT IN ('Rock', 'Pop')" + order}},
+            {"all together",
+             {"SELECT * FROM Audio WHERE Audio.Artist >= 'b' AND Audio.Category = 'rock' AND "
+              "Audio.CD = True ORDER BY Audio.Artist, Audio.Title",
+              "SELECT rowid FROM Audio WHERE Artist >= 'b'" + by + " AND Category = 'rock'" + by +
+                  " AND CD" + order}},
+        };
+        for (const auto& [write, sql] : writes) {
+            for (const auto& [criterion, selection] : criteria)
+                QTest::addRow("%s, %s", write, criterion)
+                    << sql << selection.first << selection.second;
+        }
+    }
+
+    void readOnlyFileShowsRowsWrittenElsewhere() {
+        QFETCH(QString, written);
+        QFETCH(QString, source);
+        QFETCH(QString, reference);
+        Peer peer(m_path);
+        fill(peer);
+        Database(m_path, CatalogueTable::shape()); // the order's entries, up to date
+        peer.exec(written);
+        const QList<qint64> expected = peer.rowids(reference);
+        QCOMPARE(chmod(QFile::encodeName(m_path).constData(), 0444), 0);
+        Database db(m_path, CatalogueTable::shape());
+        chmod(QFile::encodeName(m_path).constData(), 0644);
+        QVERIFY(db.isReadOnly());
+        RecordSet set(db, SelectionText::of(source));
+        QCOMPARE(walkForward(set), expected);
+        QCOMPARE(walkBackward(set), expected);
+        // A bookmark on a row written elsewhere goes on to its neighbours in the order.
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            if (expected.at(i) > 10 && expected.at(i) < 300)
+                continue;
+            set.SetBookmark(expected.at(i));
+            set.MoveToNext();
+            QCOMPARE(set.AtEnd() ? -1 : set.Bookmark(), expected.value(i + 1, -1));
+            set.SetBookmark(expected.at(i));
+            set.MoveToPrevious();
+            QCOMPARE(set.AtEnd() ? -1 : set.Bookmark(), expected.value(i - 1, -1));
+        }
+        // Both sets of entries are walked in their order, and merged without a sort.
+        const KeysetQueries queries(SelectionText::of(source), CatalogueTable::shape(),
+                                    CatalogueTable::shape().fields);
+        const QVariantList key{QByteArray("M"), QByteArray("T"), 5};
+        for (const KeysetQueries::Query& query :
+             {queries.first(8), queries.last(8), queries.after(key, 8), queries.before(key, 8)}) {
+            const QString plan = Peer::planOn(db.handle(), query.sql, query.values).join(" | ");
+            QVERIFY2(plan.contains("MERGE (UNION ALL)"), qPrintable(plan));
+            QVERIFY2(!plan.contains("TEMP B-TREE"), qPrintable(plan));
+            QVERIFY2(!plan.contains("SCAN r"), qPrintable(plan));
+        }
     }
 
     // Without write permission the file opens read-only, also for root, who writes through the

@@ -304,8 +304,9 @@ const TableShape& Database::orderedShape() {
 }
 
 // A file this connection may write gets its order table brought up to date in one transaction;
-// otherwise a temporary one is made where the file's is not up to date (a copy with the noted
-// rows placed, or built whole), so that what it shows is in the program's order all the same.
+// otherwise a temporary one is made where the file's is not up to date (the noted rows placed
+// beside the file's entries, or built whole), so that what it shows is in the program's order
+// all the same.
 void Database::prepareOrder(const std::function<void()>& beforeLongWork) {
     OrderUpkeep upkeep(m_db, m_shape, m_path);
     BeginTransaction();
@@ -321,15 +322,17 @@ void Database::prepareOrder(const std::function<void()>& beforeLongWork) {
             m_orderWaits = true;
             return;
         }
-        if (need != OrderUpkeep::Need::Nothing &&
-            (need == OrderUpkeep::Need::Rebuilding || !mayWrite) && beforeLongWork && hasRows())
+        // Placing a few rows beside the file's entries is over before a notice could be read.
+        const bool longWork =
+            need == OrderUpkeep::Need::Rebuilding || (!mayWrite && leavesForLater(upkeep, need));
+        if (longWork && beforeLongWork && hasRows())
             beforeLongWork();
         if (need == OrderUpkeep::Need::Rebuilding)
             upkeep.rebuild(!mayWrite);
         else if (need == OrderUpkeep::Need::Placing && mayWrite)
             upkeep.place();
         else if (need == OrderUpkeep::Need::Placing)
-            upkeep.placeInTemporaryCopy();
+            upkeep.placeBeside();
         CommitTransaction();
     } catch (...) {
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);

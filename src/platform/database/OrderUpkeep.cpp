@@ -125,7 +125,8 @@ void OrderUpkeep::fillSorted(const QString& into, const QString& onlyRows) const
     execute(QStringLiteral("PRAGMA threads = 0"));
 }
 
-void OrderUpkeep::createTables(bool temporary) const {
+// A table of entries, clustered in the order the rows are shown.
+void OrderUpkeep::createEntries(const QString& table) const {
     const OrderShape& order = m_shape.order;
     QStringList columns;
     QStringList key;
@@ -139,11 +140,15 @@ void OrderUpkeep::createTables(bool temporary) const {
         columns << name(keyed.key) + QStringLiteral(" BLOB");
     for (const QString& copied : order.copied)
         columns << name(copied);
+    execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
+    execute(QStringLiteral("CREATE TABLE %1 (%2, PRIMARY KEY (%3)) WITHOUT ROWID")
+                .arg(table, columns.join(QStringLiteral(", ")), key.join(QStringLiteral(", "))));
+}
+
+void OrderUpkeep::createTables(bool temporary) const {
+    const OrderShape& order = m_shape.order;
     const QString schema = temporary ? QStringLiteral("temp.") : QStringLiteral("main.");
-    execute(QStringLiteral("DROP TABLE IF EXISTS %1%2").arg(schema, name(order.table)));
-    execute(QStringLiteral("CREATE TABLE %1%2 (%3, PRIMARY KEY (%4)) WITHOUT ROWID")
-                .arg(schema, name(order.table), columns.join(QStringLiteral(", ")),
-                     key.join(QStringLiteral(", "))));
+    createEntries(schema + name(order.table));
     if (temporary)
         return;
     QStringList texts;
@@ -306,13 +311,28 @@ qint64 OrderUpkeep::notedRows(qint64 atMost) const {
     return count.int64(0);
 }
 
-// A copy of the file's own entries with the noted rows placed, for a connection that may not
-// write: a fraction of building them all again.
-void OrderUpkeep::placeInTemporaryCopy() {
-    const QString table = name(m_shape.order.table);
-    createTables(true);
-    execute(QStringLiteral("INSERT INTO temp.%1 SELECT * FROM main.%1").arg(table));
-    placeInto(QStringLiteral("temp."), QString());
+// The file's entries are read where they stand, but for those of the rows noted: their
+// entries are made in a table of this connection's own, and a view of both stands in for the
+// order table. The notes are copied, as a program that may write could place them meanwhile.
+void OrderUpkeep::placeBeside() {
+    const OrderShape& order = m_shape.order;
+    const QString record = name(order.record);
+    const QString noted = QStringLiteral("temp.") + name(order.table + QStringLiteral("Noted"));
+    const QString placed = QStringLiteral("temp.") + name(order.table + QStringLiteral("Placed"));
+    execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(noted));
+    execute(QStringLiteral("CREATE TABLE %1 (%2 INTEGER PRIMARY KEY)").arg(noted, record));
+    execute(QStringLiteral("INSERT INTO %1 SELECT %2 FROM main.%3")
+                .arg(noted, record, name(order.staleRows)));
+    createEntries(placed);
+    execute(fill(placed, QStringLiteral(" WHERE rowid IN (SELECT %1 FROM %2)").arg(record, noted)));
+    QStringList values;
+    QStringList sorted;
+    const QString columns = entryColumns(&values, &sorted);
+    // Both tables are in the entries' order, so SQLite merges their walks and sorts nothing,
+    // where a statement orders by columns it selects.
+    execute(QStringLiteral("CREATE VIEW temp.%1 AS SELECT %2 FROM main.%1 WHERE %3 NOT IN "
+                           "(SELECT %3 FROM %4) UNION ALL SELECT %2 FROM %5")
+                .arg(name(order.table), columns, record, noted, placed));
 }
 
 // Places the noted rows that meet the condition on their notes, or all of them without one.

@@ -11,7 +11,8 @@ struct sqlite3;
 // Keeps the order table of a catalogue up to date with its rows: builds it whole (on a file of
 // an older shape, under a changed text order, or when the rows were renumbered behind the
 // triggers' back, as VACUUM does), or places just the rows the triggers noted. A connection that
-// may not write builds its own temporary table instead, which its statements then read.
+// may not write builds its own temporary table instead, or places the noted rows beside the
+// file's entries; its statements then read those.
 class OrderUpkeep {
 public:
     enum class Need { Nothing, Placing, Rebuilding };
@@ -51,8 +52,9 @@ public:
     // checked.
     qint64 copySome(qint64 afterEntry, qint64 rows, bool othersWrote);
     void dropMade();
-    // The same in a temporary copy of the entries, for a connection that may not write.
-    void placeInTemporaryCopy();
+    // For a connection that may not write: the noted rows' entries in a temporary table, read
+    // together with the file's other entries through a temporary view of the order table's name.
+    void placeBeside();
     // Forgets the rows noted, whose entries were written with them.
     void forget();
     // Sets the triggers aside for a write of many rows in one transaction, and puts them back
@@ -66,6 +68,7 @@ private:
     void execute(const QString& sql) const;
     void retireOlderShape() const;
     void createEmpty();
+    void createEntries(const QString& table) const;
     void createTables(bool temporary) const;
     void createTriggers() const;
     QString fill(const QString& into, const QString& onlyRows) const;

@@ -15,10 +15,12 @@
 #include "support/ProgramFolder.h"
 #include "support/SelectionText.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <sqlite3.h>
 
 namespace {
 
@@ -145,7 +147,10 @@ class TestFormulaSql : public QObject {
     }
 
     QString queryPlan(const QString& sql, const QVariantList& values) const {
-        SqlStatement plan(m_database->handle(), "EXPLAIN QUERY PLAN " + sql, "plan");
+        return queryPlanOn(*m_database, sql, values);
+    }
+    static QString queryPlanOn(Database& database, const QString& sql, const QVariantList& values) {
+        SqlStatement plan(database.handle(), "EXPLAIN QUERY PLAN " + sql, "plan");
         plan.bindAll(values);
         QStringList steps;
         while (plan.step())
@@ -359,6 +364,53 @@ private slots:
         // The order's entries give the range and the order.
         QVERIFY2(plan.contains("SEARCH o USING PRIMARY KEY"), qPrintable(plan));
         QVERIFY2(!plan.contains("TEMP B-TREE FOR ORDER BY"), qPrintable(plan));
+    }
+
+    // A file that may not be written, with a row written elsewhere since its order was made,
+    // is read from the file's entries and this connection's own, both walked in their order.
+    void readOnlyFileWithRowsWrittenElsewhereReportsWithoutASort_data() {
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<bool>("fromKey");
+        for (const bool fromKey : {false, true}) {
+            const char* const from = fromKey ? "from a key" : "first rows";
+            QTest::addRow("whole catalogue, %s", from) << QString() << fromKey;
+            QTest::addRow("current artist, %s", from)
+                << ReportFormula::forCurrentArtist("ABBA") << fromKey;
+        }
+    }
+
+    void readOnlyFileWithRowsWrittenElsewhereReportsWithoutASort() {
+        QFETCH(QString, formula);
+        QFETCH(bool, fromKey);
+        const QString path = m_dir.filePath("read-only.mdb");
+        QFile::remove(path);
+        QVERIFY(QFile::copy(m_dir.filePath("korvanel.mdb"), path));
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &other), SQLITE_OK);
+        const int inserted =
+            sqlite3_exec(other, "INSERT INTO Audio (Artist, Title) VALUES ('ABBA', 'Waterloo')",
+                         nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        QCOMPARE(inserted, SQLITE_OK);
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+        Database database(path, CatalogueTable::shape());
+        QVERIFY(database.isReadOnly());
+        const QList<ReportTemplate::SortKey> sort = {{0, false}, {1, false}};
+        const QVariantList key = fromKey ? QVariantList{TextOrder::sortKey(u"ABBA"),
+                                                        TextOrder::sortKey(u"Title"), qint64(5)}
+                                         : QVariantList();
+        FormulaSql::Condition selection;
+        FormulaSql::Condition afterKey;
+        if (!formula.isEmpty()) {
+            const Formula parsed(formula, CatalogueTable::Name, m_fields);
+            selection = translated(parsed.root());
+            afterKey = translated(parsed.root(), FormulaSql::IndexUse::Avoided);
+        }
+        const ReportRows rows(database, CatalogueTable::Name, m_fields, sort, selection, afterKey,
+                              key);
+        const QString plan = queryPlanOn(database, rows.sql(), rows.boundValues());
+        QVERIFY2(plan.contains("MERGE (UNION ALL)"), qPrintable(plan));
+        QVERIFY2(!plan.contains("TEMP B-TREE"), qPrintable(plan));
     }
 };
 

@@ -621,6 +621,10 @@ private slots:
         std::vector<ReportPage> pages;
         const int laidOut = report.run([&](const ReportPage& page) { pages.push_back(page); });
         QCOMPARE(laidOut, int(pages.size()));
+        // The rows written without their entries are counted beside the file's entries; once
+        // they are placed, from the file's entries alone.
+        QCOMPARE(ReportPageCount(report).run(), laidOut);
+        { const Database placing(folder.catalogue(), CatalogueTable::shape()); }
         QCOMPARE(ReportPageCount(report).run(), laidOut);
     }
 

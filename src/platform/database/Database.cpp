@@ -334,6 +334,7 @@ void Database::prepareOrder(const std::function<void()>& beforeLongWork) {
         else if (need == OrderUpkeep::Need::Placing)
             upkeep.placeBeside();
         CommitTransaction();
+        m_orderBeside = need == OrderUpkeep::Need::Placing && !mayWrite;
     } catch (...) {
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         noteChange();

@@ -96,6 +96,9 @@ public:
     const TableShape& orderedShape();
     // True while the order's long upkeep is left to upkeepStep(), here or on another connection.
     bool waitsForOrder() const { return m_orderWaits; }
+    // Whether the order is read from the file's entries and this connection's own together,
+    // which SQLite walks in order for a selection but not for a count by groups.
+    bool readsOrderBeside() const { return m_orderBeside; }
     // One transaction of that upkeep: makes the tables anew where the file needs it, else
     // places at most rows of the rows noted, or makes or copies as many entries of many new
     // rows; done once nothing is left to do.
@@ -147,6 +150,7 @@ private:
     LongUpkeep m_longUpkeep;
     bool m_orderReady = false;
     bool m_orderWaits = false;
+    bool m_orderBeside = false;
     // Where the upkeep left by steps stands: which step comes next, and how far it has come.
     enum class Making { No, Entries, Copies };
     Making m_making = Making::No;

@@ -56,7 +56,14 @@ void ReportPageCount::interrupt() {
 
 int ReportPageCount::count(Database& database) {
     ReportPaginator pages(m_report.layout(), {}, 0, nullptr);
-    SqlStatement groups(database.handle(), countQuery(database),
+    const Group group = groupOf(database);
+    // SQLite would sort every record to group the order read beside the file's entries, but
+    // walks it in order as a selection.
+    if (group.bytesTellApart && database.readsOrderBeside()) {
+        countRuns(database, group, pages);
+        return pages.finish();
+    }
+    SqlStatement groups(database.handle(), countQuery(database, group),
                         QStringLiteral("The records for the report could not be counted"));
     groups.bindAll(m_report.selection().values);
     while (groups.step())
@@ -64,32 +71,70 @@ int ReportPageCount::count(Database& database) {
     return pages.finish();
 }
 
-// One row with the number of records, or with grouping one row per group in the report's
-// order: the template puts the group field first in it, so SQLite counts each group itself.
-// An empty field groups with an empty text, as on the pages.
-QString ReportPageCount::countQuery(Database& database) const {
-    const ReportTemplate& layout = m_report.layout();
+void ReportPageCount::countRuns(Database& database, const Group& group,
+                                ReportPaginator& pages) const {
     const TextOrderSql order(database.orderedShape());
-    // The entries alone answer every condition on the fields they hold.
-    const QString count =
-        QStringLiteral("SELECT count(*) FROM %1%2")
-            .arg(m_report.selection().readsRows ? order.joined() : order.entriesAlone(),
-                 whereClause(m_report.selection()));
+    SqlStatement groups(database.handle(),
+                        QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %1%4")
+                            .arg(group.expression, from(order), whereClause(m_report.selection()),
+                                 group.descending ? QStringLiteral(" DESC") : QString()),
+                        QStringLiteral("The records for the report could not be counted"));
+    groups.bindAll(m_report.selection().values);
+    QVariant current;
+    qint64 records = 0;
+    while (groups.step()) {
+        const QVariant value = groups.value(0);
+        if (records > 0 && value != current) {
+            pages.addCountedGroup(records);
+            records = 0;
+        }
+        current = value;
+        ++records;
+    }
+    if (records > 0)
+        pages.addCountedGroup(records);
+}
+
+// The entries alone answer every condition on the fields they hold.
+QString ReportPageCount::from(const TextOrderSql& order) const {
+    return m_report.selection().readsRows ? order.joined() : order.entriesAlone();
+}
+
+// What the records group by, in the report's order: the template puts the group field first
+// in it, so SQLite counts each group itself. An empty field groups with an empty text, as on
+// the pages.
+ReportPageCount::Group ReportPageCount::groupOf(Database& database) const {
+    const ReportTemplate& layout = m_report.layout();
     if (layout.groupField() < 0)
-        return count;
+        return {};
+    const TextOrderSql order(database.orderedShape());
     const FormulaField& field = m_report.fields().at(layout.groupField());
     const bool keyed = order.isKeyed(field.name);
-    QString group = order.compared(field.name);
+    Group group;
+    group.expression = order.compared(field.name);
     // With a selection, SQLite finds the rows first and sorts the few groups after: walking the
     // entries in group order would test every entry in turn.
     if (!m_report.selection().sql.isEmpty())
-        group = u'+' + group;
+        group.expression = u'+' + group.expression;
     if (!order.neverNull(field.name) && !database.isNotNull(CatalogueTable::Name, field.name))
-        group = keyed ? QStringLiteral("coalesce(%1, %2)").arg(group, TextOrderSql::keyOf("''"))
-                      : QStringLiteral("coalesce(%1, '')").arg(group);
-    if (!keyed && field.type == FormulaField::Type::Text)
-        group = TextOrderSql::collated(group);
-    const bool descending = !layout.sort().isEmpty() && layout.sort().first().descending;
+        group.expression = keyed ? QStringLiteral("coalesce(%1, %2)")
+                                       .arg(group.expression, TextOrderSql::keyOf("''"))
+                                 : QStringLiteral("coalesce(%1, '')").arg(group.expression);
+    group.bytesTellApart = keyed || field.type != FormulaField::Type::Text;
+    if (!group.bytesTellApart)
+        group.expression = TextOrderSql::collated(group.expression);
+    group.descending = !layout.sort().isEmpty() && layout.sort().first().descending;
+    return group;
+}
+
+// One row with the number of records, or with grouping one row per group in the report's
+// order.
+QString ReportPageCount::countQuery(Database& database, const Group& group) const {
+    const TextOrderSql order(database.orderedShape());
+    const QString count = QStringLiteral("SELECT count(*) FROM %1%2")
+                              .arg(from(order), whereClause(m_report.selection()));
+    if (group.expression.isEmpty())
+        return count;
     return QStringLiteral("%1 GROUP BY %2 ORDER BY %2%3")
-        .arg(count, group, descending ? QStringLiteral(" DESC") : QString());
+        .arg(count, group.expression, group.descending ? QStringLiteral(" DESC") : QString());
 }

@@ -7,6 +7,8 @@
 
 class Database;
 class ReportEngine;
+class ReportPaginator;
+class TextOrderSql;
 
 // The number of pages of a report, from a count query with the report's own selection: the
 // number of records, or with grouping the size of each group in the report's order, laid out
@@ -23,8 +25,17 @@ public:
     bool wasInterrupted() const { return m_interrupted; }
 
 private:
+    struct Group {
+        QString expression; // empty without grouping
+        bool bytesTellApart = false;
+        bool descending = false;
+    };
+
     int count(Database& database);
-    QString countQuery(Database& database) const;
+    void countRuns(Database& database, const Group& group, ReportPaginator& pages) const;
+    QString from(const TextOrderSql& order) const;
+    Group groupOf(Database& database) const;
+    QString countQuery(Database& database, const Group& group) const;
 
     const ReportEngine& m_report;
     std::mutex m_mutex;

@@ -323,9 +323,10 @@ void Database::prepareOrder(const std::function<void()>& beforeLongWork) {
             return;
         }
         // Placing a few rows beside the file's entries is over before a notice could be read.
-        const bool longWork =
-            need == OrderUpkeep::Need::Rebuilding || (!mayWrite && leavesForLater(upkeep, need));
-        if (longWork && beforeLongWork && hasRows())
+        if (beforeLongWork &&
+            (need == OrderUpkeep::Need::Rebuilding ||
+             (!mayWrite && leavesForLater(upkeep, need))) &&
+            hasRows())
             beforeLongWork();
         if (need == OrderUpkeep::Need::Rebuilding)
             upkeep.rebuild(!mayWrite);

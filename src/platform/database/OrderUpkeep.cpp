@@ -319,7 +319,6 @@ void OrderUpkeep::placeBeside() {
     const QString record = name(order.record);
     const QString noted = QStringLiteral("temp.") + name(order.table + QStringLiteral("Noted"));
     const QString placed = QStringLiteral("temp.") + name(order.table + QStringLiteral("Placed"));
-    execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(noted));
     execute(QStringLiteral("CREATE TABLE %1 (%2 INTEGER PRIMARY KEY)").arg(noted, record));
     execute(QStringLiteral("INSERT INTO %1 SELECT %2 FROM main.%3")
                 .arg(noted, record, name(order.staleRows)));

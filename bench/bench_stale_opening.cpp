@@ -21,12 +21,12 @@
 
 // bench_stale_opening LABEL CATALOGUE: opening a read-only copy of the catalogue to which
 // another program has added a row, so that its order is stale and the connection, which may not
-// write, builds an order of its own, until the first page of the ordered selection is read;
-// against the same opening of a read-only copy whose order is up to date. Then the program's
-// start-up on writable copies whose order another program left stale, from exec to the window
-// painted with its first record (startup_probe, under a real X server), against the start on
-// a copy in order; and how long the records then take to be all in order in the background,
-// against the same work done at the opening in one transaction.
+// write, places that row beside the file's order, until the first page of the ordered selection
+// is read; against the same opening of a read-only copy whose order is up to date. Then the
+// program's start-up on writable copies whose order another program left stale, from exec to
+// the window painted with its first record (startup_probe, under a real X server), against the
+// start on a copy in order; and how long the records then take to be all in order in the
+// background, against the same work done at the opening in one transaction.
 namespace {
 
 constexpr int Runs = 5;
@@ -73,7 +73,9 @@ double firstPage(const QString& path, bool stale) {
         if (!set.AtEnd())
             set.FieldValue(CatalogueTable::Artist);
     });
-    const bool ownOrder = countIn(*db, QStringLiteral("temp.AudioOrder")) >= 0;
+    // Looked up by name: counting the order read beside the file's would read it all.
+    const bool ownOrder =
+        countIn(*db, QStringLiteral("temp.sqlite_master WHERE name = 'AudioOrder'")) > 0;
     if (!db->isReadOnly() || ownOrder != stale)
         qFatal("%s did not open as meant: read-only %d, own order %d", qPrintable(path),
                int(db->isReadOnly()), int(ownOrder));

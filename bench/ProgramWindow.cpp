@@ -5,11 +5,12 @@
 #include "app/MainWindowHost.h"
 #include "app/StartUp.h"
 #include "platform/widgets/Fonts.h"
+#include "platform/widgets/ProgramStyle.h"
 
 #include <QApplication>
 
 ProgramWindow::ProgramWindow() {
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setStyle(new ProgramStyle);
     QApplication::setFont(Fonts::sansSerif(8.25, false));
     m_form = MainWindowHost::buildMainWindow(m_state, m_prompts, m_reportConnections, nullptr);
 }

@@ -28,13 +28,15 @@
 #include <QWidget>
 #include <cstdio>
 #include <functional>
+#include <map>
 
 // bench_report CACHE [SIZE...]: the delivered report template over the catalogues in CACHE/10k,
 // CACHE/100k and CACHE/1M, and in CACHE/SIZE of each larger size named (10M). For the current
 // artist's report, the whole catalogue's and one category's: the time from Action until the
 // preview window has painted its first page, against a bare window that fetches that page's
 // rows with the equivalent SQL and paints them with QPainter, each the median of 11 runs after
-// an untimed one, and the same time at 1M and larger against 10k; at 1M and larger, the time
+// an untimed one, and the same time at 1M and larger against 10k, the two sizes timed in turn;
+// at 1M and larger, the time
 // until the number of pages is known, against SQLite counting the records alone. The PDF of the
 // whole report at 100k against a bare QPdfWriter writing the same pages from memory. The peak
 // memory of a preview paged to the last page at 1M and larger against 10k.
@@ -113,7 +115,7 @@ Report plainReport(const QString& name, const QString& formula,
     return report;
 }
 
-QList<Report> reportsFor(const QString& folder) {
+QList<Report> reportsOf(const QString& folder) {
     const QString artist = middleArtist(folder);
     const QString artistField = CatalogueTable::Artist;
     return {
@@ -124,6 +126,15 @@ QList<Report> reportsFor(const QString& folder) {
         plainReport(QStringLiteral("one-category"), QStringLiteral("{Audio.Category} = 'Jazz'"),
                     {{CatalogueTable::Category, QStringLiteral("="), OneCategory}}),
     };
+}
+
+// Finding the middle artist walks half the order, seconds at 10M: once for each folder.
+const QList<Report>& reportsFor(const QString& folder) {
+    static std::map<QString, QList<Report>> known;
+    auto found = known.find(folder);
+    if (found == known.end())
+        found = known.emplace(folder, reportsOf(folder)).first;
+    return found->second;
 }
 
 ReportPreviewWindow* previewWindow() {
@@ -356,8 +367,27 @@ void pageCountRows(const QString& cache, const QString& size) {
     }
 }
 
+// Each report's first page at the large size against the same at 10k, the two timed in turn so
+// that a shared machine's load, which changes from minute to minute, falls on both alike.
+void againstSmallRows(const QString& cache, const QString& large, double target) {
+    const QString smallFolder = QDir(cache).filePath(Small);
+    const QString largeFolder = QDir(cache).filePath(large);
+    const QList<Report>& small = reportsFor(smallFolder);
+    const QList<Report>& big = reportsFor(largeFolder);
+    for (qsizetype i = 0; i < small.size(); ++i) {
+        std::vector<double> smallTimes, largeTimes;
+        for (int run = 0; run < Runs; ++run) {
+            smallTimes.push_back(firstPreviewPage(smallFolder, small.at(i).formula));
+            largeTimes.push_back(firstPreviewPage(largeFolder, big.at(i).formula));
+        }
+        BenchTable::row(QStringLiteral("%1 report: first preview page at %2 against %3")
+                            .arg(small.at(i).name, large, Small),
+                        BenchTable::median(largeTimes) / 1000.0, QStringLiteral("ms"),
+                        BenchTable::median(smallTimes) / 1000.0, target);
+    }
+}
+
 void firstPageRows(const QString& cache, const QStringList& sizes) {
-    std::map<QString, std::map<QString, double>> ours;
     for (const QString& size : sizes) {
         const QString folder = QDir(cache).filePath(size);
         for (const Report& report : reportsFor(folder)) {
@@ -370,20 +400,15 @@ void firstPageRows(const QString& cache, const QStringList& sizes) {
                 times.push_back(firstPreviewPage(folder, report.formula));
                 bare.push_back(bareFirstPage(folder, report));
             }
-            const double ms = BenchTable::median(times) / 1000.0;
-            ours[report.name][size] = ms;
             BenchTable::row(
-                QStringLiteral("%1 report at %2: first preview page").arg(report.name, size), ms,
-                QStringLiteral("ms"), BenchTable::median(bare) / 1000.0, 2.0);
+                QStringLiteral("%1 report at %2: first preview page").arg(report.name, size),
+                BenchTable::median(times) / 1000.0, QStringLiteral("ms"),
+                BenchTable::median(bare) / 1000.0, 2.0);
         }
     }
     for (const auto& [large, target] : Large) {
-        if (!sizes.contains(large))
-            continue;
-        for (const auto& [name, bySize] : ours)
-            BenchTable::row(QStringLiteral("%1 report: first preview page at %2 against %3")
-                                .arg(name, large, Small),
-                            bySize.at(large), QStringLiteral("ms"), bySize.at(Small), target);
+        if (sizes.contains(large))
+            againstSmallRows(cache, large, target);
     }
 }
 

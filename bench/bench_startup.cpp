@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <array>
 #include <ctime>
 
 // bench_startup LABEL FOLDER: exec to the first record painted, against two baselines started
@@ -14,8 +15,14 @@
 namespace {
 
 // A start takes about 100 ms and the machine is shared: enough runs that a few slow starts of
-// either program do not decide the median.
+// either program do not decide the median; a multiple of three, for the turns below.
 constexpr int Runs = 21;
+
+struct Program {
+    QString path;
+    QStringList arguments;
+    std::vector<double> times;
+};
 
 qint64 monotonicNow() {
     timespec now{};
@@ -45,21 +52,26 @@ int main(int argc, char* argv[]) {
     const QString probe = dir.filePath(QStringLiteral("startup_probe"));
     const QString bare = dir.filePath(QStringLiteral("bare_window"));
     const QString sameWindow = dir.filePath(QStringLiteral("same_window"));
-    std::vector<double> ours, bareWindow, windowAlone;
+    std::array<Program, 3> programs{
+        {{probe, {QString::fromLocal8Bit(argv[2])}, {}}, {bare, {}, {}}, {sameWindow, {}, {}}}};
+    // Each program starts as often first, second and third of a turn, so that no figure depends
+    // on which program ran just before it.
     for (int run = 0; run < Runs; ++run) {
-        ours.push_back(runOnce(probe, {QString::fromLocal8Bit(argv[2])}));
-        bareWindow.push_back(runOnce(bare, {}));
-        windowAlone.push_back(runOnce(sameWindow, {}));
+        for (size_t i = 0; i < programs.size(); ++i) {
+            Program& program = programs.at((run + i) % programs.size());
+            program.times.push_back(runOnce(program.path, program.arguments));
+        }
     }
+    const auto& [ours, bareWindow, windowAlone] = programs;
     const QString label = QString::fromLocal8Bit(argv[1]);
-    const double median = BenchTable::median(ours);
+    const double median = BenchTable::median(ours.times);
     BenchTable::row(
         QStringLiteral("%1: start-up, exec to first record painted (X server), vs a bare window")
             .arg(label),
-        median, QStringLiteral("ms"), BenchTable::median(bareWindow), 1.5);
+        median, QStringLiteral("ms"), BenchTable::median(bareWindow.times), 1.5);
     BenchTable::row(QStringLiteral("%1: start-up, exec to first record painted (X server), vs the "
                                    "same window without a catalogue")
                         .arg(label),
-                    median, QStringLiteral("ms"), BenchTable::median(windowAlone), 1.1);
+                    median, QStringLiteral("ms"), BenchTable::median(windowAlone.times), 1.1);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "app/MainWindowHost.h"
 #include "platform/desktop/QtPrompts.h"
 #include "platform/widgets/Fonts.h"
+#include "platform/widgets/ProgramStyle.h"
 #include "state/ProgramState.h"
 
 #include <QApplication>
@@ -13,7 +14,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(QStringLiteral(KORVANEL_VERSION));
     // Wayland's app id, by which docks match the window to its desktop entry.
     QGuiApplication::setDesktopFileName(QStringLiteral(KORVANEL_APP_ID));
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setStyle(new ProgramStyle);
     QApplication::setFont(Fonts::sansSerif(8.25, false));
     QtPrompts shown;
     EchoingPrompts prompts(shown);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/widgets/DiscPictures.h"
+#include "platform/widgets/ProgramStyle.h"
 #include "platform/widgets/SSCheck.h"
 #include "platform/widgets/SSFrame.h"
 #include "platform/widgets/SSOption.h"
@@ -15,6 +16,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -69,6 +71,8 @@ private slots:
     void frameMembersKeepTheirPixels();
     void copiedLooksMatchPainting_data();
     void copiedLooksMatchPainting();
+    void deferredIconsMatchTheStyle_data();
+    void deferredIconsMatchTheStyle();
     void panelNameSaysWhatItShows_data();
     void panelNameSaysWhatItShows();
     void panelCaptionIsReadLiterally();
@@ -322,6 +326,36 @@ void TestControls3d::copiedLooksMatchPainting() {
         images[copied] = window.grab().toImage();
     }
     QCOMPARE(images[1], images[0]);
+}
+
+void TestControls3d::deferredIconsMatchTheStyle_data() {
+    QTest::addColumn<QStyle::StandardPixmap>("icon");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<qreal>("scale");
+    QTest::addRow("menu bar overflow") << QStyle::SP_ToolBarHorizontalExtensionButton << 16 << 1.0;
+    QTest::addRow("menu bar overflow, doubled")
+        << QStyle::SP_ToolBarHorizontalExtensionButton << 16 << 2.0;
+    QTest::addRow("warning, large") << QStyle::SP_MessageBoxWarning << 32 << 1.0;
+    QTest::addRow("question, doubled") << QStyle::SP_MessageBoxQuestion << 32 << 2.0;
+    QTest::addRow("arrow, odd size") << QStyle::SP_ArrowRight << 20 << 1.0;
+}
+
+// The program's style reads its standard icons only when they are first drawn; by then they
+// must be Fusion's own, in every size, scale and mode asked for.
+void TestControls3d::deferredIconsMatchTheStyle() {
+    QFETCH(QStyle::StandardPixmap, icon);
+    QFETCH(int, size);
+    QFETCH(qreal, scale);
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    const ProgramStyle program;
+    const QIcon expected = fusion->standardIcon(icon);
+    const QIcon deferred = program.standardIcon(icon);
+    QCOMPARE(deferred.isNull(), expected.isNull());
+    QCOMPARE(deferred.availableSizes(), expected.availableSizes());
+    QCOMPARE(deferred.actualSize(QSize(size, size)), expected.actualSize(QSize(size, size)));
+    for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Selected})
+        QCOMPARE(deferred.pixmap(QSize(size, size), scale, mode).toImage(),
+                 expected.pixmap(QSize(size, size), scale, mode).toImage());
 }
 
 void TestControls3d::panelNameSaysWhatItShows_data() {

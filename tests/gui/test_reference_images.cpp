@@ -3,6 +3,7 @@
 #include "platform/desktop/QtPrompts.h"
 #include "platform/system/Clock.h"
 #include "platform/widgets/Fonts.h"
+#include "platform/widgets/ProgramStyle.h"
 #include "platform/widgets/SSCheck.h"
 #include "platform/widgets/SSOption.h"
 #include "platform/widgets/SSPanel.h"
@@ -25,7 +26,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSet>
-#include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -298,7 +298,7 @@ private slots:
     // The same look on every machine: Qt's own style and icons, the delivered fonts, a fixed
     // clock and a caret that does not blink.
     void initTestCase() {
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QApplication::setStyle(new ProgramStyle);
         QApplication::setFont(Fonts::sansSerif(8.25, false));
         QApplication::setCursorFlashTime(0);
         QIcon::setThemeName(QString());

@@ -146,6 +146,14 @@ private slots:
                "AND Audio.LP = True ORDER BY Audio.Artist, Audio.Title"
             << "SELECT rowid FROM Audio WHERE Category" + by + " NOT IN ('Rock', 'Jazz') AND LP" +
                    order;
+        QTest::newRow("exclusions around another criterion")
+            << "SELECT * FROM Audio WHERE Audio.Category <> 'Rock' AND Audio.LP = True AND "
+               "Audio.Category <> 'Jazz' AND Audio.Category <> 'polka' ORDER BY Audio.Artist, "
+               "Audio.Title"
+            << "SELECT rowid FROM Audio WHERE Category" + by +
+                   " NOT IN ('Rock', 'Jazz', 'polka') "
+                   "AND LP" +
+                   order;
         QTest::newRow("other scripts after Latin")
             << "SELECT * FROM Audio WHERE Audio.Artist >= 'zzzz' ORDER BY Audio.Artist, Audio.Title"
             << "SELECT rowid FROM Audio WHERE Artist >= 'zzzz'" + by + order;

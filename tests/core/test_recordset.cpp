@@ -175,6 +175,48 @@ private slots:
         QCOMPARE(walkBackward(set), expected);
     }
 
+    void readsAheadWithoutLosingItsPlace_data() {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("ordered") << ordered;
+        QTest::newRow("exclusion list")
+            << "SELECT * FROM Audio WHERE Audio.Category <> 'Rock' AND Audio.Category <> 'Jazz' "
+               "ORDER BY Audio.Artist, Audio.Title";
+    }
+
+    void readsAheadWithoutLosingItsPlace() {
+        QFETCH(QString, source);
+        Peer peer(m_path);
+        fill(peer);
+        Database db(m_path, CatalogueTable::shape());
+        RecordSet set(db, SelectionText::of(source));
+        const QList<qint64> expected = walkForward(set);
+        QList<qint64> forward;
+        for (set.MoveToFirst(); !set.AtEnd(); set.MoveToNext()) {
+            set.readAhead();
+            forward << set.Bookmark();
+            set.readAhead();
+        }
+        QCOMPARE(forward, expected);
+        QList<qint64> backward;
+        for (set.MoveToLast(); !set.AtEnd(); set.MoveToPrevious()) {
+            set.readAhead();
+            backward.prepend(set.Bookmark());
+        }
+        QCOMPARE(backward, expected);
+        // A row deleted after the rows ahead were read is not shown from them.
+        set.MoveToFirst();
+        set.readAhead();
+        set.MoveToNext();
+        const qint64 deleted = expected.at(2);
+        set.MoveToNext();
+        set.DeleteRecord();
+        set.MoveToPrevious();
+        QCOMPARE(set.Bookmark(), expected.at(1));
+        set.MoveToNext();
+        QCOMPARE(set.Bookmark(), expected.at(3));
+        QVERIFY(!set.returnToBookmark(deleted));
+    }
+
     void keepsNullKeysInOrder() {
         QFile::remove(m_path);
         Database::createCatalogue(m_path,

@@ -351,17 +351,20 @@ void RecordSet::showFetched(std::vector<Row> rows, Direction direction, Position
 
 void RecordSet::MoveToFirst() {
     CancelUpdate();
+    m_travel = Direction::Forward;
     showFetched(fetch(m_queries.first(FirstWindow)), Direction::Forward, Position::AfterLast);
 }
 
 // An empty set stands after its last row, whichever end was asked for.
 void RecordSet::MoveToLast() {
     CancelUpdate();
+    m_travel = Direction::Backward;
     showFetched(fetch(m_queries.last(FirstWindow)), Direction::Backward, Position::AfterLast);
 }
 
 void RecordSet::MoveToNext() {
     CancelUpdate();
+    m_travel = Direction::Forward;
     if (m_position == Position::BeforeFirst)
         return MoveToFirst();
     if (m_position == Position::AfterLast)
@@ -376,6 +379,7 @@ void RecordSet::MoveToNext() {
 
 void RecordSet::MoveToPrevious() {
     CancelUpdate();
+    m_travel = Direction::Backward;
     if (m_position == Position::AfterLast)
         return MoveToLast();
     if (m_position == Position::BeforeFirst)
@@ -386,4 +390,22 @@ void RecordSet::MoveToPrevious() {
     }
     const QVariantList key = m_position == Position::Row ? currentRow().key : m_edgeKey;
     showFetched(fetch(m_queries.before(key, Window)), Direction::Backward, Position::BeforeFirst);
+}
+
+// The current row stays current and first in the direction of travel, the rows fetched after it.
+void RecordSet::readAhead() {
+    if (m_position != Position::Row || m_mode != Mode::None || windowIsStale())
+        return;
+    if (m_travel == Direction::Forward && m_index + 1 == m_window.size()) {
+        Row current = std::move(m_window.back());
+        std::vector<Row> rows = fetch(m_queries.after(current.key, Window));
+        rows.insert(rows.begin(), std::move(current));
+        showWindow(std::move(rows), false);
+    } else if (m_travel == Direction::Backward && m_index == 0) {
+        Row current = std::move(m_window.front());
+        std::vector<Row> rows = fetch(m_queries.before(current.key, Window));
+        std::reverse(rows.begin(), rows.end());
+        rows.push_back(std::move(current));
+        showWindow(std::move(rows), true);
+    }
 }

@@ -154,6 +154,13 @@ private slots:
                    " NOT IN ('Rock', 'Jazz', 'polka') "
                    "AND LP" +
                    order;
+        // So few rows pass that each refill fetches fewer rows than the one before.
+        QTest::newRow("sparse")
+            << "SELECT * FROM Audio WHERE Audio.Category <> 'Rock' AND Audio.Category <> 'Jazz' "
+               "AND Audio.Category <> 'Pop' AND Audio.LP = True AND Audio.Cassette = True ORDER BY "
+               "Audio.Artist, Audio.Title"
+            << "SELECT rowid FROM Audio WHERE Category" + by +
+                   " NOT IN ('Rock', 'Jazz', 'Pop') AND LP AND Cassette" + order;
         QTest::newRow("other scripts after Latin")
             << "SELECT * FROM Audio WHERE Audio.Artist >= 'zzzz' ORDER BY Audio.Artist, Audio.Title"
             << "SELECT rowid FROM Audio WHERE Artist >= 'zzzz'" + by + order;

@@ -79,6 +79,7 @@ private:
     };
 
     std::vector<Row> fetch(const KeysetQueries::Query& query);
+    std::vector<Row> refill(const QVariantList& key, Direction direction);
     std::vector<Row> fetchWith(SqlStatement& select, const QVariantList& values);
     SqlStatement& statement(const QString& sql);
     int fieldIndex(const QString& field) const;
@@ -104,6 +105,8 @@ private:
     size_t m_index = 0;
     Position m_position = Position::AfterLast;
     Direction m_travel = Direction::Forward;
+    int m_refillRows;       // rows a refill fetches, fewer where the criteria pass few rows
+    int m_refillSteps = 0;  // the engine's steps of the latest fetch
     QVariantList m_edgeKey; // key of the deleted row, from which moves go on
     quint64 m_seenChanges = 0;
 

@@ -20,7 +20,7 @@
 // --memory, the peak resident size of such a session.
 namespace {
 
-constexpr int Walk = 2000; // 125 refills of the record set's 16-row window
+constexpr int Walk = 2000; // 125 refills of 16 rows where most rows pass, more where few do
 constexpr int Jumps = 200;
 constexpr int Requeries = 21;
 

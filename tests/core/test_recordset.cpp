@@ -149,6 +149,21 @@ private slots:
                "AND Audio.LP = True ORDER BY Audio.Artist, Audio.Title"
             << "SELECT rowid FROM Audio WHERE Category" + by + " NOT IN ('Rock', 'Jazz') AND LP" +
                    order;
+        QTest::newRow("exclusions around another criterion")
+            << "SELECT * FROM Audio WHERE Audio.Category <> 'Rock' AND Audio.LP = True AND "
+               "Audio.Category <> 'Jazz' AND Audio.Category <> 'polka' ORDER BY Audio.Artist, "
+               "Audio.Title"
+            << "SELECT rowid FROM Audio WHERE Category" + by +
+                   " NOT IN ('Rock', 'Jazz', 'polka') "
+                   "AND LP" +
+                   order;
+        // So few rows pass that each refill fetches fewer rows than the one before.
+        QTest::newRow("sparse")
+            << "SELECT * FROM Audio WHERE Audio.Category <> 'Rock' AND Audio.Category <> 'Jazz' "
+               "AND Audio.Category <> 'Pop' AND Audio.LP = True AND Audio.Cassette = True ORDER BY "
+               "Audio.Artist, Audio.Title"
+            << "SELECT rowid FROM Audio WHERE Category" + by +
+                   " NOT IN ('Rock', 'Jazz', 'Pop') AND LP AND Cassette" + order;
         QTest::newRow("other scripts after Latin")
             << "SELECT * FROM Audio WHERE Audio.Artist >= 'zzzz' ORDER BY Audio.Artist, Audio.Title"
             << "SELECT rowid FROM Audio WHERE Artist >= 'zzzz'" + by + order;
@@ -168,6 +183,48 @@ private slots:
         QCOMPARE(set.AtEnd(), expected.isEmpty());
         QCOMPARE(walkForward(set), expected);
         QCOMPARE(walkBackward(set), expected);
+    }
+
+    void readsAheadWithoutLosingItsPlace_data() {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("ordered") << ordered;
+        QTest::newRow("exclusion list")
+            << "SELECT * FROM Audio WHERE Audio.Category <> 'Rock' AND Audio.Category <> 'Jazz' "
+               "ORDER BY Audio.Artist, Audio.Title";
+    }
+
+    void readsAheadWithoutLosingItsPlace() {
+        QFETCH(QString, source);
+        Peer peer(m_path);
+        fill(peer);
+        Database db(m_path, CatalogueTable::shape());
+        RecordSet set(db, SelectionText::of(source));
+        const QList<qint64> expected = walkForward(set);
+        QList<qint64> forward;
+        for (set.MoveToFirst(); !set.AtEnd(); set.MoveToNext()) {
+            set.readAhead();
+            forward << set.Bookmark();
+            set.readAhead();
+        }
+        QCOMPARE(forward, expected);
+        QList<qint64> backward;
+        for (set.MoveToLast(); !set.AtEnd(); set.MoveToPrevious()) {
+            set.readAhead();
+            backward.prepend(set.Bookmark());
+        }
+        QCOMPARE(backward, expected);
+        // A row deleted after the rows ahead were read is not shown from them.
+        set.MoveToFirst();
+        set.readAhead();
+        set.MoveToNext();
+        const qint64 deleted = expected.at(2);
+        set.MoveToNext();
+        set.DeleteRecord();
+        set.MoveToPrevious();
+        QCOMPARE(set.Bookmark(), expected.at(1));
+        set.MoveToNext();
+        QCOMPARE(set.Bookmark(), expected.at(3));
+        QVERIFY(!set.returnToBookmark(deleted));
     }
 
     void keepsNullKeysInOrder() {

@@ -39,11 +39,42 @@ QString KeysetQueries::select(const QString& condition, Direction direction) con
            QStringLiteral(" LIMIT ?");
 }
 
+namespace {
+
+bool excludesText(const Selection::Condition& condition) {
+    return (condition.comparison == u"<>" || condition.comparison == u"!=") &&
+           condition.value.typeId() == QMetaType::QString;
+}
+
+// The texts of the run of exclusions on one field that starts at the condition.
+QVariantList excludedTexts(const QList<Selection::Condition>& conditions, qsizetype from) {
+    const Selection::Condition& first = conditions.at(from);
+    QVariantList texts;
+    for (qsizetype i = from; i < conditions.size() && excludesText(conditions.at(i)) &&
+                             conditions.at(i).field.compare(first.field, Qt::CaseInsensitive) == 0;
+         ++i)
+        texts << conditions.at(i).value;
+    return texts;
+}
+
+} // namespace
+
 QString KeysetQueries::criteria(TextOrderSql::IndexUse use, QVariantList& values) const {
     QStringList parts;
-    for (const Selection::Condition& condition : m_selection.conditions)
-        parts << m_sql.comparison(condition.field, condition.comparison, condition.value, values,
-                                  use);
+    const QList<Selection::Condition>& conditions = m_selection.conditions;
+    for (qsizetype i = 0; i < conditions.size();) {
+        const Selection::Condition& condition = conditions.at(i);
+        const QVariantList excluded =
+            excludesText(condition) ? excludedTexts(conditions, i) : QVariantList();
+        if (excluded.size() > 1) {
+            parts << m_sql.differingFromAll(condition.field, excluded, values, use);
+            i += excluded.size();
+        } else {
+            parts << m_sql.comparison(condition.field, condition.comparison, condition.value,
+                                      values, use);
+            ++i;
+        }
+    }
     return parts.join(QStringLiteral(" AND "));
 }
 

@@ -16,6 +16,12 @@ namespace {
 // spread over a large file stays well under a millisecond.
 constexpr int FirstWindow = 1;
 constexpr int Window = 16;
+// Under criteria that pass few rows a refill scans many entries for each row it shows; the
+// next refill then fetches fewer rows, so that no single move waits for a long scan. A refill
+// of 16 rows that most rows pass takes about 350 of the engine's steps, one under the exclusion
+// list of nine categories about 8,000.
+constexpr int LeastWindow = 4;
+constexpr int RefillSteps = 2000;
 
 const QString readContext = QStringLiteral("The records could not be read");
 const QString writeContext = QStringLiteral("The record could not be saved");
@@ -55,7 +61,8 @@ RecordSet::RecordSet(Database& database, const Selection& selection)
     : m_database(database)
     , m_selection(selection)
     , m_fieldNames(database.shape().fields)
-    , m_queries(selection, database.orderedShape(), m_fieldNames) {
+    , m_queries(selection, database.orderedShape(), m_fieldNames)
+    , m_refillRows(Window) {
     for (int column = 1; column <= int(m_fieldNames.size()); ++column)
         m_fieldColumns.push_back(column);
     MoveToFirst();
@@ -95,9 +102,21 @@ std::vector<RecordSet::Row> RecordSet::fetchWith(SqlStatement& select, const QVa
         select.reset();
         throw;
     }
+    m_refillSteps = select.takeSteps();
     // A statement left pending would hold the file's read lock.
     select.reset();
     m_seenChanges = m_database.changeCount();
+    return rows;
+}
+
+std::vector<RecordSet::Row> RecordSet::refill(const QVariantList& key, Direction direction) {
+    std::vector<Row> rows =
+        fetch(direction == Direction::Forward ? m_queries.after(key, m_refillRows)
+                                              : m_queries.before(key, m_refillRows));
+    if (!rows.empty()) {
+        const int stepsPerRow = std::max(1, m_refillSteps / int(rows.size()));
+        m_refillRows = std::clamp(RefillSteps / stepsPerRow, LeastWindow, Window);
+    }
     return rows;
 }
 
@@ -351,17 +370,20 @@ void RecordSet::showFetched(std::vector<Row> rows, Direction direction, Position
 
 void RecordSet::MoveToFirst() {
     CancelUpdate();
+    m_travel = Direction::Forward;
     showFetched(fetch(m_queries.first(FirstWindow)), Direction::Forward, Position::AfterLast);
 }
 
 // An empty set stands after its last row, whichever end was asked for.
 void RecordSet::MoveToLast() {
     CancelUpdate();
+    m_travel = Direction::Backward;
     showFetched(fetch(m_queries.last(FirstWindow)), Direction::Backward, Position::AfterLast);
 }
 
 void RecordSet::MoveToNext() {
     CancelUpdate();
+    m_travel = Direction::Forward;
     if (m_position == Position::BeforeFirst)
         return MoveToFirst();
     if (m_position == Position::AfterLast)
@@ -371,11 +393,12 @@ void RecordSet::MoveToNext() {
         return;
     }
     const QVariantList key = m_position == Position::Row ? currentRow().key : m_edgeKey;
-    showFetched(fetch(m_queries.after(key, Window)), Direction::Forward, Position::AfterLast);
+    showFetched(refill(key, Direction::Forward), Direction::Forward, Position::AfterLast);
 }
 
 void RecordSet::MoveToPrevious() {
     CancelUpdate();
+    m_travel = Direction::Backward;
     if (m_position == Position::AfterLast)
         return MoveToLast();
     if (m_position == Position::BeforeFirst)
@@ -385,5 +408,23 @@ void RecordSet::MoveToPrevious() {
         return;
     }
     const QVariantList key = m_position == Position::Row ? currentRow().key : m_edgeKey;
-    showFetched(fetch(m_queries.before(key, Window)), Direction::Backward, Position::BeforeFirst);
+    showFetched(refill(key, Direction::Backward), Direction::Backward, Position::BeforeFirst);
+}
+
+// The current row stays current and first in the direction of travel, the rows fetched after it.
+void RecordSet::readAhead() {
+    if (m_position != Position::Row || m_mode != Mode::None || windowIsStale())
+        return;
+    if (m_travel == Direction::Forward && m_index + 1 == m_window.size()) {
+        Row current = std::move(m_window.back());
+        std::vector<Row> rows = refill(current.key, Direction::Forward);
+        rows.insert(rows.begin(), std::move(current));
+        showWindow(std::move(rows), false);
+    } else if (m_travel == Direction::Backward && m_index == 0) {
+        Row current = std::move(m_window.front());
+        std::vector<Row> rows = refill(current.key, Direction::Backward);
+        std::reverse(rows.begin(), rows.end());
+        rows.push_back(std::move(current));
+        showWindow(std::move(rows), true);
+    }
 }

@@ -64,6 +64,9 @@ public:
     void MoveToPrevious();
     void MoveToNext();
     void MoveToLast();
+    // Fetches the rows the next move in the direction of the last one will show, when the
+    // current row is the last of those at hand, so that the move itself needs no query.
+    void readAhead();
 
 private:
     enum class Position { Row, BeforeFirst, AfterLast, Deleted };
@@ -76,6 +79,7 @@ private:
     };
 
     std::vector<Row> fetch(const KeysetQueries::Query& query);
+    std::vector<Row> refill(const QVariantList& key, Direction direction);
     std::vector<Row> fetchWith(SqlStatement& select, const QVariantList& values);
     SqlStatement& statement(const QString& sql);
     int fieldIndex(const QString& field) const;
@@ -100,6 +104,9 @@ private:
     std::vector<Row> m_window;
     size_t m_index = 0;
     Position m_position = Position::AfterLast;
+    Direction m_travel = Direction::Forward;
+    int m_refillRows;       // rows a refill fetches, fewer where the criteria pass few rows
+    int m_refillSteps = 0;  // the engine's steps of the latest fetch
     QVariantList m_edgeKey; // key of the deleted row, from which moves go on
     quint64 m_seenChanges = 0;
 

@@ -87,6 +87,10 @@ void SqlStatement::reset() {
     sqlite3_clear_bindings(m_statement);
 }
 
+int SqlStatement::takeSteps() {
+    return sqlite3_stmt_status(m_statement, SQLITE_STMTSTATUS_VM_STEP, 1);
+}
+
 bool SqlStatement::runOnce() {
     const bool row = step();
     reset();

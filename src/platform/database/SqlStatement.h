@@ -34,6 +34,10 @@ public:
     // Steps once and resets: whether the statement gave a row.
     bool runOnce();
 
+    // The engine's steps since the last call: the work the statement did, large for a scan that
+    // passes many rows to return a few.
+    int takeSteps();
+
     int columnCount() const;
     QString columnName(int column) const;
     // The type a table column was declared with; empty for an expression.

@@ -84,18 +84,33 @@ QVariant TextOrderSql::operand(const QString& field, const QVariant& value) cons
     return TextOrder::sortKey(value.toString());
 }
 
-QString TextOrderSql::comparison(const QString& field, QStringView op, const QVariant& value,
-                                 QVariantList& values, IndexUse use) const {
+QString TextOrderSql::bareComparison(const QString& field, QStringView op, const QVariant& value,
+                                     QVariantList& values, IndexUse use) const {
     const QString column =
         (use == IndexUse::Avoided ? QStringLiteral("+") : QString()) + compared(field);
     values << operand(field, value);
     const QString mark = !isKeyed(field) && value.typeId() == QMetaType::QString
                              ? collated(QStringLiteral("?"))
                              : QStringLiteral("?");
-    const QString sql = QStringLiteral("%1 %2 %3").arg(column, op.toString(), mark);
+    return QStringLiteral("%1 %2 %3").arg(column, op.toString(), mark);
+}
+
+QString TextOrderSql::comparison(const QString& field, QStringView op, const QVariant& value,
+                                 QVariantList& values, IndexUse use) const {
+    const QString sql = bareComparison(field, op, value, values, use);
     if ((op == u"<>" || op == u"!=") && value.typeId() == QMetaType::QString)
         return differingWhenNull(sql, field);
     return excludingNull(sql, field, op);
+}
+
+// A long exclusion list tests every entry a walk passes, most of which it turns away: one NULL
+// test instead of one per text takes a third off such a walk.
+QString TextOrderSql::differingFromAll(const QString& field, const QVariantList& texts,
+                                       QVariantList& values, IndexUse use) const {
+    QStringList tests;
+    for (const QVariant& text : texts)
+        tests << bareComparison(field, u"<>", text, values, use);
+    return differingWhenNull(u'(' + tests.join(QStringLiteral(" AND ")) + u')', field);
 }
 
 // An ordered key holds the empty key for NULL, which differs from every text's key already.

@@ -47,6 +47,10 @@ public:
     // every text, so <> holds for its NULL.
     QString comparison(const QString& name, QStringView op, const QVariant& value,
                        QVariantList& values, IndexUse use = IndexUse::Allowed) const;
+    // The field differing from each of the texts, as that many <> comparisons joined by AND
+    // would say, with the one test for NULL they share made once.
+    QString differingFromAll(const QString& name, const QVariantList& texts, QVariantList& values,
+                             IndexUse use = IndexUse::Allowed) const;
     // The comparison sql of the field by op, excluding a NULL text where its empty key would
     // pass where SQL's NULL does not (<, <=, <>).
     QString excludingNull(const QString& sql, const QString& name, QStringView op) const;
@@ -64,6 +68,8 @@ public:
 
 private:
     QString entryColumn(const QString& column) const;
+    QString bareComparison(const QString& name, QStringView op, const QVariant& value,
+                           QVariantList& values, IndexUse use) const;
 
     TableShape m_shape;
     QString m_entries;

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <limits>
@@ -41,7 +42,13 @@ QIcon arrowIcon(bool pointsRight, bool withBar) {
 DataControl::DataControl(Prompts& prompts, QWidget* parent)
     : QWidget(parent)
     , m_prompts(prompts)
-    , m_caption(new QLabel(this)) {
+    , m_caption(new QLabel(this))
+    , m_readAhead(new QTimer(this)) {
+    // Keys come tens of milliseconds apart at the quickest, and the record moved to is painted
+    // well within this: the rows the next move will show are fetched in between.
+    m_readAhead->setSingleShot(true);
+    m_readAhead->setInterval(2);
+    connect(m_readAhead, &QTimer::timeout, this, &DataControl::readAhead);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -353,6 +360,7 @@ void DataControl::userMove(void (RecordSet::*move)(), void (RecordSet::*stay)())
             if (set.AtEnd())
                 (set.*stay)();
         });
+        m_readAhead->start();
     } catch (const DatabaseError& error) {
         m_prompts.messageBox(error.description(), QString(), Prompts::OkExclamation);
     }
@@ -360,4 +368,16 @@ void DataControl::userMove(void (RecordSet::*move)(), void (RecordSet::*stay)())
 
 bool DataControl::Binding::edited() const {
     return box->text() != shown;
+}
+
+// A guess made while the user looks at the record: should it fail, the move that needs those rows
+// fetches them again and tells the user why it cannot.
+void DataControl::readAhead() {
+    if (!m_recordSet)
+        return;
+    try {
+        m_recordSet->readAhead();
+    } catch (const DatabaseError&) {
+        return;
+    }
 }

@@ -19,6 +19,7 @@ class Prompts;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QTimer;
 class QToolButton;
 class RecordSet;
 
@@ -127,6 +128,7 @@ private:
     void stopOrderFill();
     void endOrderFill();
     void reopenOnRecord();
+    void readAhead();
 
     Prompts& m_prompts;
     QLabel* m_caption;
@@ -139,4 +141,5 @@ private:
     std::unique_ptr<Database> m_database;
     std::unique_ptr<RecordSet> m_recordSet;
     OrderFill* m_orderFill = nullptr;
+    QTimer* m_readAhead;
 };

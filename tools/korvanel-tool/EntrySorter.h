@@ -27,9 +27,9 @@ public:
         bool lp = false;
         bool cassette = false;
     };
-    // Entries sorted at a time: a few hundred runs at ten million rows, and memory near what a
+    // Entries sorted at a time: several hundred runs at ten million rows, and memory near what a
     // small import takes.
-    static constexpr size_t RunBytes = size_t(2) << 20;
+    static constexpr size_t RunBytes = size_t(1) << 20;
 
     explicit EntrySorter(size_t runBytes = RunBytes);
     ~EntrySorter();

@@ -2,6 +2,7 @@
 #include "CatalogueBackup.h"
 #include "CatalogueSearch.h"
 #include "DiscogsMapping.h"
+#include "EntrySorter.h"
 #include "PlainCsvMapping.h"
 #include "ProgressLine.h"
 #include "TextMatch.h"
@@ -27,11 +28,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <optional>
 #include <sqlite3.h>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -546,6 +549,106 @@ private slots:
         sqlite3_finalize(check);
         sqlite3_close(db);
         QCOMPARE(counts, (QList<int>{3, 0, 0}));
+    }
+
+    // The entries of a large file are sorted aside in runs and merged; however small the runs,
+    // they come out in the order table's key order, each whole.
+    void sortsEntriesAcrossRuns_data() {
+        QTest::addColumn<int>("runBytes");
+        QTest::newRow("one run") << int(EntrySorter::RunBytes);
+        QTest::newRow("a run for every few entries") << 100;
+    }
+
+    void sortsEntriesAcrossRuns() {
+        QFETCH(int, runBytes);
+        struct Made {
+            RecordKeys::Keys keys;
+            qint64 record;
+            CatalogueRecord row;
+        };
+        std::vector<Made> made;
+        const QList<QByteArray> texts = {"", "a", "ab", "b", QByteArray("a\0b", 3), "\xff", "ba"};
+        for (int i = 0; i < 400; ++i) {
+            const bool odd = i % 2;
+            RecordKeys::Keys keys{texts.at((i * 7) % texts.size()),
+                                  texts.at((i * 3) % texts.size()),
+                                  i % 5 == 0 ? QByteArray() : texts.at(i % texts.size())};
+            made.push_back({keys,
+                            qint64((i * 37) % 400),
+                            {QString(), QString(), QString(), odd, !odd, i % 3 == 0}});
+        }
+        EntrySorter sorter{size_t(runBytes)};
+        for (const Made& entry : made)
+            sorter.add(entry.keys, entry.record, entry.row);
+        auto key = [](const Made& entry) {
+            return std::tuple(entry.keys.artist, entry.keys.title, entry.record);
+        };
+        std::sort(made.begin(), made.end(),
+                  [&](const Made& a, const Made& b) { return key(a) < key(b); });
+        EntrySorter::Entry entry;
+        for (const Made& expected : made) {
+            QVERIFY(sorter.next(entry));
+            QCOMPARE(entry.artist.toByteArray(), expected.keys.artist);
+            QCOMPARE(entry.title.toByteArray(), expected.keys.title);
+            QCOMPARE(entry.record, expected.record);
+            QCOMPARE(entry.hasCategory, !expected.keys.category.isNull());
+            QCOMPARE(entry.category.toByteArray(), expected.keys.category);
+            QCOMPARE((QList<bool>{entry.cd, entry.lp, entry.cassette}),
+                     (QList<bool>{expected.row.cd, expected.row.lp, expected.row.cassette}));
+        }
+        QVERIFY(!sorter.next(entry));
+    }
+
+    // A large file's entries, made as the file is read, are those the program makes from the
+    // stored rows when it builds the order anew, byte for byte; with or without duplicates.
+    void entriesOfALargeFileMatchARebuild_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("duplicates skipped") << QStringList();
+        QTest::newRow("duplicates kept") << QStringList{"--keep-duplicates"};
+    }
+
+    void entriesOfALargeFileMatchARebuild() {
+        QFETCH(QStringList, options);
+        ProgramFolder folder;
+        folder.addRecord("Ärtist 7", "Title 7", "Rock", true, false, false);
+        const QStringList names = {"Ärtist", "artist", "ARTIST", "Œuvre", "ß", "\x01", "Zoë"};
+        const QStringList categories = {"Rock", "Jazz", "", "Classical"};
+        QString rows;
+        for (int i = 0; i < 3000; ++i)
+            rows += QStringLiteral("%1 %2,Title %3,%4,%5,0,1\r\n")
+                        .arg(names.at(i % names.size()))
+                        .arg(i % 50)
+                        .arg(i % 70)
+                        .arg(categories.at(i % categories.size()))
+                        .arg(i % 2);
+        const Outcome outcome = tool(folder, QStringList{"import"} + options +
+                                                 QStringList{folder.write("in.csv", plain(rows))});
+        QCOMPARE(outcome.status, 0);
+        auto entries = [&] {
+            sqlite3* db = nullptr;
+            sqlite3_open_v2(QFile::encodeName(folder.catalogue()).constData(), &db,
+                            SQLITE_OPEN_READONLY, nullptr);
+            sqlite3_stmt* read = nullptr;
+            sqlite3_prepare_v2(db,
+                               "SELECT hex(ArtistKey) || '/' || hex(TitleKey) || '/' || Record || "
+                               "'/' || ifnull(hex(CategoryKey), 'null') || '/' || CD || LP || "
+                               "Cassette FROM AudioOrder ORDER BY ArtistKey, TitleKey, Record",
+                               -1, &read, nullptr);
+            QStringList found;
+            while (sqlite3_step(read) == SQLITE_ROW)
+                found << QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(read, 0)));
+            sqlite3_finalize(read);
+            sqlite3_close(db);
+            return found;
+        };
+        const QStringList imported = entries();
+        QCOMPARE(imported.size(), rowsOf(folder).size());
+        // Without its state the order counts as made under other rules: the next opening for
+        // writing builds it from the rows.
+        folder.execute("DROP TABLE AudioOrderState");
+        QCOMPARE(tool(folder, {"import", folder.write("settle.csv", plain({}))}).status, 0);
+        QCOMPARE(entries(), imported);
     }
 
     // Once the catalogue's order is up to date, accented names stand beside their base letters.

@@ -158,13 +158,14 @@ CatalogueImporter::Summary CatalogueImporter::run(QIODevice& csv, const QString&
             reject(item.mapped.reason);
             continue;
         }
-        if (inserter.add(item.record, item.line, item.mapped.note))
+        if (inserter.add(item.record, item.keys, item.line, item.mapped.note))
             ++summary.added;
         else
             ++summary.duplicates;
     }
     stopWhenInterrupted();
-    const qint64 lateDuplicates = inserter.finish();
+    const qint64 lateDuplicates = inserter.finish([] { return Interruption::requested(); });
+    stopWhenInterrupted();
     summary.added -= lateDuplicates;
     summary.duplicates += lateDuplicates;
     finish(summary);

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RecordInserter.h"
 
+#include "EntrySorter.h"
+#include "EntryTable.h"
 #include "platform/database/Database.h"
 #include "platform/database/SqlStatement.h"
-#include "platform/database/TextOrder.h"
-#include "records/CatalogueTable.h"
 
 #include <sqlite3.h>
 #include <string>
@@ -31,19 +31,17 @@ const QString Notes = QStringLiteral(
     "CREATE TEMP TABLE ImportNotes (Record INTEGER PRIMARY KEY, Line INTEGER, Note TEXT)");
 const QString AddNote =
     QStringLiteral("INSERT INTO temp.ImportNotes (Record, Line, Note) VALUES (?, ?, ?)");
-// The entries in their order: equal keys stand together, the earliest row first, so a row of the
-// file is a duplicate exactly when the entry before it has its keys.
-const QString EntriesInOrder = QStringLiteral(
-    "SELECT ArtistKey, TitleKey, Record FROM main.AudioOrder ORDER BY ArtistKey, TitleKey, Record");
-const QString Duplicates = QStringLiteral("CREATE TEMP TABLE ImportDuplicates (Record INTEGER "
-                                          "PRIMARY KEY, ArtistKey BLOB, TitleKey BLOB)");
-const QString AddDuplicate = QStringLiteral(
-    "INSERT INTO temp.ImportDuplicates (Record, ArtistKey, TitleKey) VALUES (?, ?, ?)");
+const QString PlaceEntries =
+    QStringLiteral(
+        "INSERT INTO main.AudioOrder (ArtistKey, TitleKey, Record, CategoryKey, CD, LP, Cassette) "
+        "SELECT ArtistKey, TitleKey, Record, CategoryKey, CD, LP, Cassette FROM %1")
+        .arg(QLatin1String(EntryTable::Name));
+const QString Duplicates =
+    QStringLiteral("CREATE TEMP TABLE ImportDuplicates (Record INTEGER PRIMARY KEY)");
+const QString AddDuplicate =
+    QStringLiteral("INSERT INTO temp.ImportDuplicates (Record) VALUES (?)");
 const QString RemoveDuplicateRows = QStringLiteral(
     "DELETE FROM main.Audio WHERE rowid IN (SELECT Record FROM temp.ImportDuplicates)");
-const QString RemoveDuplicateEntries = QStringLiteral(
-    "DELETE FROM main.AudioOrder WHERE (ArtistKey, TitleKey, Record) IN (SELECT ArtistKey, "
-    "TitleKey, Record FROM temp.ImportDuplicates)");
 const QString KeptNotes =
     QStringLiteral("SELECT Line, Note FROM temp.ImportNotes WHERE Record NOT IN (SELECT Record "
                    "FROM temp.ImportDuplicates) ORDER BY Line");
@@ -57,18 +55,13 @@ const QString LookupFailed = QStringLiteral("The catalogue could not be searched
 // as many rows, so it pays while the file holds at least a tenth as many rows.
 constexpr qint64 CatalogueRowsPerFileRow = 10;
 
-// The sort key of a text, made once per distinct text; a null text has the null key, or in an
-// ordered key the empty one.
-QByteArray keyOf(TextMemo<QByteArray>& memo, const QString& text, bool ordered) {
-    if (text.isNull())
-        return ordered ? QByteArray("") : QByteArray();
-    return memo.of(text, [&] { return TextOrder::sortKey(text); });
-}
-
-// An entry's key as it stands until the walk goes on; an empty key stays a key, not NULL.
+// An entry's key as it stands until the merge goes on; an empty key stays a key, not NULL.
 QByteArray keyBytes(QByteArrayView key) {
     return key.isEmpty() ? QByteArray("") : QByteArray::fromRawData(key.data(), key.size());
 }
+
+// Entries looked at between two looks for Ctrl+C.
+constexpr qint64 EntriesPerCheck = 4096;
 
 } // namespace
 
@@ -76,21 +69,24 @@ RecordInserter::RecordInserter(Database& database, bool lookForDuplicates, qint6
                                RowNote note)
     : m_database(database)
     , m_note(std::move(note))
-    , m_insert(database.handle(), Insert, InsertFailed) {
+    , m_insert(database.handle(), Insert, InsertFailed)
+    , m_insertEntry(database.handle(), InsertEntry, InsertFailed) {
     // The statements name the order table, which must be the file's own and up to date.
     database.orderedShape();
-    m_entriesAtEnd = catalogueRows(expectedRows + 1) <= expectedRows;
-    if (m_entriesAtEnd) {
-        m_lastRowBefore = database.beginBulkWrite();
+    const qint64 rowsBefore = catalogueRows(expectedRows + 1);
+    if (rowsBefore <= expectedRows) {
+        database.beginBulkWrite();
+        m_sorter = std::make_unique<EntrySorter>();
         m_duplicatesAtEnd = lookForDuplicates;
         if (lookForDuplicates) {
             m_database.execute(Notes, LookupFailed);
             m_database.execute(Duplicates, LookupFailed);
             m_laterNote.emplace(database.handle(), AddNote, LookupFailed);
+            if (rowsBefore > 0)
+                m_lookup.emplace(database.handle(), Lookup, LookupFailed);
         }
         return;
     }
-    m_insertEntry.emplace(database.handle(), InsertEntry, InsertFailed);
     if (!lookForDuplicates)
         return;
     fillFilter(expectedRows);
@@ -120,21 +116,28 @@ void RecordInserter::fillFilter(qint64 expectedRows) {
     }
 }
 
-void RecordInserter::makeKeys(const CatalogueRecord& record) {
-    m_artistKey = keyOf(m_artists, record.artist, true);
-    m_titleKey = keyOf(m_titles, record.title, true);
-    m_categoryKey = keyOf(m_categories, record.category, false);
-}
-
-bool RecordInserter::isPresent() {
-    if (m_filter && !m_filter->mayHold(m_artistKey, m_titleKey))
+bool RecordInserter::isPresent(const QByteArray& artistKey, const QByteArray& titleKey) {
+    if (m_filter && !m_filter->mayHold(artistKey, titleKey))
         return false;
-    m_lookup->bindBlob(1, m_artistKey);
-    m_lookup->bindBlob(2, m_titleKey);
+    m_lookup->bindBlob(1, artistKey);
+    m_lookup->bindBlob(2, titleKey);
     return m_lookup->runOnce();
 }
 
-void RecordInserter::insert(const CatalogueRecord& record) {
+void RecordInserter::insertEntry(const QByteArray& artistKey, const QByteArray& titleKey,
+                                 qint64 record, const QByteArray& categoryKey, bool cd, bool lp,
+                                 bool cassette) {
+    m_insertEntry.bindBlob(1, artistKey);
+    m_insertEntry.bindBlob(2, titleKey);
+    m_insertEntry.bindInt64(3, record);
+    m_insertEntry.bindBlob(4, categoryKey);
+    m_insertEntry.bindInt64(5, cd);
+    m_insertEntry.bindInt64(6, lp);
+    m_insertEntry.bindInt64(7, cassette);
+    m_insertEntry.runOnce();
+}
+
+void RecordInserter::insert(const CatalogueRecord& record, const RecordKeys::Keys& keys) {
     m_insert.bindText(1, record.artist);
     m_insert.bindText(2, record.title);
     m_insert.bindText(3, record.category);
@@ -142,16 +145,12 @@ void RecordInserter::insert(const CatalogueRecord& record) {
     m_insert.bindInt64(5, record.lp);
     m_insert.bindInt64(6, record.cassette);
     m_insert.runOnce();
-    if (!m_insertEntry)
-        return;
-    m_insertEntry->bindBlob(1, m_artistKey);
-    m_insertEntry->bindBlob(2, m_titleKey);
-    m_insertEntry->bindInt64(3, sqlite3_last_insert_rowid(m_database.handle()));
-    m_insertEntry->bindBlob(4, m_categoryKey);
-    m_insertEntry->bindInt64(5, record.cd);
-    m_insertEntry->bindInt64(6, record.lp);
-    m_insertEntry->bindInt64(7, record.cassette);
-    m_insertEntry->runOnce();
+    const qint64 row = sqlite3_last_insert_rowid(m_database.handle());
+    if (m_sorter)
+        m_sorter->add(keys, row, record);
+    else
+        insertEntry(keys.artist, keys.title, row, keys.category, record.cd, record.lp,
+                    record.cassette);
 }
 
 void RecordInserter::noteLater(qint64 line, const QString& note) {
@@ -161,15 +160,14 @@ void RecordInserter::noteLater(qint64 line, const QString& note) {
     m_laterNote->runOnce();
 }
 
-bool RecordInserter::add(const CatalogueRecord& record, qint64 line, const QString& note) {
-    // Rows whose entries come at the end are checked for duplicates there, in the entries' order.
-    if (m_insertEntry)
-        makeKeys(record);
-    if (m_lookup && isPresent())
+bool RecordInserter::add(const CatalogueRecord& record, const RecordKeys::Keys& keys, qint64 line,
+                         const QString& note) {
+    // Rows whose entries are sorted at the end are checked for duplicates there, in key order.
+    if (!m_sorter && m_lookup && isPresent(keys.artist, keys.title))
         return false;
-    insert(record);
+    insert(record, keys);
     if (m_filter)
-        m_filter->add(m_artistKey, m_titleKey);
+        m_filter->add(keys.artist, keys.title);
     if (note.isEmpty())
         return true;
     if (m_laterNote)
@@ -179,37 +177,47 @@ bool RecordInserter::add(const CatalogueRecord& record, qint64 line, const QStri
     return true;
 }
 
-void RecordInserter::findLateDuplicates() {
-    SqlStatement entries(m_database.handle(), EntriesInOrder, LookupFailed);
-    SqlStatement duplicate(m_database.handle(), AddDuplicate, LookupFailed);
-    // The keys of the entry before, in buffers that keep their room from entry to entry.
-    std::string artist;
-    std::string title;
-    while (entries.step()) {
-        const QByteArrayView nextArtist = entries.blob(0);
-        const QByteArrayView nextTitle = entries.blob(1);
-        const qint64 record = entries.int64(2);
-        if (record > m_lastRowBefore && nextArtist == QByteArrayView(artist) &&
-            nextTitle == QByteArrayView(title)) {
-            duplicate.bindInt64(1, record);
-            duplicate.bindBlob(2, keyBytes(nextArtist));
-            duplicate.bindBlob(3, keyBytes(nextTitle));
-            duplicate.runOnce();
-            continue;
-        }
-        artist.assign(nextArtist.data(), size_t(nextArtist.size()));
-        title.assign(nextTitle.data(), size_t(nextTitle.size()));
-    }
+// Equal keys come together in the merge, the earliest row first, so a row of the file is a
+// duplicate exactly when the entry before it has its keys, or, for the first of them, when the
+// catalogue held the keys before.
+bool RecordInserter::isLateDuplicate(const EntrySorter::Entry& entry) {
+    const bool same = m_lastKept && entry.artist == QByteArrayView(m_lastArtist) &&
+                      entry.title == QByteArrayView(m_lastTitle);
+    if (same || (m_lookup && isPresent(keyBytes(entry.artist), keyBytes(entry.title))))
+        return true;
+    m_lastKept = true;
+    m_lastArtist.assign(entry.artist.data(), size_t(entry.artist.size()));
+    m_lastTitle.assign(entry.title.data(), size_t(entry.title.size()));
+    return false;
 }
 
-// The duplicates go with their entries while the triggers are set aside again, so that nothing
-// is noted for them.
+// The entries go in as one statement; a duplicate's row is noted for removal instead. Once a
+// stop is asked for, the entries end early: the import is undone then.
+void RecordInserter::placeEntries(const std::function<bool()>& stopRequested) {
+    std::optional<SqlStatement> duplicate;
+    if (m_duplicatesAtEnd)
+        duplicate.emplace(m_database.handle(), AddDuplicate, LookupFailed);
+    qint64 seen = 0;
+    EntryTable entries(m_database.handle(), [&](EntrySorter::Entry& entry) {
+        while (m_sorter->next(entry)) {
+            if (++seen % EntriesPerCheck == 0 && stopRequested())
+                return false;
+            if (!duplicate || !isLateDuplicate(entry))
+                return true;
+            duplicate->bindInt64(1, entry.record);
+            duplicate->runOnce();
+        }
+        return false;
+    });
+    entries.run(PlaceEntries, InsertFailed);
+    m_sorter.reset();
+}
+
+// The duplicates' rows go while the triggers are still set aside, so that nothing is noted for
+// them.
 qint64 RecordInserter::removeLateDuplicates() {
-    const qint64 lastRow = m_database.beginBulkWrite();
-    findLateDuplicates();
     m_database.execute(RemoveDuplicateRows, LookupFailed);
     const qint64 removed = sqlite3_changes64(m_database.handle());
-    m_database.execute(RemoveDuplicateEntries, LookupFailed);
     {
         SqlStatement notes(m_database.handle(), KeptNotes, LookupFailed);
         while (notes.step())
@@ -217,17 +225,19 @@ qint64 RecordInserter::removeLateDuplicates() {
     }
     m_laterNote.reset();
     m_database.execute(DropTemporary, LookupFailed);
-    m_database.endBulkWrite(lastRow);
     return removed;
 }
 
 // A large file's entries are made at the end, all at once and in their order, which costs a
 // fraction of placing a million rows one by one.
-qint64 RecordInserter::finish() {
-    if (!m_entriesAtEnd) {
+qint64 RecordInserter::finish(const std::function<bool()>& stopRequested) {
+    if (!m_sorter) {
         m_database.notePlaced();
         return 0;
     }
-    m_database.endBulkWrite(m_lastRowBefore);
-    return m_duplicatesAtEnd ? removeLateDuplicates() : 0;
+    placeEntries(stopRequested);
+    const qint64 removed = m_duplicatesAtEnd ? removeLateDuplicates() : 0;
+    // Every entry is in: the triggers come back with nothing left to fill.
+    m_database.endBulkWrite(m_database.beginBulkWrite());
+    return removed;
 }

@@ -9,7 +9,7 @@ namespace {
 
 // Rows handed over at a time, and batches read ahead at most: a few megabytes at the most.
 constexpr size_t BatchRows = 256;
-constexpr size_t ReadyBatches = 4;
+constexpr size_t ReadyBatches = 8;
 
 bool stopsReading(CsvReader::Problem problem) {
     return problem == CsvReader::Problem::NotUtf8 || problem == CsvReader::Problem::ReadFailure;
@@ -22,19 +22,27 @@ RowFeed::RowFeed(CsvReader& reader, const RowMapping& mapping, qsizetype width, 
     , m_mapping(mapping)
     , m_width(width)
     , m_device(device) {
-    if (!device.isSequential())
-        m_thread = std::thread([this] { readAhead(); });
+    if (device.isSequential())
+        return;
+    m_readerThread = std::thread([this] { readAhead(); });
+    m_keyThread = std::thread([this] { keyAhead(); });
 }
 
 RowFeed::~RowFeed() {
-    if (!m_thread.joinable())
+    if (!m_readerThread.joinable())
         return;
     {
         const std::lock_guard<std::mutex> hold(m_lock);
         m_stopping = true;
     }
     m_changed.notify_all();
-    m_thread.join();
+    m_readerThread.join();
+    m_keyThread.join();
+}
+
+void RowFeed::makeKeys(Item& item) {
+    if (item.mapped.accepted)
+        item.keys = m_keys.of(item.record);
 }
 
 // Rows with a problem or of the wrong width are passed on unmapped: the import rejects them.
@@ -59,16 +67,56 @@ bool RowFeed::read(Item& item) {
     return true;
 }
 
+// Thrown again on the import's thread, which reports it; the first failure is the one told.
+void RowFeed::fail() {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    if (!m_failure)
+        m_failure = std::current_exception();
+    m_readerDone = true;
+    m_keysDone = true;
+}
+
 void RowFeed::readAhead() {
     try {
         readBatches();
     } catch (...) {
-        // Thrown again on the import's thread, which reports it.
-        const std::lock_guard<std::mutex> hold(m_lock);
-        m_failure = std::current_exception();
-        m_readerDone = true;
+        fail();
     }
     m_changed.notify_all();
+}
+
+void RowFeed::keyAhead() {
+    try {
+        keyBatches();
+    } catch (...) {
+        fail();
+    }
+    m_changed.notify_all();
+}
+
+// The batches in the order they were read: one of them at a time is being keyed, outside the
+// lock, and stays where it is, as only keyed batches are taken from the front.
+void RowFeed::keyBatches() {
+    for (;;) {
+        std::unique_lock<std::mutex> hold(m_lock);
+        m_changed.wait(hold, [&] {
+            return m_stopping || m_keysDone || m_keyed < m_ready.size() || m_readerDone;
+        });
+        if (m_stopping || m_keysDone)
+            return;
+        if (m_keyed == m_ready.size()) {
+            m_keysDone = true;
+            m_changed.notify_all();
+            return;
+        }
+        Batch& batch = m_ready[m_keyed];
+        hold.unlock();
+        for (Item& item : batch)
+            makeKeys(item);
+        hold.lock();
+        ++m_keyed;
+        m_changed.notify_all();
+    }
 }
 
 void RowFeed::readBatches() {
@@ -93,21 +141,26 @@ void RowFeed::readBatches() {
 
 bool RowFeed::take() {
     std::unique_lock<std::mutex> hold(m_lock);
-    m_changed.wait(hold, [&] { return !m_ready.empty() || m_readerDone; });
-    if (m_ready.empty() && m_failure)
+    m_changed.wait(hold, [&] { return m_keyed > 0 || m_keysDone; });
+    if (m_keyed == 0 && m_failure)
         std::rethrow_exception(m_failure);
-    if (m_ready.empty())
+    if (m_keyed == 0)
         return false;
     m_taken = std::move(m_ready.front());
     m_ready.pop_front();
+    --m_keyed;
     m_next = 0;
     m_changed.notify_all();
     return true;
 }
 
 bool RowFeed::next(Item& item) {
-    if (!m_thread.joinable())
-        return read(item);
+    if (!m_readerThread.joinable()) {
+        if (!read(item))
+            return false;
+        makeKeys(item);
+        return true;
+    }
     if (m_next == m_taken.size() && !take())
         return false;
     item = std::move(m_taken[m_next++]);

@@ -3,6 +3,7 @@
 
 #include "CatalogueRecord.h"
 #include "CsvReader.h"
+#include "RecordKeys.h"
 #include "RowMapping.h"
 
 #include <QString>
@@ -15,10 +16,10 @@
 
 class QIODevice;
 
-// The rows of a file after the header, read and mapped to records. From a file on disk they are
-// read on a thread of their own, a batch ahead of the import that writes them, which halves the
-// time the import's own thread spends on each row; from a pipe they are read as they are asked
-// for, so that Ctrl+C stops a read that waits.
+// The rows of a file after the header, read and mapped to records with their sort keys. From a
+// file on disk they are read on one thread and given their keys on another, a few batches ahead
+// of the import that writes them, which leaves the import's own thread little but SQLite's work;
+// from a pipe they are read as they are asked for, so that Ctrl+C stops a read that waits.
 class RowFeed {
 public:
     struct Item {
@@ -27,8 +28,9 @@ public:
         qsizetype fields = 0;
         RowMapping::Result mapped;
         CatalogueRecord record;
-        qint64 position = 0; // how far the file has been read
-        QString readFailure; // the device's reason, for a read that failed
+        RecordKeys::Keys keys; // of a mapped record
+        qint64 position = 0;   // how far the file has been read
+        QString readFailure;   // the device's reason, for a read that failed
     };
 
     RowFeed(CsvReader& reader, const RowMapping& mapping, qsizetype width, QIODevice& device);
@@ -43,8 +45,12 @@ private:
     using Batch = std::vector<Item>;
 
     bool read(Item& item);
+    void makeKeys(Item& item);
     void readAhead();
     void readBatches();
+    void keyAhead();
+    void keyBatches();
+    void fail();
     bool take();
 
     CsvReader& m_reader;
@@ -52,6 +58,7 @@ private:
     qsizetype m_width;
     QIODevice& m_device;
     CsvReader::Row m_row;
+    RecordKeys m_keys;
     bool m_ended = false;
 
     Batch m_taken;
@@ -59,8 +66,11 @@ private:
     std::mutex m_lock;
     std::condition_variable m_changed;
     std::deque<Batch> m_ready;
+    size_t m_keyed = 0; // batches at the front of m_ready that have their keys
     bool m_readerDone = false;
+    bool m_keysDone = false;
     bool m_stopping = false;
     std::exception_ptr m_failure;
-    std::thread m_thread;
+    std::thread m_readerThread;
+    std::thread m_keyThread;
 };

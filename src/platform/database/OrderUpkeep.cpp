@@ -19,6 +19,10 @@ constexpr int SortThreads = 2;
 const QString upgradeContext =
     QStringLiteral("The order of the catalogue could not be brought up to date");
 
+// The state's mark of a fill in progress: a number of its own for each fill, so that entries
+// made for one that another program started again since are never copied.
+const QString FillColumn = QStringLiteral("Filling");
+
 } // namespace
 
 OrderUpkeep::OrderUpkeep(sqlite3* db, const TableShape& shape, const QString& path)
@@ -71,14 +75,20 @@ OrderUpkeep::Need OrderUpkeep::need() const {
         if (!hasColumn(order.state, column))
             return Need::Rebuilding;
     }
-    SqlStatement read(m_db,
-                      QStringLiteral("SELECT s.Rules, s.Renumbered = 0 AND s.LastRow = "
-                                     "ifnull((SELECT max(rowid) FROM main.%1), 0), EXISTS "
-                                     "(SELECT 1 FROM main.%2) FROM main.%3 AS s")
-                          .arg(name(m_shape.table), name(order.staleRows), name(order.state)),
-                      QStringLiteral("The catalogue file \"%1\" cannot be read").arg(m_path));
+    // Files made before fills were marked have no mark, and no fill in progress.
+    const QString filling = hasColumn(order.state, FillColumn) ? QStringLiteral("s.") + FillColumn
+                                                               : QStringLiteral("0");
+    SqlStatement read(
+        m_db,
+        QStringLiteral("SELECT s.Rules, s.Renumbered = 0 AND s.LastRow = "
+                       "ifnull((SELECT max(rowid) FROM main.%1), 0), EXISTS "
+                       "(SELECT 1 FROM main.%2), %4 FROM main.%3 AS s")
+            .arg(name(m_shape.table), name(order.staleRows), name(order.state), filling),
+        QStringLiteral("The catalogue file \"%1\" cannot be read").arg(m_path));
     if (!read.step() || read.value(0).toString() != TextOrder::rules() || read.int64(1) == 0)
         return Need::Rebuilding;
+    if (read.int64(3) != 0)
+        return Need::Filling;
     return read.int64(2) != 0 ? Need::Placing : Need::Nothing;
 }
 
@@ -127,6 +137,26 @@ void OrderUpkeep::fillSorted(const QString& into, const QString& onlyRows) const
 
 void OrderUpkeep::createTables(bool temporary) const {
     const OrderShape& order = m_shape.order;
+    const QString schema = temporary ? QStringLiteral("temp.") : QStringLiteral("main.");
+    execute(QStringLiteral("DROP TABLE IF EXISTS %1%2").arg(schema, name(order.table)));
+    createOrderTable(schema + name(order.table));
+    if (temporary)
+        return;
+    QStringList texts;
+    for (const OrderShape::Keyed& keyed : order.ordered)
+        texts << name(keyed.field);
+    execute(QStringLiteral("DROP TABLE IF EXISTS main.%1").arg(name(order.staleRows)));
+    execute(QStringLiteral("CREATE TABLE main.%1 (%2 INTEGER PRIMARY KEY, Placed INTEGER NOT NULL, "
+                           "%3)")
+                .arg(name(order.staleRows), name(order.record), texts.join(QStringLiteral(", "))));
+    execute(QStringLiteral("DROP TABLE IF EXISTS main.%1").arg(name(order.state)));
+    execute(QStringLiteral("CREATE TABLE main.%1 (Rules TEXT NOT NULL, LastRow INTEGER NOT NULL, "
+                           "Renumbered INTEGER NOT NULL DEFAULT 0, %2 INTEGER NOT NULL DEFAULT 0)")
+                .arg(name(order.state), FillColumn));
+}
+
+void OrderUpkeep::createOrderTable(const QString& table) const {
+    const OrderShape& order = m_shape.order;
     QStringList columns;
     QStringList key;
     for (const OrderShape::Keyed& keyed : order.ordered) {
@@ -139,24 +169,8 @@ void OrderUpkeep::createTables(bool temporary) const {
         columns << name(keyed.key) + QStringLiteral(" BLOB");
     for (const QString& copied : order.copied)
         columns << name(copied);
-    const QString schema = temporary ? QStringLiteral("temp.") : QStringLiteral("main.");
-    execute(QStringLiteral("DROP TABLE IF EXISTS %1%2").arg(schema, name(order.table)));
-    execute(QStringLiteral("CREATE TABLE %1%2 (%3, PRIMARY KEY (%4)) WITHOUT ROWID")
-                .arg(schema, name(order.table), columns.join(QStringLiteral(", ")),
-                     key.join(QStringLiteral(", "))));
-    if (temporary)
-        return;
-    QStringList texts;
-    for (const OrderShape::Keyed& keyed : order.ordered)
-        texts << name(keyed.field);
-    execute(QStringLiteral("DROP TABLE IF EXISTS main.%1").arg(name(order.staleRows)));
-    execute(QStringLiteral("CREATE TABLE main.%1 (%2 INTEGER PRIMARY KEY, Placed INTEGER NOT NULL, "
-                           "%3)")
-                .arg(name(order.staleRows), name(order.record), texts.join(QStringLiteral(", "))));
-    execute(QStringLiteral("DROP TABLE IF EXISTS main.%1").arg(name(order.state)));
-    execute(QStringLiteral("CREATE TABLE main.%1 (Rules TEXT NOT NULL, LastRow INTEGER NOT NULL, "
-                           "Renumbered INTEGER NOT NULL DEFAULT 0)")
-                .arg(name(order.state)));
+    execute(QStringLiteral("CREATE TABLE %1 (%2, PRIMARY KEY (%3)) WITHOUT ROWID")
+                .arg(table, columns.join(QStringLiteral(", ")), key.join(QStringLiteral(", "))));
 }
 
 QString OrderUpkeep::staleInsert(const QString& row, bool placed) const {
@@ -244,13 +258,25 @@ void OrderUpkeep::rebuild(bool temporary) {
     fillSorted(QStringLiteral("main.") + name(order.table), QString());
 }
 
-// Every row counts as new, so that placing them fills the table, and the rows other programs
-// write meanwhile are noted by the triggers as usual.
-void OrderUpkeep::prepareEmpty() {
-    const OrderShape& order = m_shape.order;
+void OrderUpkeep::prepareFill() {
     createEmpty();
-    execute(QStringLiteral("INSERT INTO main.%1 (%2, Placed) SELECT rowid, 0 FROM main.%3")
-                .arg(name(order.staleRows), name(order.record), name(m_shape.table)));
+    execute(QStringLiteral("UPDATE main.%1 SET %2 = (random() & 0x7fffffffffffffff) | 1")
+                .arg(name(m_shape.order.state), FillColumn));
+}
+
+qint64 OrderUpkeep::fillNumber() const {
+    if (!hasColumn(m_shape.order.state, FillColumn))
+        return 0;
+    SqlStatement read(m_db,
+                      QStringLiteral("SELECT ifnull(max(%1), 0) FROM main.%2")
+                          .arg(FillColumn, name(m_shape.order.state)),
+                      upgradeContext);
+    read.step();
+    return read.int64(0);
+}
+
+void OrderUpkeep::endFill() {
+    execute(QStringLiteral("UPDATE main.%1 SET %2 = 0").arg(name(m_shape.order.state), FillColumn));
 }
 
 void OrderUpkeep::createEmpty() {
@@ -377,32 +403,119 @@ qint64 OrderUpkeep::newRows(qint64 atMost) const {
     return count.int64(0);
 }
 
-void OrderUpkeep::createMade() {
+// The fill's rows are checked against their notes alone, so their texts are not kept.
+void OrderUpkeep::createMade(bool forFill) {
     dropMade();
     QStringList values;
     QStringList sorted;
     QStringList columns{entryColumns(&values, &sorted)};
     for (const QList<OrderShape::Keyed>* keys : {&m_shape.order.ordered, &m_shape.order.compared}) {
-        for (const OrderShape::Keyed& keyed : *keys)
-            columns << textOf(keyed.field);
+        for (const OrderShape::Keyed& keyed : *keys) {
+            if (!forFill)
+                columns << textOf(keyed.field);
+        }
     }
     execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(made, columns.join(QStringLiteral(", "))));
 }
 
-qint64 OrderUpkeep::makeSome(qint64 afterRow, qint64 rows, qint64* lastRow) {
-    const OrderShape& order = m_shape.order;
-    const QString noted =
-        QStringLiteral("SELECT %1 FROM main.%2 WHERE Placed = 0 AND %1 > ? ORDER BY %1 LIMIT ?")
-            .arg(name(order.record), name(order.staleRows));
-    SqlStatement last(
-        m_db, QStringLiteral("SELECT count(*), max(%1) FROM (%2)").arg(name(order.record), noted),
-        upgradeContext);
+// How many rowids of the column the table gives where they meet the condition, after afterRow
+// in their order and at most rows of them, and the last of them in lastRow.
+qint64 OrderUpkeep::takeRows(const QString& column, const QString& table, const QString& condition,
+                             qint64 afterRow, qint64 rows, qint64* lastRow) const {
+    SqlStatement last(m_db,
+                      QStringLiteral("SELECT count(*), max(%1) FROM (SELECT %1 FROM main.%2 WHERE "
+                                     "%3%1 > ? ORDER BY %1 LIMIT ?)")
+                          .arg(column, table, condition),
+                      upgradeContext);
     last.bindInt64(1, afterRow);
     last.bindInt64(2, rows);
     last.step();
-    const qint64 taken = last.int64(0);
     *lastRow = last.int64(1);
+    return last.int64(0);
+}
+
+qint64 OrderUpkeep::makeRange(qint64 afterRow, qint64 rows, qint64* lastRow) {
+    const qint64 taken =
+        takeRows(QStringLiteral("rowid"), name(m_shape.table), QString(), afterRow, rows, lastRow);
+    if (taken == 0)
+        return 0;
+    QStringList values;
+    QStringList sorted;
+    const QString columns = entryColumns(&values, &sorted);
+    execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM main.%4 WHERE rowid > %5 AND rowid "
+                           "<= %6")
+                .arg(made, columns, values.join(QStringLiteral(", ")), name(m_shape.table))
+                .arg(afterRow)
+                .arg(*lastRow));
+    return taken;
+}
+
+// Sorted by inserting in the key's order into a table keyed as the order table is, where a
+// copy then finds where to carry on at once. Only this connection's temporary tables are read
+// and written, so the sort holds no lock on the file however long it takes.
+void OrderUpkeep::sortMadeForFill() {
+    QStringList values;
+    QStringList sorted;
+    entryColumns(&values, &sorted);
+    execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(sortedMade));
+    createOrderTable(sortedMade);
+    execute(QStringLiteral("PRAGMA threads = %1").arg(SortThreads));
+    execute(QStringLiteral("INSERT INTO %1 SELECT * FROM %2 ORDER BY %3; DROP TABLE %2")
+                .arg(sortedMade, made, sorted.join(QStringLiteral(", "))));
+    execute(QStringLiteral("PRAGMA threads = 0"));
+}
+
+qint64 OrderUpkeep::copyAbove(qint64 rows) {
+    const OrderShape& order = m_shape.order;
+    QStringList key;
+    QStringList descending;
+    for (const OrderShape::Keyed& keyed : order.ordered)
+        key << name(keyed.key);
+    key << name(order.record);
+    for (const QString& column : key)
+        descending << column + QStringLiteral(" DESC");
+    SqlStatement last(m_db,
+                      QStringLiteral("SELECT %1 FROM main.%2 ORDER BY %3 LIMIT 1")
+                          .arg(key.join(QStringLiteral(", ")), name(order.table),
+                               descending.join(QStringLiteral(", "))),
+                      upgradeContext);
+    QVariantList lastEntry;
+    if (last.step()) {
+        for (int column = 0; column < key.size(); ++column)
+            lastEntry << last.value(column);
+    }
     last.reset();
+    QStringList values;
+    QStringList sorted;
+    const QString columns = entryColumns(&values, &sorted);
+    QStringList fromMade;
+    for (const QString& column : columns.split(QStringLiteral(", ")))
+        fromMade << QStringLiteral("m.") + column;
+    QStringList marks;
+    for (int column = 0; column < lastEntry.size(); ++column)
+        marks << QStringLiteral("?");
+    const QString above = lastEntry.isEmpty() ? QString()
+                                              : QStringLiteral("(m.%1) > (%2) AND ")
+                                                    .arg(key.join(QStringLiteral(", m.")),
+                                                         marks.join(QStringLiteral(", ")));
+    SqlStatement copy(m_db,
+                      QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM %4 AS m WHERE %5NOT "
+                                     "EXISTS (SELECT 1 FROM main.%6 AS s WHERE s.%7 = m.%7) ORDER "
+                                     "BY m.%8 LIMIT %9")
+                          .arg(name(order.table), columns, fromMade.join(QStringLiteral(", ")),
+                               sortedMade, above, name(order.staleRows), name(order.record),
+                               key.join(QStringLiteral(", m.")))
+                          .arg(rows),
+                      upgradeContext);
+    copy.bindAll(lastEntry);
+    copy.step();
+    return sqlite3_changes64(m_db);
+}
+
+qint64 OrderUpkeep::makeSome(qint64 afterRow, qint64 rows, qint64* lastRow) {
+    const OrderShape& order = m_shape.order;
+    const qint64 taken = takeRows(name(order.record), name(order.staleRows),
+                                  QStringLiteral("Placed = 0 AND "), afterRow, rows, lastRow);
     if (taken == 0)
         return 0;
     QStringList values;

@@ -14,7 +14,9 @@ struct sqlite3;
 // may not write builds its own temporary table instead, which its statements then read.
 class OrderUpkeep {
 public:
-    enum class Need { Nothing, Placing, Rebuilding };
+    // Filling: the tables were made anew and their entries are being copied in, a chunk at a
+    // time; the rows without an entry yet are the ones above the last entry copied.
+    enum class Need { Nothing, Placing, Filling, Rebuilding };
 
     OrderUpkeep(sqlite3* db, const TableShape& shape, const QString& path);
 
@@ -28,9 +30,12 @@ public:
     void createEmptyTemporary();
     // Replaces the entries of the rows noted since the last placing.
     void place();
-    // For an order made a chunk at a time: the file's own tables and triggers made empty, with
-    // every row noted as one to place (an older file upgraded first).
-    void prepareEmpty();
+    // For an order made a chunk at a time: the file's own tables and triggers made empty, and
+    // marked as filling (an older file upgraded first). The rows other programs write meanwhile
+    // are noted by the triggers as usual, and placed once the fill is done.
+    void prepareFill();
+    // The number the fill in progress was marked with; 0 when there is none.
+    qint64 fillNumber() const;
     // Places the rows noted with the lowest rowids, at most rows of them; answers how many.
     qint64 placeSome(qint64 rows);
     // How many rows are noted, counting no further than atMost; or only those noted as new.
@@ -40,12 +45,21 @@ public:
     // and without the file's write lock, then sorted and copied a chunk at a time in the
     // table's order, which writes the file's pages one after the other. An entry whose row
     // another program changed meanwhile is left out, its row still noted.
-    void createMade();
+    // The fill makes the entries of all rows that way; they are copied above the last entry
+    // in the table, so that a fill carries on where another stopped.
+    void createMade(bool forFill);
     // Makes the entries of the new rows after afterRow, at most rows of them; answers how many
-    // rows it took, and the last of them in lastRow.
+    // rows it took, and the last of them in lastRow. The fill's take every row.
     qint64 makeSome(qint64 afterRow, qint64 rows, qint64* lastRow);
+    qint64 makeRange(qint64 afterRow, qint64 rows, qint64* lastRow);
     // Sorts what was made; answers how many entries there are.
     qint64 sortMade();
+    void sortMadeForFill();
+    // Copies at most rows of the fill's entries that follow the table's last entry, leaving
+    // out those whose rows are noted as written since; answers how many it copied.
+    qint64 copyAbove(qint64 rows);
+    // Marks the fill as done: every row not noted has its entry.
+    void endFill();
     // Copies the sorted entries after the first afterEntry, at most rows of them; answers how
     // many it copied. Only where othersWrote since the first entry was made is each row
     // checked.
@@ -67,11 +81,14 @@ private:
     void retireOlderShape() const;
     void createEmpty();
     void createTables(bool temporary) const;
+    void createOrderTable(const QString& table) const;
     void createTriggers() const;
     QString fill(const QString& into, const QString& onlyRows) const;
     void fillSorted(const QString& into, const QString& onlyRows) const;
     QString entryColumns(QStringList* values, QStringList* sorted) const;
     QString unchangedRows(const QString& range) const;
+    qint64 takeRows(const QString& column, const QString& table, const QString& condition,
+                    qint64 afterRow, qint64 rows, qint64* lastRow) const;
     void placeInto(const QString& schema, const QString& noted);
     QString triggerSql(const QString& name, const QString& event, const QString& body) const;
     QString staleInsert(const QString& row, bool placed) const;

@@ -395,7 +395,7 @@ Database::UpkeepStep Database::checkingStep(OrderUpkeep& upkeep, qint64 rows) {
         case OrderUpkeep::Need::Filling:
             upkeep.createMade(true);
             m_making = Making::Entries;
-            m_madeUpTo = 0;
+            m_madeRow.reset();
             m_madeFor = upkeep.fillNumber();
             break;
         case OrderUpkeep::Need::Placing:
@@ -425,13 +425,22 @@ Database::UpkeepStep Database::checkingStep(OrderUpkeep& upkeep, qint64 rows) {
 // Reads the rows and writes only this connection's own temporary table.
 Database::UpkeepStep Database::makingStep(OrderUpkeep& upkeep, qint64 rows) {
     UpkeepStep step;
-    step.work = m_madeFor != 0 ? upkeep.makeRange(m_madeUpTo, rows, &m_madeUpTo)
-                               : upkeep.makeSome(m_madeUpTo, rows, &m_madeUpTo);
-    if (step.work == 0) {
-        if (m_madeFor != 0)
-            upkeep.sortMadeForFill();
-        else
-            m_madeEntries = upkeep.sortMade();
+    bool made = false;
+    if (m_madeFor != 0) {
+        const std::optional<qint64> from = upkeep.nextRow(m_madeRow);
+        made = !from;
+        if (from) {
+            m_madeRow = std::numeric_limits<qint64>::max() - rows < *from
+                            ? std::numeric_limits<qint64>::max()
+                            : *from + rows - 1;
+            step.work = upkeep.makeRange(*from, *m_madeRow);
+        }
+    } else {
+        step.work = upkeep.makeSome(m_madeUpTo, rows, &m_madeUpTo);
+        made = step.work == 0;
+    }
+    if (made) {
+        m_madeEntries = upkeep.sortMade();
         m_madeUpTo = 0;
         m_making = Making::Copies;
     }
@@ -446,11 +455,15 @@ Database::UpkeepStep Database::fillCopyingStep(OrderUpkeep& upkeep, qint64 rows)
         UpkeepStep step;
         const bool current =
             upkeep.need() == OrderUpkeep::Need::Filling && upkeep.fillNumber() == m_madeFor;
-        if (current)
-            step.work = upkeep.copyAbove(rows);
-        if (current && step.work == 0)
+        if (current) {
+            const qint64 from = upkeep.firstMadeAbove(m_madeUpTo + 1, m_madeEntries);
+            step.work = upkeep.copyMade(from, rows);
+            m_madeUpTo = from + rows - 1;
+        }
+        const bool copied = current && m_madeUpTo >= m_madeEntries;
+        if (copied)
             upkeep.endFill();
-        if (!current || step.work == 0) {
+        if (!current || copied) {
             upkeep.dropMade();
             m_making = Making::No;
         }

@@ -153,6 +153,8 @@ private:
     Making m_making = Making::No;
     qint64 m_madeUpTo = 0;
     qint64 m_madeEntries = 0;
+    // The last rowid the fill's entries were made up to, none before the first.
+    std::optional<qint64> m_madeRow;
     // The number of the fill the entries were made for; 0 for the entries of new rows.
     qint64 m_madeFor = 0;
     // What the file held when the first entry was made, to tell whether anyone wrote since.

@@ -6,6 +6,7 @@
 #include "platform/database/TextOrderSql.h"
 
 #include <QStringList>
+#include <limits>
 #include <sqlite3.h>
 
 namespace {
@@ -418,54 +419,30 @@ void OrderUpkeep::createMade(bool forFill) {
     execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(made, columns.join(QStringLiteral(", "))));
 }
 
-// How many rowids of the column the table gives where they meet the condition, after afterRow
-// in their order and at most rows of them, and the last of them in lastRow.
-qint64 OrderUpkeep::takeRows(const QString& column, const QString& table, const QString& condition,
-                             qint64 afterRow, qint64 rows, qint64* lastRow) const {
-    SqlStatement last(m_db,
-                      QStringLiteral("SELECT count(*), max(%1) FROM (SELECT %1 FROM main.%2 WHERE "
-                                     "%3%1 > ? ORDER BY %1 LIMIT ?)")
-                          .arg(column, table, condition),
-                      upgradeContext);
-    last.bindInt64(1, afterRow);
-    last.bindInt64(2, rows);
-    last.step();
-    *lastRow = last.int64(1);
-    return last.int64(0);
+std::optional<qint64> OrderUpkeep::nextRow(std::optional<qint64> afterRow) const {
+    SqlStatement next(
+        m_db,
+        QStringLiteral("SELECT min(rowid) FROM main.%1 WHERE rowid > ?").arg(name(m_shape.table)),
+        upgradeContext);
+    next.bindInt64(1, afterRow.value_or(std::numeric_limits<qint64>::min()));
+    next.step();
+    return next.holdsInteger(0) ? std::optional<qint64>(next.int64(0)) : std::nullopt;
 }
 
-qint64 OrderUpkeep::makeRange(qint64 afterRow, qint64 rows, qint64* lastRow) {
-    const qint64 taken =
-        takeRows(QStringLiteral("rowid"), name(m_shape.table), QString(), afterRow, rows, lastRow);
-    if (taken == 0)
-        return 0;
+qint64 OrderUpkeep::makeRange(qint64 fromRow, qint64 toRow) {
     QStringList values;
     QStringList sorted;
     const QString columns = entryColumns(&values, &sorted);
-    execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM main.%4 WHERE rowid > %5 AND rowid "
+    execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM main.%4 WHERE rowid >= %5 AND rowid "
                            "<= %6")
                 .arg(made, columns, values.join(QStringLiteral(", ")), name(m_shape.table))
-                .arg(afterRow)
-                .arg(*lastRow));
-    return taken;
+                .arg(fromRow)
+                .arg(toRow));
+    return sqlite3_changes64(m_db);
 }
 
-// Sorted by inserting in the key's order into a table keyed as the order table is, where a
-// copy then finds where to carry on at once. Only this connection's temporary tables are read
-// and written, so the sort holds no lock on the file however long it takes.
-void OrderUpkeep::sortMadeForFill() {
-    QStringList values;
-    QStringList sorted;
-    entryColumns(&values, &sorted);
-    execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(sortedMade));
-    createOrderTable(sortedMade);
-    execute(QStringLiteral("PRAGMA threads = %1").arg(SortThreads));
-    execute(QStringLiteral("INSERT INTO %1 SELECT * FROM %2 ORDER BY %3; DROP TABLE %2")
-                .arg(sortedMade, made, sorted.join(QStringLiteral(", "))));
-    execute(QStringLiteral("PRAGMA threads = 0"));
-}
-
-qint64 OrderUpkeep::copyAbove(qint64 rows) {
+// The made entries are sorted, so the first above the table's last entry is found by halves.
+qint64 OrderUpkeep::firstMadeAbove(qint64 from, qint64 count) const {
     const OrderShape& order = m_shape.order;
     QStringList key;
     QStringList descending;
@@ -479,43 +456,48 @@ qint64 OrderUpkeep::copyAbove(qint64 rows) {
                           .arg(key.join(QStringLiteral(", ")), name(order.table),
                                descending.join(QStringLiteral(", "))),
                       upgradeContext);
-    QVariantList lastEntry;
-    if (last.step()) {
-        for (int column = 0; column < key.size(); ++column)
-            lastEntry << last.value(column);
-    }
-    last.reset();
-    QStringList values;
-    QStringList sorted;
-    const QString columns = entryColumns(&values, &sorted);
-    QStringList fromMade;
-    for (const QString& column : columns.split(QStringLiteral(", ")))
-        fromMade << QStringLiteral("m.") + column;
+    if (!last.step())
+        return from;
     QStringList marks;
-    for (int column = 0; column < lastEntry.size(); ++column)
+    for (int column = 0; column < key.size(); ++column)
         marks << QStringLiteral("?");
-    const QString above = lastEntry.isEmpty() ? QString()
-                                              : QStringLiteral("(m.%1) > (%2) AND ")
-                                                    .arg(key.join(QStringLiteral(", m.")),
-                                                         marks.join(QStringLiteral(", ")));
-    SqlStatement copy(m_db,
-                      QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM %4 AS m WHERE %5NOT "
-                                     "EXISTS (SELECT 1 FROM main.%6 AS s WHERE s.%7 = m.%7) ORDER "
-                                     "BY m.%8 LIMIT %9")
-                          .arg(name(order.table), columns, fromMade.join(QStringLiteral(", ")),
-                               sortedMade, above, name(order.staleRows), name(order.record),
-                               key.join(QStringLiteral(", m.")))
-                          .arg(rows),
-                      upgradeContext);
-    copy.bindAll(lastEntry);
-    copy.step();
-    return sqlite3_changes64(m_db);
+    SqlStatement above(
+        m_db,
+        QStringLiteral("SELECT (%1) > (%2) FROM %3 WHERE rowid = ?")
+            .arg(key.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")), sortedMade),
+        upgradeContext);
+    QVariantList lastEntry;
+    for (int column = 0; column < key.size(); ++column)
+        lastEntry << last.value(column);
+    qint64 low = from;
+    qint64 high = count + 1;
+    while (low < high) {
+        const qint64 middle = low + (high - low) / 2;
+        above.bindAll(lastEntry + QVariantList{middle});
+        above.step();
+        if (above.int64(0) != 0)
+            high = middle;
+        else
+            low = middle + 1;
+        above.reset();
+    }
+    return low;
 }
 
 qint64 OrderUpkeep::makeSome(qint64 afterRow, qint64 rows, qint64* lastRow) {
     const OrderShape& order = m_shape.order;
-    const qint64 taken = takeRows(name(order.record), name(order.staleRows),
-                                  QStringLiteral("Placed = 0 AND "), afterRow, rows, lastRow);
+    const QString noted =
+        QStringLiteral("SELECT %1 FROM main.%2 WHERE Placed = 0 AND %1 > ? ORDER BY %1 LIMIT ?")
+            .arg(name(order.record), name(order.staleRows));
+    SqlStatement last(
+        m_db, QStringLiteral("SELECT count(*), max(%1) FROM (%2)").arg(name(order.record), noted),
+        upgradeContext);
+    last.bindInt64(1, afterRow);
+    last.bindInt64(2, rows);
+    last.step();
+    const qint64 taken = last.int64(0);
+    *lastRow = last.int64(1);
+    last.reset();
     if (taken == 0)
         return 0;
     QStringList values;
@@ -540,9 +522,13 @@ qint64 OrderUpkeep::sortMade() {
     QStringList values;
     QStringList sorted;
     entryColumns(&values, &sorted);
+    // Only this connection's temporary tables are read and written, so the sort holds no lock
+    // on the file however long it takes.
+    execute(QStringLiteral("PRAGMA threads = %1").arg(SortThreads));
     execute(QStringLiteral("DROP TABLE IF EXISTS %1; CREATE TABLE %1 AS SELECT * FROM %2 ORDER BY "
                            "%3; DROP TABLE %2")
                 .arg(sortedMade, made, sorted.join(QStringLiteral(", "))));
+    execute(QStringLiteral("PRAGMA threads = 0"));
     SqlStatement count(m_db, QStringLiteral("SELECT ifnull(max(rowid), 0) FROM %1").arg(sortedMade),
                        upgradeContext);
     count.step();
@@ -568,14 +554,37 @@ QString OrderUpkeep::unchangedRows(const QString& range) const {
              same.join(QStringLiteral(" AND ")));
 }
 
-qint64 OrderUpkeep::copySome(qint64 afterEntry, qint64 rows, bool othersWrote) {
-    const OrderShape& order = m_shape.order;
+// The entry columns, and in fromMade the same read from the made entries m.
+QString OrderUpkeep::madeColumns(QString* fromMade) const {
     QStringList values;
     QStringList sorted;
     const QString columns = entryColumns(&values, &sorted);
-    QStringList fromMade;
+    QStringList fromEntries;
     for (const QString& column : columns.split(QStringLiteral(", ")))
-        fromMade << QStringLiteral("m.") + column;
+        fromEntries << QStringLiteral("m.") + column;
+    *fromMade = fromEntries.join(QStringLiteral(", "));
+    return columns;
+}
+
+qint64 OrderUpkeep::copyMade(qint64 from, qint64 rows) {
+    const OrderShape& order = m_shape.order;
+    QString fromMade;
+    const QString columns = madeColumns(&fromMade);
+    execute(
+        QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM %4 AS m WHERE m.rowid >= %5 AND "
+                       "m.rowid < %6 AND NOT EXISTS (SELECT 1 FROM main.%7 AS s WHERE s.%8 = "
+                       "m.%8) ORDER BY m.rowid")
+            .arg(name(order.table), columns, fromMade, sortedMade)
+            .arg(from)
+            .arg(from + rows)
+            .arg(name(order.staleRows), name(order.record)));
+    return sqlite3_changes64(m_db);
+}
+
+qint64 OrderUpkeep::copySome(qint64 afterEntry, qint64 rows, bool othersWrote) {
+    const OrderShape& order = m_shape.order;
+    QString fromMade;
+    const QString columns = madeColumns(&fromMade);
     const QString range =
         QStringLiteral("m.rowid > %1 AND m.rowid <= %2").arg(afterEntry).arg(afterEntry + rows);
     // Each row looked up again costs more than the copy itself, and is needed only when another
@@ -584,7 +593,7 @@ qint64 OrderUpkeep::copySome(qint64 afterEntry, qint64 rows, bool othersWrote) {
                                   ? unchangedRows(range)
                                   : QStringLiteral("FROM %1 AS m WHERE %2").arg(sortedMade, range);
     execute(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 %4 ORDER BY m.rowid")
-                .arg(name(order.table), columns, fromMade.join(QStringLiteral(", ")), unchanged));
+                .arg(name(order.table), columns, fromMade, unchanged));
     const qint64 copied = sqlite3_changes64(m_db);
     execute(QStringLiteral("DELETE FROM main.%1 WHERE Placed = 0 AND %2 IN (SELECT m.%2 %3)")
                 .arg(name(order.staleRows), name(order.record), unchanged));

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 struct sqlite3;
 
@@ -45,19 +46,24 @@ public:
     // and without the file's write lock, then sorted and copied a chunk at a time in the
     // table's order, which writes the file's pages one after the other. An entry whose row
     // another program changed meanwhile is left out, its row still noted.
-    // The fill makes the entries of all rows that way; they are copied above the last entry
-    // in the table, so that a fill carries on where another stopped.
+    // The fill makes the entries of all rows that way, without texts, as its rows are checked
+    // against their notes alone: a range of rowids at a time, from the first row after the
+    // last range (none for the first), answered by nextRow.
     void createMade(bool forFill);
+    std::optional<qint64> nextRow(std::optional<qint64> afterRow) const;
     // Makes the entries of the new rows after afterRow, at most rows of them; answers how many
-    // rows it took, and the last of them in lastRow. The fill's take every row.
+    // rows it took, and the last of them in lastRow.
     qint64 makeSome(qint64 afterRow, qint64 rows, qint64* lastRow);
-    qint64 makeRange(qint64 afterRow, qint64 rows, qint64* lastRow);
+    // Makes the entries of the rows from fromRow to toRow; answers how many it made.
+    qint64 makeRange(qint64 fromRow, qint64 toRow);
     // Sorts what was made; answers how many entries there are.
     qint64 sortMade();
-    void sortMadeForFill();
-    // Copies at most rows of the fill's entries that follow the table's last entry, leaving
-    // out those whose rows are noted as written since; answers how many it copied.
-    qint64 copyAbove(qint64 rows);
+    // The first of the sorted entries from from on that follows the table's last entry, or
+    // count + 1: a fill carries on there, where another may have copied ahead of it.
+    qint64 firstMadeAbove(qint64 from, qint64 count) const;
+    // Copies rows of the fill's sorted entries from from on, leaving out those whose rows are
+    // noted as written since; answers how many it copied.
+    qint64 copyMade(qint64 from, qint64 rows);
     // Marks the fill as done: every row not noted has its entry.
     void endFill();
     // Copies the sorted entries after the first afterEntry, at most rows of them; answers how
@@ -87,8 +93,7 @@ private:
     void fillSorted(const QString& into, const QString& onlyRows) const;
     QString entryColumns(QStringList* values, QStringList* sorted) const;
     QString unchangedRows(const QString& range) const;
-    qint64 takeRows(const QString& column, const QString& table, const QString& condition,
-                    qint64 afterRow, qint64 rows, qint64* lastRow) const;
+    QString madeColumns(QString* fromMade) const;
     void placeInto(const QString& schema, const QString& noted);
     QString triggerSql(const QString& name, const QString& event, const QString& body) const;
     QString staleInsert(const QString& row, bool placed) const;

@@ -98,7 +98,7 @@ public:
     bool waitsForOrder() const { return m_orderWaits; }
     // One transaction of that upkeep: makes the tables anew where the file needs it, else
     // places at most rows of the rows noted, or makes or copies as many entries of many new
-    // rows; done once nothing is left to do.
+    // rows or of the rows of a table made anew; done once nothing is left to do.
     UpkeepStep upkeepStep(qint64 rows);
     // About how much work the upkeep has left, in the units of UpkeepStep::work.
     qint64 upkeepLeft() const;

@@ -15,8 +15,8 @@ struct sqlite3;
 // may not write builds its own temporary table instead, which its statements then read.
 class OrderUpkeep {
 public:
-    // Filling: the tables were made anew and their entries are being copied in, a chunk at a
-    // time; the rows without an entry yet are the ones above the last entry copied.
+    // Filling: the tables were made anew and the entries of all rows are being copied in, in
+    // the table's order a chunk at a time; those not copied yet follow the table's last entry.
     enum class Need { Nothing, Placing, Filling, Rebuilding };
 
     OrderUpkeep(sqlite3* db, const TableShape& shape, const QString& path);

@@ -26,7 +26,8 @@
 // program's start-up on writable copies whose order another program left stale, from exec to
 // the window painted with its first record (startup_probe, under a real X server), against the
 // start on a copy in order; and how long the records then take to be all in order in the
-// background, against the same work done at the opening in one transaction.
+// background, against the same work done at the opening in one transaction. With --fill-only,
+// just the last of these, for a quick measure of the background work alone.
 namespace {
 
 constexpr int Runs = 5;
@@ -160,7 +161,8 @@ double openOnce(const QString& path) {
            1000.0;
 }
 
-void startRows(const QString& label, const QString& source, const QTemporaryDir& work) {
+void startRows(const QString& label, const QString& source, const QTemporaryDir& work,
+               bool fillOnly) {
     const QString inOrder = programFolder(work, QStringLiteral("in-order"), source);
     const QString stale = programFolder(work, QStringLiteral("stale"), source);
     const QString master = work.filePath(QStringLiteral("stale-master.mdb"));
@@ -169,7 +171,7 @@ void startRows(const QString& label, const QString& source, const QTemporaryDir&
         replaceFile(source, master);
         execute(master, staleness.sql);
         std::vector<double> ours, baseline, background, atOpening;
-        for (int run = 0; run < StartRuns; ++run) {
+        for (int run = 0; run < (fillOnly ? 0 : StartRuns); ++run) {
             baseline.push_back(startOnce(inOrder, source));
             ours.push_back(startOnce(stale, master));
         }
@@ -181,12 +183,13 @@ void startRows(const QString& label, const QString& source, const QTemporaryDir&
             replaceFile(master, copy);
             atOpening.push_back(openOnce(copy));
         }
-        BenchTable::row(QStringLiteral("%1: start-up on a catalogue left stale (%2), exec to the "
-                                       "window painted with its first record, vs one in order "
-                                       "(X server)")
-                            .arg(label, staleness.name),
-                        BenchTable::median(ours), QStringLiteral("ms"),
-                        BenchTable::median(baseline), 1.3);
+        if (!fillOnly)
+            BenchTable::row(QStringLiteral("%1: start-up on a catalogue left stale (%2), exec to "
+                                           "the window painted with its first record, vs one in "
+                                           "order (X server)")
+                                .arg(label, staleness.name),
+                            BenchTable::median(ours), QStringLiteral("ms"),
+                            BenchTable::median(baseline), 1.3);
         BenchTable::row(QStringLiteral("%1: catalogue left stale (%2), records all put in order "
                                        "in the background, vs the same in one transaction at "
                                        "the opening")
@@ -204,7 +207,12 @@ int main(int argc, char* argv[]) {
         return 2;
     const QString label = QString::fromLocal8Bit(argv[1]);
     const QString source = QString::fromLocal8Bit(argv[2]);
+    const bool fillOnly = argc > 3 && QByteArray(argv[3]) == "--fill-only";
     QTemporaryDir work(QFileInfo(source).absolutePath() + QStringLiteral("/../stale-XXXXXX"));
+    if (fillOnly) {
+        startRows(label, source, work, true);
+        return 0;
+    }
     const QString upToDate = work.filePath(QStringLiteral("up-to-date.mdb"));
     const QString stale = work.filePath(QStringLiteral("stale.mdb"));
     if (!QFile::copy(source, upToDate) || !QFile::copy(source, stale))
@@ -222,6 +230,6 @@ int main(int argc, char* argv[]) {
                         .arg(label),
                     BenchTable::median(ours) / 1000.0, QStringLiteral("ms"),
                     BenchTable::median(baseline) / 1000.0, 1.5);
-    startRows(label, source, work);
+    startRows(label, source, work, false);
     return 0;
 }

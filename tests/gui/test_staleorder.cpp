@@ -198,23 +198,39 @@ private slots:
 
     // Each step of the work is its own transaction, and what other programs write between
     // them, to rows already made, sorted or copied and to rows not yet reached, is in order
-    // at the end.
+    // at the end; so is a renumbering midway, which has the work start again.
+    void takesInWhatOthersWriteBetweenSteps_data() {
+        QTest::addColumn<Stale>("stale");
+        QTest::addColumn<int>("renumberedAtStep");
+        QTest::newRow("rows written by another program") << Stale::WrittenElsewhere << 0;
+        QTest::newRow("rows renumbered") << Stale::Renumbered << 0;
+        QTest::newRow("rows renumbered, and again midway") << Stale::Renumbered << 18;
+    }
     void takesInWhatOthersWriteBetweenSteps() {
+        QFETCH(Stale, stale);
+        QFETCH(int, renumberedAtStep);
         const QString path = folder().catalogue();
         { const Database made(path, CatalogueTable::shape()); }
         const Connection other(path);
         other.execute(rowsInserted(0, 100));
+        const QString renumbered = QStringLiteral("UPDATE AudioOrderState SET Renumbered = 1");
+        if (stale == Stale::Renumbered)
+            other.execute(renumbered);
         Database database(path, CatalogueTable::shape(), Database::Access::ReadWrite, {},
                           Database::LongUpkeep::Stepwise);
-        // Steps of ten rows: one to look, ten to make the entries (oldest rows first), one to
-        // sort them and then copies, the highest rows first, as their names are the lowest.
-        const QMap<int, QString> between{
+        // Steps of ten rows: one or two to look, ten to make the entries (oldest rows first), one
+        // to sort them and then copies, the highest rows first, as their names are the lowest.
+        QMap<int, QString> between{
             {5, QStringLiteral("UPDATE Audio SET Artist = 'Zed' WHERE rowid = 10; UPDATE Audio "
                                "SET Artist = 'Yak' WHERE rowid = 60")},
             {12, QStringLiteral("UPDATE Audio SET Artist = 'Aardvark' WHERE rowid = 95; UPDATE "
                                 "Audio SET Title = 'moved' WHERE rowid = 20; DELETE FROM Audio "
                                 "WHERE rowid IN (96, 30)")},
+            {16, QStringLiteral("UPDATE Audio SET Artist = 'Middle' WHERE rowid IN (50, 99); "
+                                "DELETE FROM Audio WHERE rowid IN (40, 98)")},
         };
+        if (renumberedAtStep != 0)
+            between.insert(renumberedAtStep, renumbered);
         int steps = 0;
         while (!database.upkeepStep(10).done) {
             QVERIFY(database.waitsForOrder());
@@ -248,6 +264,7 @@ private slots:
         QTest::addColumn<int>("linesBeforeKill");
         QTest::newRow("older file, while its tables are made") << Stale::OlderFile << 0;
         QTest::newRow("older file, in its first rows") << Stale::OlderFile << 1;
+        QTest::newRow("renumbered, midway through the copies") << Stale::Renumbered << 7;
         QTest::newRow("rows written elsewhere, midway") << Stale::WrittenElsewhere << 2;
     }
     void aKillLosesNothingAndTheNextStartFinishes() {

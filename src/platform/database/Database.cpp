@@ -322,13 +322,12 @@ void Database::prepareOrder(const std::function<void()>& beforeLongWork) {
             m_orderWaits = true;
             return;
         }
+        const bool whole =
+            need == OrderUpkeep::Need::Rebuilding || need == OrderUpkeep::Need::Filling;
         // Placing a few rows beside the file's entries is over before a notice could be read.
-        if (beforeLongWork &&
-            (need == OrderUpkeep::Need::Rebuilding ||
-             (!mayWrite && leavesForLater(upkeep, need))) &&
-            hasRows())
+        if (beforeLongWork && (whole || (!mayWrite && leavesForLater(upkeep, need))) && hasRows())
             beforeLongWork();
-        if (need == OrderUpkeep::Need::Rebuilding)
+        if (whole)
             upkeep.rebuild(!mayWrite);
         else if (need == OrderUpkeep::Need::Placing && mayWrite)
             upkeep.place();
@@ -353,7 +352,7 @@ void Database::leaveOrderToSteps() {
 }
 
 bool Database::leavesForLater(const OrderUpkeep& upkeep, OrderUpkeep::Need need) const {
-    if (need == OrderUpkeep::Need::Rebuilding)
+    if (need == OrderUpkeep::Need::Rebuilding || need == OrderUpkeep::Need::Filling)
         return rowsUpTo(PlacedAtOpening + 1) > PlacedAtOpening;
     return need == OrderUpkeep::Need::Placing &&
            upkeep.notedRows(PlacedAtOpening + 1) > PlacedAtOpening;
@@ -392,14 +391,21 @@ Database::UpkeepStep Database::checkingStep(OrderUpkeep& upkeep, qint64 rows) {
         UpkeepStep checked;
         switch (upkeep.need()) {
         case OrderUpkeep::Need::Rebuilding:
-            upkeep.prepareEmpty();
+            upkeep.prepareFill();
             checked.prepared = true;
+            break;
+        case OrderUpkeep::Need::Filling:
+            upkeep.createMade(true);
+            m_making = Making::Entries;
+            m_madeRow.reset();
+            m_madeFor = upkeep.fillNumber();
             break;
         case OrderUpkeep::Need::Placing:
             if (upkeep.newRows(2 * rows + 1) > 2 * rows) {
-                upkeep.createMade();
+                upkeep.createMade(false);
                 m_making = Making::Entries;
                 m_madeUpTo = 0;
+                m_madeFor = 0;
                 m_madeFrom = dataVersionOf(m_db);
             } else {
                 checked.work = 2 * upkeep.placeSome(rows);
@@ -421,8 +427,21 @@ Database::UpkeepStep Database::checkingStep(OrderUpkeep& upkeep, qint64 rows) {
 // Reads the rows and writes only this connection's own temporary table.
 Database::UpkeepStep Database::makingStep(OrderUpkeep& upkeep, qint64 rows) {
     UpkeepStep step;
-    step.work = upkeep.makeSome(m_madeUpTo, rows, &m_madeUpTo);
-    if (step.work == 0) {
+    bool made = false;
+    if (m_madeFor != 0) {
+        const std::optional<qint64> from = upkeep.nextRow(m_madeRow);
+        made = !from;
+        if (from) {
+            m_madeRow = std::numeric_limits<qint64>::max() - rows < *from
+                            ? std::numeric_limits<qint64>::max()
+                            : *from + rows - 1;
+            step.work = upkeep.makeRange(*from, *m_madeRow);
+        }
+    } else {
+        step.work = upkeep.makeSome(m_madeUpTo, rows, &m_madeUpTo);
+        made = step.work == 0;
+    }
+    if (made) {
         m_madeEntries = upkeep.sortMade();
         m_madeUpTo = 0;
         m_making = Making::Copies;
@@ -430,8 +449,34 @@ Database::UpkeepStep Database::makingStep(OrderUpkeep& upkeep, qint64 rows) {
     return step;
 }
 
+// The fill's entries are copied only while the fill they were made for goes on: another
+// program may have renumbered the rows or finished the order itself since. The fill is done
+// once none is left to copy.
+Database::UpkeepStep Database::fillCopyingStep(OrderUpkeep& upkeep, qint64 rows) {
+    return inWriteTransaction([&] {
+        UpkeepStep step;
+        const bool current =
+            upkeep.need() == OrderUpkeep::Need::Filling && upkeep.fillNumber() == m_madeFor;
+        if (current) {
+            const qint64 from = upkeep.firstMadeAbove(m_madeUpTo + 1, m_madeEntries);
+            step.work = upkeep.copyMade(from, rows);
+            m_madeUpTo = from + rows - 1;
+        }
+        const bool copied = current && m_madeUpTo >= m_madeEntries;
+        if (copied)
+            upkeep.endFill();
+        if (!current || copied) {
+            upkeep.dropMade();
+            m_making = Making::No;
+        }
+        return step;
+    });
+}
+
 // The rows may have been renumbered since their entries were made: then the made entries go.
 Database::UpkeepStep Database::copyingStep(OrderUpkeep& upkeep, qint64 rows) {
+    if (m_madeFor != 0)
+        return fillCopyingStep(upkeep, rows);
     return inWriteTransaction([&] {
         UpkeepStep step;
         const bool placing = upkeep.need() == OrderUpkeep::Need::Placing;
@@ -448,8 +493,19 @@ Database::UpkeepStep Database::copyingStep(OrderUpkeep& upkeep, qint64 rows) {
     });
 }
 
-qint64 Database::notedRowCount() const {
-    return OrderUpkeep(m_db, m_shape, m_path).notedRows(std::numeric_limits<qint64>::max());
+// A fill's rows are counted by the highest rowid, a moment's work even at millions of rows; a
+// fill resumed counts again the entries an earlier one copied.
+qint64 Database::upkeepLeft() const {
+    const OrderUpkeep upkeep(m_db, m_shape, m_path);
+    const qint64 noted = 2 * upkeep.notedRows(std::numeric_limits<qint64>::max());
+    if (upkeep.fillNumber() == 0)
+        return noted;
+    SqlStatement last(m_db,
+                      QStringLiteral("SELECT ifnull(max(rowid), 0) FROM main.%1")
+                          .arg(SqlStatement::quotedName(m_shape.table)),
+                      QStringLiteral("The catalogue file %1 cannot be read").arg(quoted(m_path)));
+    last.step();
+    return noted + 2 * last.int64(0);
 }
 
 void Database::requireOrder() const {

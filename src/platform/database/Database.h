@@ -101,10 +101,10 @@ public:
     bool readsOrderBeside() const { return m_orderBeside; }
     // One transaction of that upkeep: makes the tables anew where the file needs it, else
     // places at most rows of the rows noted, or makes or copies as many entries of many new
-    // rows; done once nothing is left to do.
+    // rows or of the rows of a table made anew; done once nothing is left to do.
     UpkeepStep upkeepStep(qint64 rows);
-    // How many rows are noted as still to place.
-    qint64 notedRowCount() const;
+    // About how much work the upkeep has left, in the units of UpkeepStep::work.
+    qint64 upkeepLeft() const;
     // Brings the order entries of the rows written since they were last placed up to date:
     // this connection's own writes call it before they are saved.
     void placeWrittenRows();
@@ -139,6 +139,7 @@ private:
     UpkeepStep checkingStep(OrderUpkeep& upkeep, qint64 rows);
     UpkeepStep makingStep(OrderUpkeep& upkeep, qint64 rows);
     UpkeepStep copyingStep(OrderUpkeep& upkeep, qint64 rows);
+    UpkeepStep fillCopyingStep(OrderUpkeep& upkeep, qint64 rows);
     UpkeepStep inWriteTransaction(const std::function<UpkeepStep()>& step);
     bool hasRows() const;
     qint64 rowsUpTo(qint64 atMost) const;
@@ -156,6 +157,10 @@ private:
     Making m_making = Making::No;
     qint64 m_madeUpTo = 0;
     qint64 m_madeEntries = 0;
+    // The last rowid the fill's entries were made up to, none before the first.
+    std::optional<qint64> m_madeRow;
+    // The number of the fill the entries were made for; 0 for the entries of new rows.
+    qint64 m_madeFor = 0;
     // What the file held when the first entry was made, to tell whether anyone wrote since.
     std::optional<qint64> m_madeFrom;
     sqlite3* m_db = nullptr;

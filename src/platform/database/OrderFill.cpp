@@ -58,7 +58,7 @@ void OrderFill::run() {
                 done = 0;
             done += step.work;
             if (step.prepared || total < 0)
-                total = done + 2 * database.notedRowCount();
+                total = done + database.upkeepLeft();
             if (step.prepared)
                 emit entriesReadable();
             emit progressed(done, std::max(total, done));

@@ -6,6 +6,7 @@
 #include "platform/database/TextOrderSql.h"
 
 #include <QStringList>
+#include <limits>
 #include <sqlite3.h>
 
 namespace {
@@ -18,6 +19,10 @@ constexpr int SortThreads = 2;
 
 const QString upgradeContext =
     QStringLiteral("The order of the catalogue could not be brought up to date");
+
+// The state's mark of a fill in progress: a number of its own for each fill, so that entries
+// made for one that another program started again since are never copied.
+const QString FillColumn = QStringLiteral("Filling");
 
 } // namespace
 
@@ -71,14 +76,20 @@ OrderUpkeep::Need OrderUpkeep::need() const {
         if (!hasColumn(order.state, column))
             return Need::Rebuilding;
     }
-    SqlStatement read(m_db,
-                      QStringLiteral("SELECT s.Rules, s.Renumbered = 0 AND s.LastRow = "
-                                     "ifnull((SELECT max(rowid) FROM main.%1), 0), EXISTS "
-                                     "(SELECT 1 FROM main.%2) FROM main.%3 AS s")
-                          .arg(name(m_shape.table), name(order.staleRows), name(order.state)),
-                      QStringLiteral("The catalogue file \"%1\" cannot be read").arg(m_path));
+    // Files made before fills were marked have no mark, and no fill in progress.
+    const QString filling = hasColumn(order.state, FillColumn) ? QStringLiteral("s.") + FillColumn
+                                                               : QStringLiteral("0");
+    SqlStatement read(
+        m_db,
+        QStringLiteral("SELECT s.Rules, s.Renumbered = 0 AND s.LastRow = "
+                       "ifnull((SELECT max(rowid) FROM main.%1), 0), EXISTS "
+                       "(SELECT 1 FROM main.%2), %4 FROM main.%3 AS s")
+            .arg(name(m_shape.table), name(order.staleRows), name(order.state), filling),
+        QStringLiteral("The catalogue file \"%1\" cannot be read").arg(m_path));
     if (!read.step() || read.value(0).toString() != TextOrder::rules() || read.int64(1) == 0)
         return Need::Rebuilding;
+    if (read.int64(3) != 0)
+        return Need::Filling;
     return read.int64(2) != 0 ? Need::Placing : Need::Nothing;
 }
 
@@ -160,8 +171,8 @@ void OrderUpkeep::createTables(bool temporary) const {
                 .arg(name(order.staleRows), name(order.record), texts.join(QStringLiteral(", "))));
     execute(QStringLiteral("DROP TABLE IF EXISTS main.%1").arg(name(order.state)));
     execute(QStringLiteral("CREATE TABLE main.%1 (Rules TEXT NOT NULL, LastRow INTEGER NOT NULL, "
-                           "Renumbered INTEGER NOT NULL DEFAULT 0)")
-                .arg(name(order.state)));
+                           "Renumbered INTEGER NOT NULL DEFAULT 0, %2 INTEGER NOT NULL DEFAULT 0)")
+                .arg(name(order.state), FillColumn));
 }
 
 QString OrderUpkeep::staleInsert(const QString& row, bool placed) const {
@@ -249,13 +260,25 @@ void OrderUpkeep::rebuild(bool temporary) {
     fillSorted(QStringLiteral("main.") + name(order.table), QString());
 }
 
-// Every row counts as new, so that placing them fills the table, and the rows other programs
-// write meanwhile are noted by the triggers as usual.
-void OrderUpkeep::prepareEmpty() {
-    const OrderShape& order = m_shape.order;
+void OrderUpkeep::prepareFill() {
     createEmpty();
-    execute(QStringLiteral("INSERT INTO main.%1 (%2, Placed) SELECT rowid, 0 FROM main.%3")
-                .arg(name(order.staleRows), name(order.record), name(m_shape.table)));
+    execute(QStringLiteral("UPDATE main.%1 SET %2 = (random() & 0x7fffffffffffffff) | 1")
+                .arg(name(m_shape.order.state), FillColumn));
+}
+
+qint64 OrderUpkeep::fillNumber() const {
+    if (!hasColumn(m_shape.order.state, FillColumn))
+        return 0;
+    SqlStatement read(m_db,
+                      QStringLiteral("SELECT ifnull(max(%1), 0) FROM main.%2")
+                          .arg(FillColumn, name(m_shape.order.state)),
+                      upgradeContext);
+    read.step();
+    return read.int64(0);
+}
+
+void OrderUpkeep::endFill() {
+    execute(QStringLiteral("UPDATE main.%1 SET %2 = 0").arg(name(m_shape.order.state), FillColumn));
 }
 
 void OrderUpkeep::createEmpty() {
@@ -396,16 +419,84 @@ qint64 OrderUpkeep::newRows(qint64 atMost) const {
     return count.int64(0);
 }
 
-void OrderUpkeep::createMade() {
+// The fill's rows are checked against their notes alone, so their texts are not kept.
+void OrderUpkeep::createMade(bool forFill) {
     dropMade();
     QStringList values;
     QStringList sorted;
     QStringList columns{entryColumns(&values, &sorted)};
     for (const QList<OrderShape::Keyed>* keys : {&m_shape.order.ordered, &m_shape.order.compared}) {
-        for (const OrderShape::Keyed& keyed : *keys)
-            columns << textOf(keyed.field);
+        for (const OrderShape::Keyed& keyed : *keys) {
+            if (!forFill)
+                columns << textOf(keyed.field);
+        }
     }
     execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(made, columns.join(QStringLiteral(", "))));
+}
+
+std::optional<qint64> OrderUpkeep::nextRow(std::optional<qint64> afterRow) const {
+    SqlStatement next(
+        m_db,
+        QStringLiteral("SELECT min(rowid) FROM main.%1 WHERE rowid > ?").arg(name(m_shape.table)),
+        upgradeContext);
+    next.bindInt64(1, afterRow.value_or(std::numeric_limits<qint64>::min()));
+    next.step();
+    return next.holdsInteger(0) ? std::optional<qint64>(next.int64(0)) : std::nullopt;
+}
+
+qint64 OrderUpkeep::makeRange(qint64 fromRow, qint64 toRow) {
+    QStringList values;
+    QStringList sorted;
+    const QString columns = entryColumns(&values, &sorted);
+    execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM main.%4 WHERE rowid >= %5 AND rowid "
+                           "<= %6")
+                .arg(made, columns, values.join(QStringLiteral(", ")), name(m_shape.table))
+                .arg(fromRow)
+                .arg(toRow));
+    return sqlite3_changes64(m_db);
+}
+
+// The made entries are sorted, so the first above the table's last entry is found by halves.
+qint64 OrderUpkeep::firstMadeAbove(qint64 from, qint64 count) const {
+    const OrderShape& order = m_shape.order;
+    QStringList key;
+    QStringList descending;
+    for (const OrderShape::Keyed& keyed : order.ordered)
+        key << name(keyed.key);
+    key << name(order.record);
+    for (const QString& column : key)
+        descending << column + QStringLiteral(" DESC");
+    SqlStatement last(m_db,
+                      QStringLiteral("SELECT %1 FROM main.%2 ORDER BY %3 LIMIT 1")
+                          .arg(key.join(QStringLiteral(", ")), name(order.table),
+                               descending.join(QStringLiteral(", "))),
+                      upgradeContext);
+    if (!last.step())
+        return from;
+    QStringList marks;
+    for (int column = 0; column < key.size(); ++column)
+        marks << QStringLiteral("?");
+    SqlStatement above(
+        m_db,
+        QStringLiteral("SELECT (%1) > (%2) FROM %3 WHERE rowid = ?")
+            .arg(key.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")), sortedMade),
+        upgradeContext);
+    QVariantList lastEntry;
+    for (int column = 0; column < key.size(); ++column)
+        lastEntry << last.value(column);
+    qint64 low = from;
+    qint64 high = count + 1;
+    while (low < high) {
+        const qint64 middle = low + (high - low) / 2;
+        above.bindAll(lastEntry + QVariantList{middle});
+        above.step();
+        if (above.int64(0) != 0)
+            high = middle;
+        else
+            low = middle + 1;
+        above.reset();
+    }
+    return low;
 }
 
 qint64 OrderUpkeep::makeSome(qint64 afterRow, qint64 rows, qint64* lastRow) {
@@ -446,9 +537,13 @@ qint64 OrderUpkeep::sortMade() {
     QStringList values;
     QStringList sorted;
     entryColumns(&values, &sorted);
+    // Only this connection's temporary tables are read and written, so the sort holds no lock
+    // on the file however long it takes.
+    execute(QStringLiteral("PRAGMA threads = %1").arg(SortThreads));
     execute(QStringLiteral("DROP TABLE IF EXISTS %1; CREATE TABLE %1 AS SELECT * FROM %2 ORDER BY "
                            "%3; DROP TABLE %2")
                 .arg(sortedMade, made, sorted.join(QStringLiteral(", "))));
+    execute(QStringLiteral("PRAGMA threads = 0"));
     SqlStatement count(m_db, QStringLiteral("SELECT ifnull(max(rowid), 0) FROM %1").arg(sortedMade),
                        upgradeContext);
     count.step();
@@ -474,14 +569,37 @@ QString OrderUpkeep::unchangedRows(const QString& range) const {
              same.join(QStringLiteral(" AND ")));
 }
 
-qint64 OrderUpkeep::copySome(qint64 afterEntry, qint64 rows, bool othersWrote) {
-    const OrderShape& order = m_shape.order;
+// The entry columns, and in fromMade the same read from the made entries m.
+QString OrderUpkeep::madeColumns(QString* fromMade) const {
     QStringList values;
     QStringList sorted;
     const QString columns = entryColumns(&values, &sorted);
-    QStringList fromMade;
+    QStringList fromEntries;
     for (const QString& column : columns.split(QStringLiteral(", ")))
-        fromMade << QStringLiteral("m.") + column;
+        fromEntries << QStringLiteral("m.") + column;
+    *fromMade = fromEntries.join(QStringLiteral(", "));
+    return columns;
+}
+
+qint64 OrderUpkeep::copyMade(qint64 from, qint64 rows) {
+    const OrderShape& order = m_shape.order;
+    QString fromMade;
+    const QString columns = madeColumns(&fromMade);
+    execute(
+        QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM %4 AS m WHERE m.rowid >= %5 AND "
+                       "m.rowid < %6 AND NOT EXISTS (SELECT 1 FROM main.%7 AS s WHERE s.%8 = "
+                       "m.%8) ORDER BY m.rowid")
+            .arg(name(order.table), columns, fromMade, sortedMade)
+            .arg(from)
+            .arg(from + rows)
+            .arg(name(order.staleRows), name(order.record)));
+    return sqlite3_changes64(m_db);
+}
+
+qint64 OrderUpkeep::copySome(qint64 afterEntry, qint64 rows, bool othersWrote) {
+    const OrderShape& order = m_shape.order;
+    QString fromMade;
+    const QString columns = madeColumns(&fromMade);
     const QString range =
         QStringLiteral("m.rowid > %1 AND m.rowid <= %2").arg(afterEntry).arg(afterEntry + rows);
     // Each row looked up again costs more than the copy itself, and is needed only when another
@@ -490,7 +608,7 @@ qint64 OrderUpkeep::copySome(qint64 afterEntry, qint64 rows, bool othersWrote) {
                                   ? unchangedRows(range)
                                   : QStringLiteral("FROM %1 AS m WHERE %2").arg(sortedMade, range);
     execute(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 %4 ORDER BY m.rowid")
-                .arg(name(order.table), columns, fromMade.join(QStringLiteral(", ")), unchanged));
+                .arg(name(order.table), columns, fromMade, unchanged));
     const qint64 copied = sqlite3_changes64(m_db);
     execute(QStringLiteral("DELETE FROM main.%1 WHERE Placed = 0 AND %2 IN (SELECT m.%2 %3)")
                 .arg(name(order.staleRows), name(order.record), unchanged));

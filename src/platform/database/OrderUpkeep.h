@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 struct sqlite3;
 
@@ -15,7 +16,9 @@ struct sqlite3;
 // file's entries; its statements then read those.
 class OrderUpkeep {
 public:
-    enum class Need { Nothing, Placing, Rebuilding };
+    // Filling: the tables were made anew and the entries of all rows are being copied in, in
+    // the table's order a chunk at a time; those not copied yet follow the table's last entry.
+    enum class Need { Nothing, Placing, Filling, Rebuilding };
 
     OrderUpkeep(sqlite3* db, const TableShape& shape, const QString& path);
 
@@ -29,9 +32,12 @@ public:
     void createEmptyTemporary();
     // Replaces the entries of the rows noted since the last placing.
     void place();
-    // For an order made a chunk at a time: the file's own tables and triggers made empty, with
-    // every row noted as one to place (an older file upgraded first).
-    void prepareEmpty();
+    // For an order made a chunk at a time: the file's own tables and triggers made empty, and
+    // marked as filling (an older file upgraded first). The rows other programs write meanwhile
+    // are noted by the triggers as usual, and placed once the fill is done.
+    void prepareFill();
+    // The number the fill in progress was marked with; 0 when there is none.
+    qint64 fillNumber() const;
     // Places the rows noted with the lowest rowids, at most rows of them; answers how many.
     qint64 placeSome(qint64 rows);
     // How many rows are noted, counting no further than atMost; or only those noted as new.
@@ -41,12 +47,26 @@ public:
     // and without the file's write lock, then sorted and copied a chunk at a time in the
     // table's order, which writes the file's pages one after the other. An entry whose row
     // another program changed meanwhile is left out, its row still noted.
-    void createMade();
+    // The fill makes the entries of all rows that way, without texts, as its rows are checked
+    // against their notes alone: a range of rowids at a time, from the first row after the
+    // last range (none for the first), answered by nextRow.
+    void createMade(bool forFill);
+    std::optional<qint64> nextRow(std::optional<qint64> afterRow) const;
     // Makes the entries of the new rows after afterRow, at most rows of them; answers how many
     // rows it took, and the last of them in lastRow.
     qint64 makeSome(qint64 afterRow, qint64 rows, qint64* lastRow);
+    // Makes the entries of the rows from fromRow to toRow; answers how many it made.
+    qint64 makeRange(qint64 fromRow, qint64 toRow);
     // Sorts what was made; answers how many entries there are.
     qint64 sortMade();
+    // The first of the sorted entries from from on that follows the table's last entry, or
+    // count + 1: a fill carries on there, where another may have copied ahead of it.
+    qint64 firstMadeAbove(qint64 from, qint64 count) const;
+    // Copies rows of the fill's sorted entries from from on, leaving out those whose rows are
+    // noted as written since; answers how many it copied.
+    qint64 copyMade(qint64 from, qint64 rows);
+    // Marks the fill as done: every row not noted has its entry.
+    void endFill();
     // Copies the sorted entries after the first afterEntry, at most rows of them; answers how
     // many it copied. Only where othersWrote since the first entry was made is each row
     // checked.
@@ -75,6 +95,7 @@ private:
     void fillSorted(const QString& into, const QString& onlyRows) const;
     QString entryColumns(QStringList* values, QStringList* sorted) const;
     QString unchangedRows(const QString& range) const;
+    QString madeColumns(QString* fromMade) const;
     void placeInto(const QString& schema, const QString& noted);
     QString triggerSql(const QString& name, const QString& event, const QString& body) const;
     QString staleInsert(const QString& row, bool placed) const;

@@ -123,6 +123,11 @@ sqlite3* openConnection(const QString& path, const QByteArray& name, int flags) 
 }
 
 // No value when the file cannot be read: whoever asks then opens it again and hears why.
+// The order is made anew, or is being made anew a chunk at a time.
+bool madeWhole(OrderUpkeep::Need need) {
+    return need == OrderUpkeep::Need::Rebuilding || need == OrderUpkeep::Need::Filling;
+}
+
 std::optional<qint64> dataVersionOf(sqlite3* db) {
     sqlite3_stmt* statement = nullptr;
     std::optional<qint64> version;
@@ -322,8 +327,7 @@ void Database::prepareOrder(const std::function<void()>& beforeLongWork) {
             m_orderWaits = true;
             return;
         }
-        const bool whole =
-            need == OrderUpkeep::Need::Rebuilding || need == OrderUpkeep::Need::Filling;
+        const bool whole = madeWhole(need);
         // Placing a few rows beside the file's entries is over before a notice could be read.
         if (beforeLongWork && (whole || (!mayWrite && leavesForLater(upkeep, need))) && hasRows())
             beforeLongWork();
@@ -352,7 +356,7 @@ void Database::leaveOrderToSteps() {
 }
 
 bool Database::leavesForLater(const OrderUpkeep& upkeep, OrderUpkeep::Need need) const {
-    if (need == OrderUpkeep::Need::Rebuilding || need == OrderUpkeep::Need::Filling)
+    if (madeWhole(need))
         return rowsUpTo(PlacedAtOpening + 1) > PlacedAtOpening;
     return need == OrderUpkeep::Need::Placing &&
            upkeep.notedRows(PlacedAtOpening + 1) > PlacedAtOpening;
@@ -500,12 +504,7 @@ qint64 Database::upkeepLeft() const {
     const qint64 noted = 2 * upkeep.notedRows(std::numeric_limits<qint64>::max());
     if (upkeep.fillNumber() == 0)
         return noted;
-    SqlStatement last(m_db,
-                      QStringLiteral("SELECT ifnull(max(rowid), 0) FROM main.%1")
-                          .arg(SqlStatement::quotedName(m_shape.table)),
-                      QStringLiteral("The catalogue file %1 cannot be read").arg(quoted(m_path)));
-    last.step();
-    return noted + 2 * last.int64(0);
+    return noted + 2 * lastRow();
 }
 
 void Database::requireOrder() const {
@@ -536,6 +535,10 @@ void Database::placeWrittenRows() {
 qint64 Database::beginBulkWrite() {
     requireOrder();
     OrderUpkeep(m_db, orderedShape(), m_path).suspendTriggers();
+    return lastRow();
+}
+
+qint64 Database::lastRow() const {
     SqlStatement last(m_db,
                       QStringLiteral("SELECT ifnull(max(rowid), 0) FROM main.%1")
                           .arg(SqlStatement::quotedName(m_shape.table)),

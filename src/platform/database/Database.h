@@ -143,6 +143,7 @@ private:
     UpkeepStep inWriteTransaction(const std::function<UpkeepStep()>& step);
     bool hasRows() const;
     qint64 rowsUpTo(qint64 atMost) const;
+    qint64 lastRow() const;
 
     QString m_path;
     Access m_access;

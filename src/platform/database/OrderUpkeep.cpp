@@ -325,9 +325,14 @@ qint64 OrderUpkeep::placeSome(qint64 rows) {
 }
 
 qint64 OrderUpkeep::notedRows(qint64 atMost) const {
+    return countNoted(QString(), atMost);
+}
+
+// Counting stops at atMost, so that a large table is never read whole for a yes or no.
+qint64 OrderUpkeep::countNoted(const QString& where, qint64 atMost) const {
     SqlStatement count(m_db,
-                       QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM main.%1 LIMIT ?)")
-                           .arg(name(m_shape.order.staleRows)),
+                       QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM main.%1%2 LIMIT ?)")
+                           .arg(name(m_shape.order.staleRows), where),
                        upgradeContext);
     count.bindInt64(1, atMost);
     count.step();
@@ -409,25 +414,19 @@ QString textOf(const QString& field) {
 } // namespace
 
 qint64 OrderUpkeep::newRows(qint64 atMost) const {
-    SqlStatement count(m_db,
-                       QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM main.%1 WHERE Placed = "
-                                      "0 LIMIT ?)")
-                           .arg(name(m_shape.order.staleRows)),
-                       upgradeContext);
-    count.bindInt64(1, atMost);
-    count.step();
-    return count.int64(0);
+    return countNoted(QStringLiteral(" WHERE Placed = 0"), atMost);
 }
 
-// The fill's rows are checked against their notes alone, so their texts are not kept.
 void OrderUpkeep::createMade(bool forFill) {
     dropMade();
     QStringList values;
     QStringList sorted;
     QStringList columns{entryColumns(&values, &sorted)};
-    for (const QList<OrderShape::Keyed>* keys : {&m_shape.order.ordered, &m_shape.order.compared}) {
-        for (const OrderShape::Keyed& keyed : *keys) {
-            if (!forFill)
+    // The fill's rows are checked against their notes alone, so their texts are not kept.
+    if (!forFill) {
+        for (const QList<OrderShape::Keyed>* keys :
+             {&m_shape.order.ordered, &m_shape.order.compared}) {
+            for (const OrderShape::Keyed& keyed : *keys)
                 columns << textOf(keyed.field);
         }
     }

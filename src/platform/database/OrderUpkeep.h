@@ -85,6 +85,7 @@ public:
 private:
     bool hasObjects(const QStringList& names) const;
     bool hasColumn(const QString& table, const QString& column) const;
+    qint64 countNoted(const QString& where, qint64 atMost) const;
     void execute(const QString& sql) const;
     void retireOlderShape() const;
     void createEmpty();

@@ -24,8 +24,8 @@ RowFeed::RowFeed(CsvReader& reader, const RowMapping& mapping, qsizetype width, 
     , m_device(device) {
     if (device.isSequential())
         return;
-    m_readerThread = std::thread([this] { readAhead(); });
-    m_keyThread = std::thread([this] { keyAhead(); });
+    m_readerThread = std::thread([this] { runWorker(&RowFeed::readBatches); });
+    m_keyThread = std::thread([this] { runWorker(&RowFeed::keyBatches); });
 }
 
 RowFeed::~RowFeed() {
@@ -76,18 +76,10 @@ void RowFeed::fail() {
     m_keysDone = true;
 }
 
-void RowFeed::readAhead() {
+// A worker thread's whole work: what it throws ends the feed and waits for the import's thread.
+void RowFeed::runWorker(void (RowFeed::*work)()) {
     try {
-        readBatches();
-    } catch (...) {
-        fail();
-    }
-    m_changed.notify_all();
-}
-
-void RowFeed::keyAhead() {
-    try {
-        keyBatches();
+        (this->*work)();
     } catch (...) {
         fail();
     }

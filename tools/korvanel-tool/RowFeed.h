@@ -46,9 +46,8 @@ private:
 
     bool read(Item& item);
     void makeKeys(Item& item);
-    void readAhead();
+    void runWorker(void (RowFeed::*work)());
     void readBatches();
-    void keyAhead();
     void keyBatches();
     void fail();
     bool take();

@@ -237,7 +237,7 @@ qint64 RecordInserter::finish(const std::function<bool()>& stopRequested) {
     }
     placeEntries(stopRequested);
     const qint64 removed = m_duplicatesAtEnd ? removeLateDuplicates() : 0;
-    // Every entry is in: the triggers come back with nothing left to fill.
-    m_database.endBulkWrite(m_database.beginBulkWrite());
+    // Every entry is in: the triggers come back.
+    m_database.endBulkWrite();
     return removed;
 }

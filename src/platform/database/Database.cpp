@@ -532,10 +532,9 @@ void Database::placeWrittenRows() {
     OrderUpkeep(m_db, orderedShape(), m_path).place();
 }
 
-qint64 Database::beginBulkWrite() {
+void Database::beginBulkWrite() {
     requireOrder();
     OrderUpkeep(m_db, orderedShape(), m_path).suspendTriggers();
-    return lastRow();
 }
 
 qint64 Database::lastRow() const {
@@ -547,8 +546,8 @@ qint64 Database::lastRow() const {
     return last.int64(0);
 }
 
-void Database::endBulkWrite(qint64 lastRowBefore) {
-    OrderUpkeep(m_db, orderedShape(), m_path).resumeTriggers(lastRowBefore);
+void Database::endBulkWrite() {
+    OrderUpkeep(m_db, orderedShape(), m_path).resumeTriggers();
 }
 
 // A write that changes nothing still takes the lock that SQLite's own writes take.

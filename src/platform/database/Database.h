@@ -109,10 +109,10 @@ public:
     // this connection's own writes call it before they are saved.
     void placeWrittenRows();
     // For a write of many new rows in the caller's transaction: they go in at the plain table's
-    // speed, and endBulkWrite gives the rows above the rowid that beginBulkWrite answered their
-    // entries in the order, all at once.
-    qint64 beginBulkWrite();
-    void endBulkWrite(qint64 lastRowBefore);
+    // speed, nothing noted for them, and the caller writes their entries in the order itself
+    // before endBulkWrite.
+    void beginBulkWrite();
+    void endBulkWrite();
     // Takes the file's write lock for the transaction in progress, waiting as long as for any
     // write, before the transaction reads what it is about to change.
     void takeWriteLock(const QString& context);

@@ -130,9 +130,9 @@ QString OrderUpkeep::fill(const QString& into, const QString& onlyRows) const {
 // A million entries are sorted in runs that spill to temporary files: sorting the runs on
 // worker threads, while this one makes the keys, takes a sixth off a rebuild. Other sorts of
 // the connection stay on its own thread.
-void OrderUpkeep::fillSorted(const QString& into, const QString& onlyRows) const {
+void OrderUpkeep::fillSorted(const QString& into) const {
     execute(QStringLiteral("PRAGMA threads = %1").arg(SortThreads));
-    execute(fill(into, onlyRows));
+    execute(fill(into, QString()));
     execute(QStringLiteral("PRAGMA threads = 0"));
 }
 
@@ -253,11 +253,11 @@ void OrderUpkeep::rebuild(bool temporary) {
     const OrderShape& order = m_shape.order;
     if (temporary) {
         createTables(true);
-        fillSorted(QStringLiteral("temp.") + name(order.table), QString());
+        fillSorted(QStringLiteral("temp.") + name(order.table));
         return;
     }
     createEmpty();
-    fillSorted(QStringLiteral("main.") + name(order.table), QString());
+    fillSorted(QStringLiteral("main.") + name(order.table));
 }
 
 void OrderUpkeep::prepareFill() {
@@ -392,10 +392,8 @@ void OrderUpkeep::suspendTriggers() {
         execute(QStringLiteral("DROP TRIGGER IF EXISTS main.%1").arg(name(trigger)));
 }
 
-void OrderUpkeep::resumeTriggers(qint64 lastRowBefore) {
+void OrderUpkeep::resumeTriggers() {
     const OrderShape& order = m_shape.order;
-    fillSorted(QStringLiteral("main.") + name(order.table),
-               QStringLiteral(" WHERE rowid > %1").arg(lastRowBefore));
     createTriggers();
     execute(
         QStringLiteral("UPDATE main.%1 SET LastRow = ifnull((SELECT max(rowid) FROM main.%2), 0)")

@@ -77,10 +77,10 @@ public:
     void placeBeside();
     // Forgets the rows noted, whose entries were written with them.
     void forget();
-    // Sets the triggers aside for a write of many rows in one transaction, and puts them back
-    // once the rows above lastRowBefore have their entries.
+    // Sets the triggers aside for a write of many rows in one transaction whose writer makes
+    // their entries itself, and puts them back once it has.
     void suspendTriggers();
-    void resumeTriggers(qint64 lastRowBefore);
+    void resumeTriggers();
 
 private:
     bool hasObjects(const QStringList& names) const;
@@ -93,7 +93,7 @@ private:
     void createTables(bool temporary) const;
     void createTriggers() const;
     QString fill(const QString& into, const QString& onlyRows) const;
-    void fillSorted(const QString& into, const QString& onlyRows) const;
+    void fillSorted(const QString& into) const;
     QString entryColumns(QStringList* values, QStringList* sorted) const;
     QString unchangedRows(const QString& range) const;
     QString madeColumns(QString* fromMade) const;

@@ -551,16 +551,21 @@ private slots:
         QCOMPARE(counts, (QList<int>{3, 0, 0}));
     }
 
-    // The entries of a large file are sorted aside in runs and merged; however small the runs,
-    // they come out in the order table's key order, each whole.
+    // The entries of a large file are sorted aside in runs and merged; however small the runs
+    // and the batches the merge hands over, they come out in the order table's key order, each
+    // whole.
     void sortsEntriesAcrossRuns_data() {
         QTest::addColumn<int>("runBytes");
-        QTest::newRow("one run") << int(EntrySorter::RunBytes);
-        QTest::newRow("a run for every few entries") << 100;
+        QTest::addColumn<int>("mergedBytes");
+        QTest::newRow("one run") << int(EntrySorter::RunBytes) << int(EntrySorter::MergedBytes);
+        QTest::newRow("a run for every few entries") << 100 << int(EntrySorter::MergedBytes);
+        QTest::newRow("merged an entry at a time") << 100 << 1;
+        QTest::newRow("merged a few entries at a time") << int(EntrySorter::RunBytes) << 90;
     }
 
     void sortsEntriesAcrossRuns() {
         QFETCH(int, runBytes);
+        QFETCH(int, mergedBytes);
         struct Made {
             RecordKeys::Keys keys;
             qint64 record;
@@ -577,7 +582,7 @@ private slots:
                             qint64((i * 37) % 400),
                             {QString(), QString(), QString(), odd, !odd, i % 3 == 0}});
         }
-        EntrySorter sorter{size_t(runBytes)};
+        EntrySorter sorter{size_t(runBytes), size_t(mergedBytes)};
         for (const Made& entry : made)
             sorter.add(entry.keys, entry.record, entry.row);
         auto key = [](const Made& entry) {

@@ -656,6 +656,57 @@ private slots:
         QCOMPARE(entries(), imported);
     }
 
+    // The rows of a file too large to be read in one go are written in the file's order, each
+    // with its own media alone, and the first of equal names stays.
+    void keepsTheRowsOfALargeFileInOrder_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("header");
+        QTest::newRow("plain") << QStringList() << PlainHeader;
+        QTest::newRow("Discogs") << QStringList{"--discogs"}
+                                 << QStringLiteral("Catalog#,Artist,Title,Label,Format,Rating,"
+                                                   "Released,release_id,CollectionFolder\r\n");
+    }
+
+    void keepsTheRowsOfALargeFileInOrder() {
+        QFETCH(QStringList, options);
+        QFETCH(QString, header);
+        const bool discogs = !options.isEmpty();
+        const QStringList formats = {"CD", "Vinyl", "Cass", "File"};
+        ProgramFolder folder;
+        QString rows;
+        QList<QStringList> expected;
+        for (int i = 0; i < 4000; ++i) {
+            // Every seventh row repeats an earlier one's names in other letter case.
+            const bool repeat = i % 7 == 6;
+            const QString artist = repeat ? QStringLiteral("ARTIST %1").arg(i - 3)
+                                          : QStringLiteral("Artist %1").arg(i);
+            const QString title = QStringLiteral("Title %1").arg(repeat ? i - 3 : i);
+            const int medium = (i * 5) % 4;
+            const QList<bool> media = {medium == 0, medium == 1, medium == 2};
+            if (discogs)
+                rows += QStringLiteral("C,%1,%2,L,\"%3, Album\",,2000,%4,Rock\r\n")
+                            .arg(artist, title, formats.at(medium))
+                            .arg(i);
+            else
+                rows += QStringLiteral("%1,%2,Rock,%3,%4,%5\r\n")
+                            .arg(artist, title)
+                            .arg(int(media.at(0)))
+                            .arg(int(media.at(1)))
+                            .arg(int(media.at(2)));
+            if (!repeat)
+                expected << QStringList{artist,
+                                        title,
+                                        QStringLiteral("Rock"),
+                                        QString::number(int(media.at(0))),
+                                        QString::number(int(media.at(1))),
+                                        QString::number(int(media.at(2)))};
+        }
+        const QString csv = folder.write("large.csv", (header + rows).toUtf8());
+        const Outcome outcome = tool(folder, QStringList{"import"} + options + QStringList{csv});
+        QCOMPARE(outcome.status, 0);
+        QCOMPARE(rowsOf(folder), expected);
+    }
+
     // Once the catalogue's order is up to date, accented names stand beside their base letters.
     void exportsAccentedNamesInTheirPlace() {
         ProgramFolder folder;

@@ -63,8 +63,6 @@ bool RowFeed::read(Item& item) {
     if (item.problem == CsvReader::Problem::None && item.fields == m_width) {
         for (QByteArray& field : m_row.fields)
             SpreadsheetText::unguard(field);
-        // A mapping sets only what the row says: an item filled again starts from nothing.
-        item.record = {};
         item.mapped = m_mapping.map(m_row.fields, item.record);
     }
     item.position = m_device.pos();

@@ -158,7 +158,7 @@ CatalogueImporter::Summary CatalogueImporter::run(QIODevice& csv, const QString&
             reject(item.mapped.reason);
             continue;
         }
-        if (inserter.add(item.record, item.keys, item.line, item.mapped.note))
+        if (inserter.add(item.record, item.keys, item.texts, item.line, item.mapped.note))
             ++summary.added;
         else
             ++summary.duplicates;

@@ -46,8 +46,10 @@ RowFeed::~RowFeed() {
 }
 
 void RowFeed::makeKeys(Item& item, RecordKeys& keys) {
-    if (item.mapped.accepted)
-        item.keys = keys.of(item.record);
+    if (!item.mapped.accepted)
+        return;
+    item.keys = keys.of(item.record);
+    item.texts = RecordTexts::of(item.record);
 }
 
 // Rows with a problem or of the wrong width are passed on unmapped: the import rejects them.

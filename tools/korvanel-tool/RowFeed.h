@@ -4,6 +4,7 @@
 #include "CatalogueRecord.h"
 #include "CsvReader.h"
 #include "RecordKeys.h"
+#include "RecordTexts.h"
 #include "RowMapping.h"
 
 #include <QString>
@@ -31,6 +32,7 @@ public:
         RowMapping::Result mapped;
         CatalogueRecord record;
         RecordKeys::Keys keys; // of a mapped record
+        RecordTexts texts;     // of a mapped record
         qint64 position = 0;   // how far the file has been read
         QString readFailure;   // the device's reason, for a read that failed
     };

@@ -551,16 +551,21 @@ private slots:
         QCOMPARE(counts, (QList<int>{3, 0, 0}));
     }
 
-    // The entries of a large file are sorted aside in runs and merged; however small the runs,
-    // they come out in the order table's key order, each whole.
+    // The entries of a large file are sorted aside in runs and merged; however small the runs
+    // and the batches the merge hands over, they come out in the order table's key order, each
+    // whole.
     void sortsEntriesAcrossRuns_data() {
         QTest::addColumn<int>("runBytes");
-        QTest::newRow("one run") << int(EntrySorter::RunBytes);
-        QTest::newRow("a run for every few entries") << 100;
+        QTest::addColumn<int>("mergedBytes");
+        QTest::newRow("one run") << int(EntrySorter::RunBytes) << int(EntrySorter::MergedBytes);
+        QTest::newRow("a run for every few entries") << 100 << int(EntrySorter::MergedBytes);
+        QTest::newRow("merged an entry at a time") << 100 << 1;
+        QTest::newRow("merged a few entries at a time") << int(EntrySorter::RunBytes) << 90;
     }
 
     void sortsEntriesAcrossRuns() {
         QFETCH(int, runBytes);
+        QFETCH(int, mergedBytes);
         struct Made {
             RecordKeys::Keys keys;
             qint64 record;
@@ -577,7 +582,7 @@ private slots:
                             qint64((i * 37) % 400),
                             {QString(), QString(), QString(), odd, !odd, i % 3 == 0}});
         }
-        EntrySorter sorter{size_t(runBytes)};
+        EntrySorter sorter{size_t(runBytes), size_t(mergedBytes)};
         for (const Made& entry : made)
             sorter.add(entry.keys, entry.record, entry.row);
         auto key = [](const Made& entry) {
@@ -649,6 +654,57 @@ private slots:
         folder.execute("DROP TABLE AudioOrderState");
         QCOMPARE(tool(folder, {"import", folder.write("settle.csv", plain({}))}).status, 0);
         QCOMPARE(entries(), imported);
+    }
+
+    // The rows of a file too large to be read in one go are written in the file's order, each
+    // with its own media alone, and the first of equal names stays.
+    void keepsTheRowsOfALargeFileInOrder_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("header");
+        QTest::newRow("plain") << QStringList() << PlainHeader;
+        QTest::newRow("Discogs") << QStringList{"--discogs"}
+                                 << QStringLiteral("Catalog#,Artist,Title,Label,Format,Rating,"
+                                                   "Released,release_id,CollectionFolder\r\n");
+    }
+
+    void keepsTheRowsOfALargeFileInOrder() {
+        QFETCH(QStringList, options);
+        QFETCH(QString, header);
+        const bool discogs = !options.isEmpty();
+        const QStringList formats = {"CD", "Vinyl", "Cass", "File"};
+        ProgramFolder folder;
+        QString rows;
+        QList<QStringList> expected;
+        for (int i = 0; i < 4000; ++i) {
+            // Every seventh row repeats an earlier one's names in other letter case.
+            const bool repeat = i % 7 == 6;
+            const QString artist = repeat ? QStringLiteral("ARTIST %1").arg(i - 3)
+                                          : QStringLiteral("Artist %1").arg(i);
+            const QString title = QStringLiteral("Title %1").arg(repeat ? i - 3 : i);
+            const int medium = (i * 5) % 4;
+            const QList<bool> media = {medium == 0, medium == 1, medium == 2};
+            if (discogs)
+                rows += QStringLiteral("C,%1,%2,L,\"%3, Album\",,2000,%4,Rock\r\n")
+                            .arg(artist, title, formats.at(medium))
+                            .arg(i);
+            else
+                rows += QStringLiteral("%1,%2,Rock,%3,%4,%5\r\n")
+                            .arg(artist, title)
+                            .arg(int(media.at(0)))
+                            .arg(int(media.at(1)))
+                            .arg(int(media.at(2)));
+            if (!repeat)
+                expected << QStringList{artist,
+                                        title,
+                                        QStringLiteral("Rock"),
+                                        QString::number(int(media.at(0))),
+                                        QString::number(int(media.at(1))),
+                                        QString::number(int(media.at(2)))};
+        }
+        const QString csv = folder.write("large.csv", (header + rows).toUtf8());
+        const Outcome outcome = tool(folder, QStringList{"import"} + options + QStringList{csv});
+        QCOMPARE(outcome.status, 0);
+        QCOMPARE(rowsOf(folder), expected);
     }
 
     // Once the catalogue's order is up to date, accented names stand beside their base letters.

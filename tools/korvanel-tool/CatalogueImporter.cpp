@@ -134,8 +134,8 @@ CatalogueImporter::Summary CatalogueImporter::run(QIODevice& csv, const QString&
     };
     qint64 rowsRead = 0;
     RowFeed feed(reader, m_mapping, width, csv);
-    RowFeed::Item item;
-    while (feed.next(item)) {
+    while (const RowFeed::Item* next = feed.next()) {
+        const RowFeed::Item& item = *next;
         stopWhenInterrupted();
         m_rowsRead(++rowsRead, item.position);
         row.line = item.line;
@@ -158,7 +158,7 @@ CatalogueImporter::Summary CatalogueImporter::run(QIODevice& csv, const QString&
             reject(item.mapped.reason);
             continue;
         }
-        if (inserter.add(item.record, item.keys, item.line, item.mapped.note))
+        if (inserter.add(item.record, item.keys, item.texts, item.line, item.mapped.note))
             ++summary.added;
         else
             ++summary.duplicates;

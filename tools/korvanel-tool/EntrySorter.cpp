@@ -12,6 +12,8 @@ namespace {
 
 // Read from each run at a time while merging.
 constexpr size_t ReadBytes = size_t(4) << 10;
+// Merged batches made ahead of the reader at most.
+constexpr size_t MergedAhead = 4;
 
 // Artist length, title length, category length (-1 for none), record, media; then the bytes.
 constexpr size_t HeaderBytes = 4 + 4 + 4 + 8 + 1;
@@ -104,6 +106,11 @@ public:
     }
 
     const Entry& entry() const { return m_entry; }
+    // The entry as the run holds it, header and bytes.
+    void appendTo(std::vector<char>& bytes) const {
+        const char* at = m_buffer.data() + m_start;
+        bytes.insert(bytes.end(), at, at + m_size);
+    }
 
 private:
     // Reads on until the buffer holds that many bytes from the current entry on.
@@ -139,9 +146,10 @@ private:
     Entry m_entry;
 };
 
-EntrySorter::EntrySorter(size_t runBytes)
+EntrySorter::EntrySorter(size_t runBytes, size_t mergedBytes)
     : m_runBytes(runBytes)
-    , m_file(std::tmpfile(), &std::fclose) {
+    , m_file(std::tmpfile(), &std::fclose)
+    , m_mergedBytes(mergedBytes) {
     if (!m_file)
         throw sortFailure(lastError());
     m_filling.bytes.reserve(m_runBytes + HeaderBytes);
@@ -150,6 +158,14 @@ EntrySorter::EntrySorter(size_t runBytes)
 EntrySorter::~EntrySorter() {
     if (m_writer.joinable())
         m_writer.join();
+    if (!m_merger.joinable())
+        return;
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        m_stopping = true;
+    }
+    m_changed.notify_all();
+    m_merger.join();
 }
 
 void EntrySorter::add(const RecordKeys::Keys& keys, qint64 record, const CatalogueRecord& row) {
@@ -215,27 +231,77 @@ void EntrySorter::startMerge() {
     waitForWriter();
     if (std::fflush(m_file.get()) != 0)
         throw sortFailure(lastError());
-    for (const Span& span : m_spans) {
+    for (const Span& span : m_spans)
         m_cursors.push_back(std::make_unique<Cursor>(fileno(m_file.get()), span));
-        if (m_cursors.back()->advance())
-            m_heap.push_back(m_cursors.back().get());
+    m_merger = std::thread([this] { merge(); });
+}
+
+// Waits while the reader has enough batches ahead; false once it stops reading.
+bool EntrySorter::handOverMerged(std::vector<char>& merged) {
+    std::unique_lock<std::mutex> hold(m_lock);
+    m_changed.wait(hold, [&] { return m_stopping || m_merged.size() < MergedAhead; });
+    if (m_stopping)
+        return false;
+    m_merged.push_back(std::move(merged));
+    m_changed.notify_all();
+    merged = {};
+    merged.reserve(m_mergedBytes);
+    return true;
+}
+
+// The merge thread's whole work; what it cannot read is told to the reader of the entries.
+void EntrySorter::merge() {
+    try {
+        for (const std::unique_ptr<Cursor>& cursor : m_cursors) {
+            if (cursor->advance())
+                m_heap.push_back(cursor.get());
+        }
+        std::make_heap(m_heap.begin(), m_heap.end(), byNext);
+        std::vector<char> merged;
+        merged.reserve(m_mergedBytes);
+        while (!m_heap.empty()) {
+            std::pop_heap(m_heap.begin(), m_heap.end(), byNext);
+            Cursor* least = m_heap.back();
+            least->appendTo(merged);
+            if (least->advance())
+                std::push_heap(m_heap.begin(), m_heap.end(), byNext);
+            else
+                m_heap.pop_back();
+            if (merged.size() >= m_mergedBytes && !handOverMerged(merged))
+                break;
+        }
+        if (!merged.empty())
+            handOverMerged(merged);
+    } catch (...) {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        m_mergeFailure = std::current_exception();
     }
-    std::make_heap(m_heap.begin(), m_heap.end(), byNext);
+    const std::lock_guard<std::mutex> hold(m_lock);
+    m_mergeDone = true;
+    m_changed.notify_all();
+}
+
+bool EntrySorter::takeMerged() {
+    std::unique_lock<std::mutex> hold(m_lock);
+    m_changed.wait(hold, [&] { return !m_merged.empty() || m_mergeDone; });
+    if (m_mergeFailure)
+        std::rethrow_exception(m_mergeFailure);
+    if (m_merged.empty())
+        return false;
+    m_taken = std::move(m_merged.front());
+    m_merged.pop_front();
+    m_takenAt = 0;
+    m_changed.notify_all();
+    return true;
 }
 
 bool EntrySorter::next(Entry& entry) {
     if (!m_merging)
         startMerge();
-    if (m_current && m_current->advance()) {
-        m_heap.push_back(m_current);
-        std::push_heap(m_heap.begin(), m_heap.end(), byNext);
-    }
-    m_current = nullptr;
-    if (m_heap.empty())
+    if (m_takenAt == m_taken.size() && !takeMerged())
         return false;
-    std::pop_heap(m_heap.begin(), m_heap.end(), byNext);
-    m_current = m_heap.back();
-    m_heap.pop_back();
-    entry = m_current->entry();
+    const char* at = m_taken.data() + m_takenAt;
+    entry = entryAt(at);
+    m_takenAt += sizeAt(at);
     return true;
 }

@@ -137,10 +137,14 @@ void RecordInserter::insertEntry(const QByteArray& artistKey, const QByteArray& 
     m_insertEntry.runOnce();
 }
 
-void RecordInserter::insert(const CatalogueRecord& record, const RecordKeys::Keys& keys) {
-    m_insert.bindText(1, record.artist);
-    m_insert.bindText(2, record.title);
-    m_insert.bindText(3, record.category);
+void RecordInserter::insert(const CatalogueRecord& record, const RecordKeys::Keys& keys,
+                            const RecordTexts& texts) {
+    m_insert.bindUtf8(1, texts.artist);
+    m_insert.bindUtf8(2, texts.title);
+    if (record.category.isNull())
+        m_insert.bindText(3, record.category);
+    else
+        m_insert.bindUtf8(3, texts.category);
     m_insert.bindInt64(4, record.cd);
     m_insert.bindInt64(5, record.lp);
     m_insert.bindInt64(6, record.cassette);
@@ -160,12 +164,12 @@ void RecordInserter::noteLater(qint64 line, const QString& note) {
     m_laterNote->runOnce();
 }
 
-bool RecordInserter::add(const CatalogueRecord& record, const RecordKeys::Keys& keys, qint64 line,
-                         const QString& note) {
+bool RecordInserter::add(const CatalogueRecord& record, const RecordKeys::Keys& keys,
+                         const RecordTexts& texts, qint64 line, const QString& note) {
     // Rows whose entries are sorted at the end are checked for duplicates there, in key order.
     if (!m_sorter && m_lookup && isPresent(keys.artist, keys.title))
         return false;
-    insert(record, keys);
+    insert(record, keys, texts);
     if (m_filter)
         m_filter->add(keys.artist, keys.title);
     if (note.isEmpty())

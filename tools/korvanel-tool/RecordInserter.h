@@ -5,6 +5,7 @@
 #include "EntrySorter.h"
 #include "KeyFilter.h"
 #include "RecordKeys.h"
+#include "RecordTexts.h"
 #include "platform/database/SqlStatement.h"
 
 #include <functional>
@@ -30,10 +31,10 @@ public:
     RecordInserter(Database& database, bool lookForDuplicates, qint64 expectedRows, RowNote note);
     ~RecordInserter();
 
-    // Adds the record with its keys, and the report's note for it, unless it is known for a
-    // duplicate at once: false then.
-    bool add(const CatalogueRecord& record, const RecordKeys::Keys& keys, qint64 line,
-             const QString& note);
+    // Adds the record with its keys and texts, and the report's note for it, unless it is known
+    // for a duplicate at once: false then.
+    bool add(const CatalogueRecord& record, const RecordKeys::Keys& keys, const RecordTexts& texts,
+             qint64 line, const QString& note);
     // Ends the writing: makes the entries where they were left for the end and removes the
     // duplicates found late, telling how many. Once stopRequested says so, it ends early and
     // leaves the order unfinished, for a transaction that is rolled back.
@@ -45,7 +46,8 @@ private:
     bool isPresent(const QByteArray& artistKey, const QByteArray& titleKey);
     void insertEntry(const QByteArray& artistKey, const QByteArray& titleKey, qint64 record,
                      const QByteArray& categoryKey, bool cd, bool lp, bool cassette);
-    void insert(const CatalogueRecord& record, const RecordKeys::Keys& keys);
+    void insert(const CatalogueRecord& record, const RecordKeys::Keys& keys,
+                const RecordTexts& texts);
     void noteLater(qint64 line, const QString& note);
     bool isLateDuplicate(const EntrySorter::Entry& entry);
     void placeEntries(const std::function<bool()>& stopRequested);

@@ -10,6 +10,8 @@ namespace {
 // Rows handed over at a time, and batches read ahead at most: a few megabytes at the most.
 constexpr size_t BatchRows = 256;
 constexpr size_t ReadyBatches = 8;
+// Making the keys takes about as long as reading and mapping the rows, and as SQLite's writing.
+constexpr int KeyThreads = 2;
 
 bool stopsReading(CsvReader::Problem problem) {
     return problem == CsvReader::Problem::NotUtf8 || problem == CsvReader::Problem::ReadFailure;
@@ -24,8 +26,10 @@ RowFeed::RowFeed(CsvReader& reader, const RowMapping& mapping, qsizetype width, 
     , m_device(device) {
     if (device.isSequential())
         return;
+    m_keyersLeft = KeyThreads;
     m_readerThread = std::thread([this] { runWorker(&RowFeed::readBatches); });
-    m_keyThread = std::thread([this] { runWorker(&RowFeed::keyBatches); });
+    for (int keyer = 0; keyer < KeyThreads; ++keyer)
+        m_keyThreads.emplace_back([this] { runWorker(&RowFeed::keyBatches); });
 }
 
 RowFeed::~RowFeed() {
@@ -37,12 +41,15 @@ RowFeed::~RowFeed() {
     }
     m_changed.notify_all();
     m_readerThread.join();
-    m_keyThread.join();
+    for (std::thread& keyer : m_keyThreads)
+        keyer.join();
 }
 
-void RowFeed::makeKeys(Item& item) {
-    if (item.mapped.accepted)
-        item.keys = m_keys.of(item.record);
+void RowFeed::makeKeys(Item& item, RecordKeys& keys) {
+    if (!item.mapped.accepted)
+        return;
+    item.keys = keys.of(item.record);
+    item.texts = RecordTexts::of(item.record);
 }
 
 // Rows with a problem or of the wrong width are passed on unmapped: the import rejects them.
@@ -61,8 +68,8 @@ bool RowFeed::read(Item& item) {
         item.mapped = m_mapping.map(m_row.fields, item.record);
     }
     item.position = m_device.pos();
-    if (item.problem == CsvReader::Problem::ReadFailure)
-        item.readFailure = m_device.errorString();
+    item.readFailure =
+        item.problem == CsvReader::Problem::ReadFailure ? m_device.errorString() : QString();
     m_ended = stopsReading(item.problem);
     return true;
 }
@@ -86,34 +93,49 @@ void RowFeed::runWorker(void (RowFeed::*work)()) {
     m_changed.notify_all();
 }
 
-// The batches in the order they were read: one of them at a time is being keyed, outside the
-// lock, and stays where it is, as only keyed batches are taken from the front.
+// Each key thread takes up the first batch nobody has, with a memo of its own, and leaves it in
+// its place; the batches at the front that have their keys are ready to be taken, in order.
 void RowFeed::keyBatches() {
+    RecordKeys keys;
     for (;;) {
         std::unique_lock<std::mutex> hold(m_lock);
         m_changed.wait(hold, [&] {
-            return m_stopping || m_keysDone || m_keyed < m_ready.size() || m_readerDone;
+            return m_stopping || m_keysDone || m_claimed < m_ready.size() || m_readerDone;
         });
         if (m_stopping || m_keysDone)
             return;
-        if (m_keyed == m_ready.size()) {
-            m_keysDone = true;
+        if (m_claimed == m_ready.size()) {
+            m_keysDone = --m_keyersLeft == 0;
             m_changed.notify_all();
             return;
         }
-        Batch& batch = m_ready[m_keyed];
+        Slot& slot = m_ready[m_claimed++];
         hold.unlock();
-        for (Item& item : batch)
-            makeKeys(item);
+        for (Item& item : slot.items)
+            makeKeys(item, keys);
         hold.lock();
-        ++m_keyed;
+        slot.keyed = true;
+        while (m_keyed < m_ready.size() && m_ready[m_keyed].keyed)
+            ++m_keyed;
         m_changed.notify_all();
     }
 }
 
+RowFeed::Batch RowFeed::emptyBatch() {
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        if (!m_spent.empty()) {
+            Batch batch = std::move(m_spent.back());
+            m_spent.pop_back();
+            return batch;
+        }
+    }
+    return Batch(BatchRows);
+}
+
 void RowFeed::readBatches() {
     for (;;) {
-        Batch batch(BatchRows);
+        Batch batch = emptyBatch();
         size_t rows = 0;
         while (rows < BatchRows && read(batch[rows]))
             ++rows;
@@ -123,7 +145,7 @@ void RowFeed::readBatches() {
         if (m_stopping)
             return;
         if (rows > 0)
-            m_ready.push_back(std::move(batch));
+            m_ready.push_back({std::move(batch), false});
         m_readerDone = m_ended;
         m_changed.notify_all();
         if (m_readerDone)
@@ -138,23 +160,27 @@ bool RowFeed::take() {
         std::rethrow_exception(m_failure);
     if (m_keyed == 0)
         return false;
-    m_taken = std::move(m_ready.front());
+    if (!m_taken.empty()) {
+        m_taken.resize(BatchRows);
+        m_spent.push_back(std::move(m_taken));
+    }
+    m_taken = std::move(m_ready.front().items);
     m_ready.pop_front();
     --m_keyed;
+    --m_claimed;
     m_next = 0;
     m_changed.notify_all();
     return true;
 }
 
-bool RowFeed::next(Item& item) {
+const RowFeed::Item* RowFeed::next() {
     if (!m_readerThread.joinable()) {
-        if (!read(item))
-            return false;
-        makeKeys(item);
-        return true;
+        if (!read(m_read))
+            return nullptr;
+        makeKeys(m_read, m_keys);
+        return &m_read;
     }
     if (m_next == m_taken.size() && !take())
-        return false;
-    item = std::move(m_taken[m_next++]);
-    return true;
+        return nullptr;
+    return &m_taken[m_next++];
 }

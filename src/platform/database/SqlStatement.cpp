@@ -65,6 +65,11 @@ void SqlStatement::bindText(int index, const QString& text) {
                                   SQLITE_STATIC));
 }
 
+void SqlStatement::bindUtf8(int index, const QByteArray& text) {
+    check(sqlite3_bind_text(m_statement, index, text.isEmpty() ? "" : text.constData(),
+                            int(text.size()), SQLITE_STATIC));
+}
+
 void SqlStatement::bindBlob(int index, const QByteArray& bytes) {
     if (bytes.isNull())
         check(sqlite3_bind_null(m_statement, index));

@@ -26,6 +26,8 @@ public:
     // Bound without a copy, for work that binds millions of values: the text or bytes must
     // stay as they are until the statement is reset. A null one binds NULL.
     void bindText(int index, const QString& text);
+    // Text already in UTF-8, bound as text, an empty one too.
+    void bindUtf8(int index, const QByteArray& text);
     void bindBlob(int index, const QByteArray& bytes);
     // Steps once; true while a row is available.
     bool step();

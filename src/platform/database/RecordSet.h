@@ -76,11 +76,15 @@ private:
         qint64 rowid;
         QVariantList values;
         QVariantList key;
+        bool hasFields; // a refill reads the entries alone; a row's fields wait until it is shown
     };
 
     std::vector<Row> fetch(const KeysetQueries::Query& query);
     std::vector<Row> refill(const QVariantList& key, Direction direction);
     std::vector<Row> fetchWith(SqlStatement& select, const QVariantList& values);
+    QVariantList fieldsOf(const SqlStatement& select) const;
+    bool readFields(Row& row);
+    void readCurrent(Direction direction, Position whenNone);
     SqlStatement& statement(const QString& sql);
     int fieldIndex(const QString& field) const;
     const Row& currentRow() const;

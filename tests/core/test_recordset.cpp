@@ -210,10 +210,23 @@ private slots:
         Database db(m_path, CatalogueTable::shape());
         RecordSet set(db, SelectionText::of(source));
         const QList<qint64> expected = walkForward(set);
+        // Each row shows its own fields, read ahead or not; no two rows have all six alike.
+        const auto showsItsRow = [&] {
+            QStringList shown;
+            for (const QString& field : CatalogueTable::shape().fields)
+                shown << set.FieldValue(field).toString();
+            return shown.join(u'|') ==
+                   peer.text(QStringLiteral("SELECT Artist || '|' || Title || '|' || Category || "
+                                            "'|' || iif(CD, 'true', 'false') || '|' || iif(LP, "
+                                            "'true', 'false') || '|' || iif(Cassette, 'true', "
+                                            "'false') FROM Audio WHERE rowid = %1")
+                                 .arg(set.Bookmark()));
+        };
         QList<qint64> forward;
         for (set.MoveToFirst(); !set.AtEnd(); set.MoveToNext()) {
             set.readAhead();
             forward << set.Bookmark();
+            QVERIFY(showsItsRow());
             set.readAhead();
         }
         QCOMPARE(forward, expected);
@@ -221,6 +234,7 @@ private slots:
         for (set.MoveToLast(); !set.AtEnd(); set.MoveToPrevious()) {
             set.readAhead();
             backward.prepend(set.Bookmark());
+            QVERIFY(showsItsRow());
         }
         QCOMPARE(backward, expected);
         // A row deleted after the rows ahead were read is not shown from them.

@@ -455,6 +455,7 @@ void RecordSet::MoveToPrevious() {
 }
 
 // The current row stays current and first in the direction of travel, the rows fetched after it.
+// The next row's fields are read too, so that the next move shows it without a query.
 void RecordSet::readAhead() {
     if (m_position != Position::Row || m_mode != Mode::None || windowIsStale())
         return;
@@ -470,4 +471,11 @@ void RecordSet::readAhead() {
         rows.push_back(std::move(current));
         showWindow(std::move(rows), true);
     }
+    const bool forward = m_travel == Direction::Forward;
+    if (forward ? m_index + 1 == m_window.size() : m_index == 0)
+        return;
+    // A row deleted meanwhile is left for the move, which goes on past it.
+    Row& next = m_window.at(forward ? m_index + 1 : m_index - 1);
+    if (!next.hasFields)
+        readFields(next);
 }

@@ -65,7 +65,8 @@ public:
     void MoveToNext();
     void MoveToLast();
     // Fetches the rows the next move in the direction of the last one will show, when the
-    // current row is the last of those at hand, so that the move itself needs no query.
+    // current row is the last of those at hand, and the fields of the next one, so that the move
+    // itself needs no query.
     void readAhead();
 
 private:

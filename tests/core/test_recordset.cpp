@@ -760,7 +760,8 @@ private slots:
                                     CatalogueTable::shape().fields);
         const QVariantList key{QByteArray("M"), QByteArray("T"), 5};
         for (const KeysetQueries::Query& query :
-             {queries.first(8), queries.last(8), queries.after(key, 8), queries.before(key, 8)}) {
+             {queries.first(8), queries.last(8), queries.after(key, 8), queries.before(key, 8),
+              queries.entriesAfter(key, 8), queries.entriesBefore(key, 8)}) {
             const QString plan = Peer::planOn(db.handle(), query.sql, query.values).join(" | ");
             QVERIFY2(plan.contains("MERGE (UNION ALL)"), qPrintable(plan));
             QVERIFY2(!plan.contains("TEMP B-TREE"), qPrintable(plan));

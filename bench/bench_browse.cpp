@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BenchTable.h"
+#include "FileCache.h"
 #include "ProgramWindow.h"
 #include "Selections.h"
 #include "app/Form1.h"
@@ -154,6 +155,9 @@ int main(int argc, char* argv[]) {
     if (args.size() < 3)
         return 2;
     const bool memory = args.contains(QStringLiteral("--memory"));
+    const QString catalogue = QDir(args.at(2)).filePath(QStringLiteral("korvanel.mdb"));
+    if (!memory)
+        FileCache::readWhole(catalogue);
     ProgramWindow window;
     if (!window.start(args.at(2)))
         return 1;
@@ -161,8 +165,7 @@ int main(int argc, char* argv[]) {
     form.showMaximized();
     if (!QTest::qWaitForWindowExposed(&form))
         return 1;
-    Session session(form, QDir(args.at(2)).filePath(QStringLiteral("korvanel.mdb")), args.at(1),
-                    !memory);
+    Session session(form, catalogue, args.at(1), !memory);
     for (const auto& [name, selection] : Selections::all)
         session.select(name, selection);
     session.jumps();

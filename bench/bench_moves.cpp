@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BenchTable.h"
+#include "FileCache.h"
 #include "Selections.h"
 
 #include <QCoreApplication>
@@ -214,6 +215,8 @@ int main(int argc, char* argv[]) {
         return 2;
     const QString label = QString::fromLocal8Bit(argv[1]);
     const QDir dir(QCoreApplication::applicationDirPath());
+    FileCache::readWhole(
+        QDir(QString::fromLocal8Bit(argv[2])).filePath(QStringLiteral("korvanel.mdb")));
     XServer server;
     Target bare(dir.filePath(QStringLiteral("bare_moves")), {});
     Target probe(dir.filePath(QStringLiteral("move_probe")), {QString::fromLocal8Bit(argv[2])});

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BenchTable.h"
+#include "FileCache.h"
 #include "Selections.h"
 #include "platform/database/Database.h"
 #include "platform/database/RecordSet.h"
@@ -139,6 +140,7 @@ int main(int argc, char* argv[]) {
         writeFigures(args.at(1), args.at(2));
         return 0;
     }
+    FileCache::readWhole(args.at(2));
     openFigures(args.at(1), args.at(2));
     moveFigures(args.at(1), args.at(2));
     return 0;

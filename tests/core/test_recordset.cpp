@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <chrono>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -45,6 +46,15 @@ public:
             ids << sqlite3_column_int64(st, 0);
         sqlite3_finalize(st);
         return ids;
+    }
+    QString text(const QString& sql) {
+        QString value;
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        return value;
     }
     QStringList plan(const QString& sql, const QVariantList& values) {
         return planOn(m_db, sql, values);
@@ -200,10 +210,23 @@ private slots:
         Database db(m_path, CatalogueTable::shape());
         RecordSet set(db, SelectionText::of(source));
         const QList<qint64> expected = walkForward(set);
+        // Each row shows its own fields, read ahead or not; no two rows have all six alike.
+        const auto showsItsRow = [&] {
+            QStringList shown;
+            for (const QString& field : CatalogueTable::shape().fields)
+                shown << set.FieldValue(field).toString();
+            return shown.join(u'|') ==
+                   peer.text(QStringLiteral("SELECT Artist || '|' || Title || '|' || Category || "
+                                            "'|' || iif(CD, 'true', 'false') || '|' || iif(LP, "
+                                            "'true', 'false') || '|' || iif(Cassette, 'true', "
+                                            "'false') FROM Audio WHERE rowid = %1")
+                                 .arg(set.Bookmark()));
+        };
         QList<qint64> forward;
         for (set.MoveToFirst(); !set.AtEnd(); set.MoveToNext()) {
             set.readAhead();
             forward << set.Bookmark();
+            QVERIFY(showsItsRow());
             set.readAhead();
         }
         QCOMPARE(forward, expected);
@@ -211,6 +234,7 @@ private slots:
         for (set.MoveToLast(); !set.AtEnd(); set.MoveToPrevious()) {
             set.readAhead();
             backward.prepend(set.Bookmark());
+            QVERIFY(showsItsRow());
         }
         QCOMPARE(backward, expected);
         // A row deleted after the rows ahead were read is not shown from them.
@@ -270,12 +294,70 @@ private slots:
             QVERIFY2(!plan.contains("TEMP B-TREE"), qPrintable(plan));
             QVERIFY2(!plan.contains("SCAN r"), qPrintable(plan));
         }
-        if (!where.isEmpty()) {
-            const KeysetQueries::Query after = queries.after(key, 8);
-            const QString plan = peer.plan(after.sql, after.values).join(" ");
-            // The walk starts at the key, not at the criterion's 'M'.
-            QVERIFY2(plan.contains("(ArtistKey,TitleKey,Record)>(?,?,?)"), qPrintable(plan));
+        // A refill reads the entries alone: the rows lie all over a large file.
+        for (const KeysetQueries::Query& query :
+             {queries.entriesAfter(key, 8), queries.entriesBefore(key, 8)}) {
+            const QString plan = peer.plan(query.sql, query.values).join(" | ");
+            QVERIFY2(plan.startsWith("SEARCH o"), qPrintable(plan));
+            QVERIFY2(!plan.contains("TEMP B-TREE"), qPrintable(plan));
+            QVERIFY2(!plan.contains(" r "), qPrintable(plan));
         }
+        if (!where.isEmpty()) {
+            for (const KeysetQueries::Query& after :
+                 {queries.after(key, 8), queries.entriesAfter(key, 8)}) {
+                const QString plan = peer.plan(after.sql, after.values).join(" ");
+                // The walk starts at the key, not at the criterion's 'M'.
+                QVERIFY2(plan.contains("(ArtistKey,TitleKey,Record)>(?,?,?)"), qPrintable(plan));
+            }
+        }
+    }
+
+    void showsRowsAsAnotherProgramLeftThem_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("forward");
+        const QString exclusion =
+            "SELECT * FROM Audio WHERE Audio.Category <> 'Rock' AND Audio.Category <> 'Jazz' "
+            "ORDER BY Audio.Artist, Audio.Title";
+        QTest::newRow("ordered, next") << ordered << true;
+        QTest::newRow("ordered, previous") << ordered << false;
+        QTest::newRow("exclusion list, next") << exclusion << true;
+        QTest::newRow("exclusion list, previous") << exclusion << false;
+    }
+
+    void showsRowsAsAnotherProgramLeftThem() {
+        // The rows ahead are fetched as entries; rows another program changes or deletes after
+        // that show as they are when the walk reaches them.
+        QFETCH(QString, source);
+        QFETCH(bool, forward);
+        Peer peer(m_path);
+        fill(peer);
+        Database db(m_path, CatalogueTable::shape());
+        RecordSet set(db, SelectionText::of(source));
+        QList<qint64> expected = walkForward(set);
+        if (!forward)
+            std::reverse(expected.begin(), expected.end());
+        const auto move = forward ? &RecordSet::MoveToNext : &RecordSet::MoveToPrevious;
+        forward ? set.MoveToFirst() : set.MoveToLast();
+        (set.*move)();
+        (set.*move)();
+        QCOMPARE(set.Bookmark(), expected.at(2));
+        peer.exec(QStringLiteral("DELETE FROM Audio WHERE rowid IN (%1, %2)")
+                      .arg(expected.at(3))
+                      .arg(expected.at(4)));
+        peer.exec(QStringLiteral("UPDATE Audio SET Title = 'Renamed' WHERE rowid = %1")
+                      .arg(expected.at(5)));
+        (set.*move)();
+        QCOMPARE(set.Bookmark(), expected.at(5));
+        QCOMPARE(set.FieldValue("Title").toString(), QStringLiteral("Renamed"));
+        QList<qint64> walked{expected.at(0), expected.at(1), expected.at(2)};
+        for (; !set.AtEnd(); (set.*move)()) {
+            walked << set.Bookmark();
+            QCOMPARE(set.FieldValue("Artist"),
+                     QVariant(peer.text(QStringLiteral("SELECT Artist FROM Audio WHERE rowid = %1")
+                                            .arg(set.Bookmark()))));
+        }
+        expected.remove(3, 2);
+        QCOMPARE(walked, expected);
     }
 
     void bookmarksReturnToTheRow() {
@@ -678,7 +760,8 @@ private slots:
                                     CatalogueTable::shape().fields);
         const QVariantList key{QByteArray("M"), QByteArray("T"), 5};
         for (const KeysetQueries::Query& query :
-             {queries.first(8), queries.last(8), queries.after(key, 8), queries.before(key, 8)}) {
+             {queries.first(8), queries.last(8), queries.after(key, 8), queries.before(key, 8),
+              queries.entriesAfter(key, 8), queries.entriesBefore(key, 8)}) {
             const QString plan = Peer::planOn(db.handle(), query.sql, query.values).join(" | ");
             QVERIFY2(plan.contains("MERGE (UNION ALL)"), qPrintable(plan));
             QVERIFY2(!plan.contains("TEMP B-TREE"), qPrintable(plan));

@@ -3,11 +3,31 @@
 
 #include "platform/database/DatabaseError.h"
 
+#include <algorithm>
+
+namespace {
+
+bool inEntries(const OrderShape& order, const QString& field) {
+    return !order.keyOf(field).isEmpty() || order.isCopied(field);
+}
+
+bool entriesSuffice(const Selection& selection, const OrderShape& order) {
+    return std::ranges::all_of(selection.conditions,
+                               [&](const Selection::Condition& condition) {
+                                   return inEntries(order, condition.field);
+                               }) &&
+           std::ranges::all_of(selection.order,
+                               [&](const QString& field) { return inEntries(order, field); });
+}
+
+} // namespace
+
 KeysetQueries::KeysetQueries(const Selection& selection, const TableShape& shape,
                              const QStringList& fields)
     : m_selection(selection)
     , m_sql(shape)
     , m_joined(!selection.conditions.isEmpty() || !selection.order.isEmpty())
+    , m_entriesSuffice(m_joined && entriesSuffice(selection, shape.order))
     , m_notNull(true) {
     if (selection.table.compare(shape.table, Qt::CaseInsensitive) != 0)
         throw DatabaseError(QStringLiteral("The catalogue has no table %1.").arg(selection.table));
@@ -25,14 +45,28 @@ KeysetQueries::KeysetQueries(const Selection& selection, const TableShape& shape
 }
 
 QString KeysetQueries::select(const QString& condition, Direction direction) const {
+    return ordered(m_fields, m_joined ? m_sql.joined() : m_sql.rowsAlone(), condition, direction);
+}
+
+// The rowid is the key's last column, read from the entries where they suffice.
+QString KeysetQueries::selectEntries(const QString& condition, Direction direction) const {
+    const QString from = !m_joined          ? m_sql.rowsAlone()
+                         : m_entriesSuffice ? m_sql.entriesAlone()
+                                            : m_sql.joined();
+    return ordered(m_keyColumns.last(), from, condition, direction);
+}
+
+// The columns, then the key, of the rows that meet the condition, in the key's order, as many
+// as the limit bound last.
+QString KeysetQueries::ordered(const QString& columns, const QString& from,
+                               const QString& condition, Direction direction) const {
     const QString descending =
         direction == Direction::Backward ? QStringLiteral(" DESC") : QString();
     QStringList order;
     for (const QString& column : m_keyColumns)
         order << column + descending;
     QString sql = QStringLiteral("SELECT %1, %2 FROM %3")
-                      .arg(m_fields, m_keyColumns.join(QStringLiteral(", ")),
-                           m_joined ? m_sql.joined() : m_sql.rowsAlone());
+                      .arg(columns, m_keyColumns.join(QStringLiteral(", ")), from);
     if (!condition.isEmpty())
         sql += QStringLiteral(" WHERE ") + condition;
     return sql + QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")) +
@@ -87,11 +121,19 @@ KeysetQueries::Query KeysetQueries::last(int limit) const {
 }
 
 KeysetQueries::Query KeysetQueries::after(const QVariantList& key, int limit) const {
-    return fromKey(key, Direction::Forward, limit);
+    return fromKey(key, Direction::Forward, limit, false);
 }
 
 KeysetQueries::Query KeysetQueries::before(const QVariantList& key, int limit) const {
-    return fromKey(key, Direction::Backward, limit);
+    return fromKey(key, Direction::Backward, limit, false);
+}
+
+KeysetQueries::Query KeysetQueries::entriesAfter(const QVariantList& key, int limit) const {
+    return fromKey(key, Direction::Forward, limit, true);
+}
+
+KeysetQueries::Query KeysetQueries::entriesBefore(const QVariantList& key, int limit) const {
+    return fromKey(key, Direction::Backward, limit, true);
 }
 
 // The first or last rows use the criteria as written, so that SQLite may start its walk
@@ -104,8 +146,8 @@ KeysetQueries::Query KeysetQueries::edge(Direction direction, int limit) const {
     return query;
 }
 
-KeysetQueries::Query KeysetQueries::fromKey(const QVariantList& key, Direction direction,
-                                            int limit) const {
+KeysetQueries::Query KeysetQueries::fromKey(const QVariantList& key, Direction direction, int limit,
+                                            bool entries) const {
     Query query;
     // Walking forward, a criterion such as Artist >= 'M' would take the walk's lower bound
     // from the criterion instead of the key, so it is kept out of the index choice. Walking
@@ -122,9 +164,9 @@ KeysetQueries::Query KeysetQueries::fromKey(const QVariantList& key, Direction d
     } else {
         keyCondition = nullSafeCondition(key, direction, query.values);
     }
-    query.sql = select(where.isEmpty() ? keyCondition
-                                       : QStringLiteral("%1 AND %2").arg(where, keyCondition),
-                       direction);
+    const QString condition =
+        where.isEmpty() ? keyCondition : QStringLiteral("%1 AND %2").arg(where, keyCondition);
+    query.sql = entries ? selectEntries(condition, direction) : select(condition, direction);
     query.values << limit;
     return query;
 }
@@ -170,6 +212,12 @@ QString KeysetQueries::nullSafeCondition(const QVariantList& key, Direction dire
             equalValues << key.at(i);
     }
     return terms.isEmpty() ? QStringLiteral("0") : u'(' + terms.join(QStringLiteral(" OR ")) + u')';
+}
+
+KeysetQueries::Query KeysetQueries::fields(qint64 rowid) const {
+    return {QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                .arg(m_fields, m_sql.rowsAlone(), m_sql.rowid()),
+            {rowid}};
 }
 
 KeysetQueries::Query KeysetQueries::row(qint64 rowid) const {

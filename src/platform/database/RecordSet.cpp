@@ -12,14 +12,14 @@
 namespace {
 
 // Opening reads the first row alone, as a plain query would; later windows are larger so that
-// moving through many rows seldom goes back to the engine, yet small enough that one fetch of rows
-// spread over a large file stays well under a millisecond.
+// moving through many rows seldom goes back to the engine. They hold the entries alone, which
+// lie together, and read each row as it is shown.
 constexpr int FirstWindow = 1;
 constexpr int Window = 16;
 // Under criteria that pass few rows a refill scans many entries for each row it shows; the
 // next refill then fetches fewer rows, so that no single move waits for a long scan. A refill
-// of 16 rows that most rows pass takes about 350 of the engine's steps, one under the exclusion
-// list of nine categories about 8,000.
+// of 16 rows that most rows pass takes a few hundred of the engine's steps, one under the
+// exclusion list of nine categories several thousand.
 constexpr int LeastWindow = 4;
 constexpr int RefillSteps = 2000;
 
@@ -84,16 +84,25 @@ std::vector<RecordSet::Row> RecordSet::fetch(const KeysetQueries::Query& query) 
     return fetchWith(statement(query.sql), query.values);
 }
 
+QVariantList RecordSet::fieldsOf(const SqlStatement& select) const {
+    QVariantList values;
+    values.reserve(qsizetype(m_fieldColumns.size()));
+    for (int column : m_fieldColumns)
+        values << select.value(column);
+    return values;
+}
+
 std::vector<RecordSet::Row> RecordSet::fetchWith(SqlStatement& select, const QVariantList& values) {
     std::vector<Row> rows;
     const int keysFrom = select.columnCount() - m_queries.keyLength();
+    // The entries' statements hold the rowid and the key alone.
+    const bool withFields = keysFrom == 1 + int(m_fieldColumns.size());
     try {
         select.bindAll(values);
         while (select.step()) {
-            Row row{select.int64(0), {}, {}};
-            row.values.reserve(qsizetype(m_fieldColumns.size()));
-            for (int column : m_fieldColumns)
-                row.values << select.value(column);
+            Row row{select.int64(0), {}, {}, withFields};
+            if (withFields)
+                row.values = fieldsOf(select);
             for (int i = keysFrom; i < select.columnCount(); ++i)
                 row.key << select.value(i);
             rows.push_back(std::move(row));
@@ -109,10 +118,42 @@ std::vector<RecordSet::Row> RecordSet::fetchWith(SqlStatement& select, const QVa
     return rows;
 }
 
+// False when the row is no longer in the table: another program deleted it after its entry
+// was fetched.
+bool RecordSet::readFields(Row& row) {
+    const KeysetQueries::Query query = m_queries.fields(row.rowid);
+    SqlStatement& select = statement(query.sql);
+    try {
+        select.bindAll(query.values);
+        if (select.step()) {
+            row.values = fieldsOf(select);
+            row.hasFields = true;
+        }
+    } catch (...) {
+        select.reset();
+        throw;
+    }
+    select.reset();
+    return row.hasFields;
+}
+
+// The rows of a refill lie all over a large file: each row's fields are read as it becomes the
+// current one, so that every move reads one row instead of every sixteenth reading sixteen.
+// A row deleted meanwhile gives way to the rows after it.
+void RecordSet::readCurrent(Direction direction, Position whenNone) {
+    if (m_position != Position::Row || m_window.at(m_index).hasFields ||
+        readFields(m_window.at(m_index)))
+        return;
+    const QVariantList key = m_window.at(m_index).key;
+    showFetched(fetch(direction == Direction::Forward ? m_queries.after(key, m_refillRows)
+                                                      : m_queries.before(key, m_refillRows)),
+                direction, whenNone);
+}
+
 std::vector<RecordSet::Row> RecordSet::refill(const QVariantList& key, Direction direction) {
     std::vector<Row> rows =
-        fetch(direction == Direction::Forward ? m_queries.after(key, m_refillRows)
-                                              : m_queries.before(key, m_refillRows));
+        fetch(direction == Direction::Forward ? m_queries.entriesAfter(key, m_refillRows)
+                                              : m_queries.entriesBefore(key, m_refillRows));
     if (!rows.empty()) {
         const int stepsPerRow = std::max(1, m_refillSteps / int(rows.size()));
         m_refillRows = std::clamp(RefillSteps / stepsPerRow, LeastWindow, Window);
@@ -390,10 +431,11 @@ void RecordSet::MoveToNext() {
         return;
     if (m_position == Position::Row && !windowIsStale() && m_index + 1 < m_window.size()) {
         ++m_index;
-        return;
+    } else {
+        const QVariantList key = m_position == Position::Row ? currentRow().key : m_edgeKey;
+        showFetched(refill(key, Direction::Forward), Direction::Forward, Position::AfterLast);
     }
-    const QVariantList key = m_position == Position::Row ? currentRow().key : m_edgeKey;
-    showFetched(refill(key, Direction::Forward), Direction::Forward, Position::AfterLast);
+    readCurrent(Direction::Forward, Position::AfterLast);
 }
 
 void RecordSet::MoveToPrevious() {
@@ -405,13 +447,15 @@ void RecordSet::MoveToPrevious() {
         return;
     if (m_position == Position::Row && !windowIsStale() && m_index > 0) {
         --m_index;
-        return;
+    } else {
+        const QVariantList key = m_position == Position::Row ? currentRow().key : m_edgeKey;
+        showFetched(refill(key, Direction::Backward), Direction::Backward, Position::BeforeFirst);
     }
-    const QVariantList key = m_position == Position::Row ? currentRow().key : m_edgeKey;
-    showFetched(refill(key, Direction::Backward), Direction::Backward, Position::BeforeFirst);
+    readCurrent(Direction::Backward, Position::BeforeFirst);
 }
 
 // The current row stays current and first in the direction of travel, the rows fetched after it.
+// The next row's fields are read too, so that the next move shows it without a query.
 void RecordSet::readAhead() {
     if (m_position != Position::Row || m_mode != Mode::None || windowIsStale())
         return;
@@ -427,4 +471,11 @@ void RecordSet::readAhead() {
         rows.push_back(std::move(current));
         showWindow(std::move(rows), true);
     }
+    const bool forward = m_travel == Direction::Forward;
+    if (forward ? m_index + 1 == m_window.size() : m_index == 0)
+        return;
+    // A row deleted meanwhile is left for the move, which goes on past it.
+    Row& next = m_window.at(forward ? m_index + 1 : m_index - 1);
+    if (!next.hasFields)
+        readFields(next);
 }

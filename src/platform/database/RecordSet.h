@@ -65,7 +65,8 @@ public:
     void MoveToNext();
     void MoveToLast();
     // Fetches the rows the next move in the direction of the last one will show, when the
-    // current row is the last of those at hand, so that the move itself needs no query.
+    // current row is the last of those at hand, and the fields of the next one, so that the move
+    // itself needs no query.
     void readAhead();
 
 private:
@@ -76,11 +77,15 @@ private:
         qint64 rowid;
         QVariantList values;
         QVariantList key;
+        bool hasFields; // a refill reads the entries alone; a row's fields wait until it is shown
     };
 
     std::vector<Row> fetch(const KeysetQueries::Query& query);
     std::vector<Row> refill(const QVariantList& key, Direction direction);
     std::vector<Row> fetchWith(SqlStatement& select, const QVariantList& values);
+    QVariantList fieldsOf(const SqlStatement& select) const;
+    bool readFields(Row& row);
+    void readCurrent(Direction direction, Position whenNone);
     SqlStatement& statement(const QString& sql);
     int fieldIndex(const QString& field) const;
     const Row& currentRow() const;

@@ -154,7 +154,7 @@ int main(int argc, char* argv[]) {
     if (args.size() < 3)
         return 2;
     const bool memory = args.contains(QStringLiteral("--memory"));
-    ProgramWindow window;
+    ProgramWindow window(args.at(2));
     if (!window.start(args.at(2)))
         return 1;
     Form1& form = window.form();

@@ -158,7 +158,7 @@ int main(int argc, char* argv[]) {
     const QString catalogue = QDir(args.at(2)).filePath(QStringLiteral("korvanel.mdb"));
     if (!memory)
         FileCache::readWhole(catalogue);
-    ProgramWindow window;
+    ProgramWindow window(args.at(2));
     if (!window.start(args.at(2)))
         return 1;
     Form1& form = window.form();

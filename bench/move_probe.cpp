@@ -86,8 +86,9 @@ int main(int argc, char* argv[]) {
     QApplication::setCursorFlashTime(0);
     if (argc < 2)
         return 2;
-    ProgramWindow window;
-    if (!window.start(QString::fromLocal8Bit(argv[1])))
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    ProgramWindow window(folder);
+    if (!window.start(folder))
         return 1;
     Form1& form = window.form();
     form.showMaximized();

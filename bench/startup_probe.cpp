@@ -12,9 +12,10 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     if (argc < 2)
         return 2;
-    ProgramWindow window;
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    ProgramWindow window(folder);
     Form1& form = window.form();
-    if (!window.start(QString::fromLocal8Bit(argv[1])))
+    if (!window.start(folder))
         return 1;
     FirstPaint painted;
     form.Text1()->installEventFilter(&painted);

@@ -2,6 +2,7 @@
 #include "app/MainWindowHost.h"
 
 #include "app/AboutAndExit.h"
+#include "app/CatalogueOpening.h"
 #include "app/Form1.h"
 #include "app/LockIndicators.h"
 #include "app/StartUp.h"
@@ -9,6 +10,7 @@
 #include "maintenance/CompactFile.h"
 #include "maintenance/MaintenanceMenu.h"
 #include "platform/widgets/DataControl.h"
+#include "records/CatalogueTable.h"
 #include "records/OrderProgress.h"
 #include "records/RecordButtons.h"
 #include "records/RecordDisplay.h"
@@ -105,10 +107,11 @@ std::unique_ptr<Form1> MainWindowHost::buildMainWindow(ProgramState& state, Prom
 }
 
 bool MainWindowHost::openMainWindow() {
+    CatalogueOpening opening(m_programFolder, CatalogueTable::shape());
     std::unique_ptr<Form1> form =
         buildMainWindow(m_state, m_prompts, m_reportConnections, m_compaction);
     form->setAttribute(Qt::WA_DeleteOnClose);
-    if (!StartUp(*form, m_state, m_prompts).run(m_programFolder))
+    if (!StartUp(*form, m_state, m_prompts).run(m_programFolder, &opening))
         return false;
     m_form = form.release();
     connect(m_form, &QObject::destroyed, this, [this] {

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/StartUp.h"
 
+#include "app/CatalogueOpening.h"
 #include "app/Form1.h"
 #include "maintenance/CatalogueRecovery.h"
+#include "platform/database/Database.h"
 #include "platform/database/DatabaseError.h"
 #include "platform/desktop/ShowWaitCursor.h"
 #include "platform/system/FileNames.h"
@@ -26,7 +28,8 @@ StartUp::StartUp(Form1& form, ProgramState& state, Prompts& prompts)
     , m_state(state)
     , m_prompts(prompts) {}
 
-bool StartUp::run(const QString& programFolder) {
+bool StartUp::run(const QString& programFolder, CatalogueOpening* opening) {
+    m_opening = opening;
     m_form.move(0, 0);
     m_form.pnlStatus()->setCaption(WelcomeLine);
     m_state.AppDir = appDirFrom(programFolder);
@@ -54,7 +57,11 @@ bool StartUp::readCategoryNames() {
 bool StartUp::openRecords() {
     m_form.Data1()->setBeforeUpgrade([this] { showUpgrade(); });
     try {
-        CatalogueRecovery::finishInterruptedCompaction(m_state.AppDir);
+        std::unique_ptr<Database> opened = m_opening ? m_opening->take() : nullptr;
+        if (opened)
+            m_form.Data1()->adoptDatabase(std::move(opened));
+        else
+            CatalogueRecovery::finishInterruptedCompaction(m_state.AppDir);
         m_form.Data1()->ReopenRecordSet();
         m_form.Data1()->setBeforeUpgrade({});
         if (m_form.pnlStatus()->caption() == UpgradeLine)

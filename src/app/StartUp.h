@@ -3,6 +3,7 @@
 
 #include <QString>
 
+class CatalogueOpening;
 class Form1;
 class Prompts;
 struct ProgramState;
@@ -20,8 +21,9 @@ public:
 
     // Runs the sequence for the program folder programFolder. False means the program must end: the
     // INI file could not supply every category name, or the catalogue could not be opened;
-    // the user has been told which in a message box.
-    bool run(const QString& programFolder);
+    // the user has been told which in a message box. The catalogue is taken from opening where
+    // it could open it.
+    bool run(const QString& programFolder, CatalogueOpening* opening = nullptr);
 
 private:
     bool readCategoryNames();
@@ -31,4 +33,5 @@ private:
     Form1& m_form;
     ProgramState& m_state;
     Prompts& m_prompts;
+    CatalogueOpening* m_opening = nullptr;
 };

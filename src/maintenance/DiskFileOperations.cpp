@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -48,11 +49,28 @@ void DiskFileOperations::hold(const QString& path) {
 
 void DiskFileOperations::release() {
     m_hold.reset();
+    m_freeing.clear();
 }
 
+// Freeing the blocks of a large file (an old backup) takes the file system a tenth of a second
+// per hundred megabytes. The name goes at once; a handle kept open past it moves that work to
+// the last close, on a thread of its own, while the compaction goes on.
 void DiskFileOperations::remove(const QString& path) {
-    if (::unlink(native(path).constData()) != 0)
+    const int fd = ::open(native(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    struct stat status {};
+    const bool lastName =
+        fd >= 0 && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink == 1;
+    if (::unlink(native(path).constData()) != 0) {
+        const int error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        errno = error;
         fail(QStringLiteral("The file \"%1\" could not be deleted").arg(path));
+    }
+    if (lastName)
+        m_freeing.emplace_back([fd] { ::close(fd); });
+    else if (fd >= 0)
+        ::close(fd);
 }
 
 void DiskFileOperations::compact(const QString& source, const QString& target) {

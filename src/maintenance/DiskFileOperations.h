@@ -4,6 +4,8 @@
 #include "maintenance/FileOperations.h"
 
 #include <memory>
+#include <thread>
+#include <vector>
 
 class WriterLock;
 
@@ -25,4 +27,6 @@ public:
 
 private:
     std::unique_ptr<WriterLock> m_hold;
+    // Each closes the last handle of a deleted file, which frees its blocks.
+    std::vector<std::jthread> m_freeing;
 };

@@ -351,20 +351,26 @@ private slots:
     // Rows written by the sqlite3 shell after the upgrade, knowing nothing of the sort keys,
     // take their place when the program opens the file again.
     void rowsWrittenByTheShellTakeTheirPlace_data() {
+        QTest::addColumn<QByteArray>("before");
         QTest::addColumn<QByteArray>("after");
-        QTest::newRow("as they are") << QByteArray();
+        QTest::newRow("as they are") << QByteArray() << QByteArray();
         // VACUUM renumbers the rows after the deleted one, behind the triggers' back.
-        QTest::newRow("then vacuumed") << QByteArray("VACUUM;\n");
+        QTest::newRow("then vacuumed") << QByteArray() << QByteArray("VACUUM;\n");
+        // Without the trigger the changed row is never noted: only a new order shows it.
+        QTest::newRow("a trigger dropped first")
+            << QByteArray("DROP TRIGGER audioorderonupdate;\n") << QByteArray();
     }
 
     void rowsWrittenByTheShellTakeTheirPlace() {
+        QFETCH(QByteArray, before);
         QFETCH(QByteArray, after);
         writeNames(olderSchema);
         artistsShown(m_path);
-        runShell(m_path, "INSERT INTO Audio VALUES ('édith PIAF', 'Title', NULL, 0, 0, 0);\n"
-                         "UPDATE Audio SET Artist = 'Ærzte' WHERE Artist = 'Zappa';\n"
-                         "UPDATE Audio SET Category = 'Rock' WHERE Artist = 'Dvořák';\n"
-                         "DELETE FROM Audio WHERE Artist = 'Motörhead';\n" +
+        runShell(m_path, before +
+                             "INSERT INTO Audio VALUES ('édith PIAF', 'Title', NULL, 0, 0, 0);\n"
+                             "UPDATE Audio SET Artist = 'Ærzte' WHERE Artist = 'Zappa';\n"
+                             "UPDATE Audio SET Category = 'Rock' WHERE Artist = 'Dvořák';\n"
+                             "DELETE FROM Audio WHERE Artist = 'Motörhead';\n" +
                              after);
 
         QStringList expected = flat(namesInOrder);

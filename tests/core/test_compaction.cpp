@@ -9,6 +9,7 @@
 #include "platform/system/FileHolders.h"
 #include "records/CatalogueTable.h"
 #include "support/CatalogueRows.h"
+#include "support/OpenDescriptors.h"
 #include "support/ProgramFolder.h"
 #include "support/Strace.h"
 
@@ -354,6 +355,8 @@ private slots:
         QVERIFY(!sameFile(catalogue(), backup()));
         QVERIFY(!QFileInfo::exists(copy()));
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 2);
+        // The earlier backup's space is free once the compaction has ended.
+        QCOMPARE(OpenDescriptors::onDeletedIn(m_dir->path()), 0);
     }
 
     // korvanel-tool restoring a smaller backup, killed after its journal is gone, before

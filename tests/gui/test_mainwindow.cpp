@@ -118,6 +118,10 @@ private slots:
             QFile::remove(m_program->folder.file("KORVANEL.INI"));
         else
             m_program->folder.writeIni(ini);
+        // A row another program wrote, which any opening would put in order in the file.
+        m_program->folder.addRecord("Nico", "Chelsea Girl", "Folk", false, true, false);
+        m_program->folder.execute(QStringLiteral("INSERT INTO Audio (Artist) VALUES ('Nico')"));
+        const QByteArray before = m_program->folder.bytes("korvanel.mdb");
         m_program->prompts.expectMessage(Prompts::Ok);
         QVERIFY(!start());
         QCOMPARE(m_program->prompts.shown().size(), 1);
@@ -125,6 +129,7 @@ private slots:
         QCOMPARE(m_program->prompts.shown().at(0).title, QStringLiteral("APPLICATION ERROR"));
         QCOMPARE(m_program->prompts.shown().at(0).style, int(Prompts::OkStop));
         QVERIFY(!m_program->form->Data1()->recordSet()); // the catalogue was never opened
+        QCOMPARE(m_program->folder.bytes("korvanel.mdb"), before);
         for (int i = 0; i < 9; ++i)
             QCOMPARE(m_program->form->Opt1(i)->caption().isEmpty(), i >= namesRead);
     }

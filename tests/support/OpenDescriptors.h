@@ -8,5 +8,8 @@ namespace OpenDescriptors {
 
 // How many descriptors the program holds on the file at the path now.
 int on(const QString& path);
+// How many descriptors the program holds on files in the folder that have since been deleted,
+// whose blocks the file system cannot free until they are closed.
+int onDeletedIn(const QString& folder);
 
 } // namespace OpenDescriptors

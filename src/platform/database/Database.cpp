@@ -153,18 +153,21 @@ Database::Database(const QString& path, const TableShape& required, Access acces
         m_writerLock = std::make_unique<WriterLock>(path, WriterLock::Kind::Shared);
     m_db = openConnection(path, openName(path, access), flags);
     try {
-        // One read transaction for the checks, so that the file is locked and looked at once.
+        // One transaction for the checks and the order's upkeep, so that the file is locked
+        // and looked at once.
         const QString context =
             QStringLiteral("The catalogue file %1 cannot be read").arg(quoted(path));
         SqlStatement::execute(m_db, QStringLiteral("BEGIN"), context);
         checkCatalogue(required);
         TextOrder::registerOn(m_db);
-        SqlStatement::execute(m_db, QStringLiteral("COMMIT"), context);
         const bool keepsOrder = access == Access::ReadWrite && !m_shape.order.isEmpty();
-        if (keepsOrder && longUpkeep == LongUpkeep::Stepwise)
-            leaveOrderToSteps();
-        else if (keepsOrder)
+        if (keepsOrder && longUpkeep != LongUpkeep::Stepwise) {
             prepareOrder(beforeUpgrade);
+        } else {
+            SqlStatement::execute(m_db, QStringLiteral("COMMIT"), context);
+            if (keepsOrder)
+                leaveOrderToSteps();
+        }
         m_dataVersion = dataVersionOf(m_db);
     } catch (...) {
         sqlite3_close(m_db);
@@ -311,10 +314,11 @@ const TableShape& Database::orderedShape() {
 // A file this connection may write gets its order table brought up to date in one transaction;
 // otherwise a temporary one is made where the file's is not up to date (the noted rows placed
 // beside the file's entries, or built whole), so that what it shows is in the program's order
-// all the same.
+// all the same. At opening it carries on the transaction of the file's checks.
 void Database::prepareOrder(const std::function<void()>& beforeLongWork) {
     OrderUpkeep upkeep(m_db, m_shape, m_path);
-    BeginTransaction();
+    if (!inTransaction())
+        BeginTransaction();
     try {
         const OrderUpkeep::Need need = upkeep.need();
         const bool mayWrite = !isReadOnly() && m_access != Access::Immutable;

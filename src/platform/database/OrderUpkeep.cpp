@@ -35,22 +35,14 @@ void OrderUpkeep::execute(const QString& sql) const {
     SqlStatement::execute(m_db, sql, upgradeContext);
 }
 
-// One statement for all of them: this runs at every opening.
-bool OrderUpkeep::hasObjects(const QStringList& objects) const {
-    QStringList marks;
-    QVariantList names;
-    for (const QString& object : objects) {
-        marks << QStringLiteral("?");
-        names << object.toLower();
+// Asked of the schema SQLite has already read, without a statement: this runs at every opening.
+bool OrderUpkeep::hasTables(const QStringList& tables) const {
+    for (const QString& table : tables) {
+        if (sqlite3_table_column_metadata(m_db, "main", table.toUtf8().constData(), nullptr,
+                                          nullptr, nullptr, nullptr, nullptr, nullptr) != SQLITE_OK)
+            return false;
     }
-    SqlStatement find(m_db,
-                      QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE lower(name) "
-                                     "IN (%1)")
-                          .arg(marks.join(QStringLiteral(", "))),
-                      upgradeContext);
-    find.bindAll(names);
-    find.step();
-    return find.int64(0) == objects.size();
+    return true;
 }
 
 bool OrderUpkeep::hasColumn(const QString& table, const QString& column) const {
@@ -64,8 +56,7 @@ bool OrderUpkeep::hasColumn(const QString& table, const QString& column) const {
 // below it.
 OrderUpkeep::Need OrderUpkeep::need() const {
     const OrderShape& order = m_shape.order;
-    if (!hasObjects({order.table, order.staleRows, order.state, order.insertTrigger,
-                     order.updateTrigger, order.deleteTrigger}))
+    if (!hasTables({order.table, order.staleRows, order.state}))
         return Need::Rebuilding;
     for (const QString& retired : order.retiredColumns) {
         if (hasColumn(m_shape.table, retired))
@@ -79,14 +70,19 @@ OrderUpkeep::Need OrderUpkeep::need() const {
     // Files made before fills were marked have no mark, and no fill in progress.
     const QString filling = hasColumn(order.state, FillColumn) ? QStringLiteral("s.") + FillColumn
                                                                : QStringLiteral("0");
+    // The triggers are looked up in the same statement, one statement fewer at every opening.
+    const QStringList triggers{order.insertTrigger, order.updateTrigger, order.deleteTrigger};
     SqlStatement read(
         m_db,
         QStringLiteral("SELECT s.Rules, s.Renumbered = 0 AND s.LastRow = "
                        "ifnull((SELECT max(rowid) FROM main.%1), 0), EXISTS "
-                       "(SELECT 1 FROM main.%2), %4 FROM main.%3 AS s")
+                       "(SELECT 1 FROM main.%2), %4, (SELECT count(*) FROM main.sqlite_master "
+                       "WHERE type = 'trigger' AND lower(name) IN (?, ?, ?)) FROM main.%3 AS s")
             .arg(name(m_shape.table), name(order.staleRows), name(order.state), filling),
         QStringLiteral("The catalogue file \"%1\" cannot be read").arg(m_path));
-    if (!read.step() || read.value(0).toString() != TextOrder::rules() || read.int64(1) == 0)
+    read.bindAll({triggers.at(0).toLower(), triggers.at(1).toLower(), triggers.at(2).toLower()});
+    if (!read.step() || read.int64(4) != triggers.size() ||
+        read.value(0).toString() != TextOrder::rules() || read.int64(1) == 0)
         return Need::Rebuilding;
     if (read.int64(3) != 0)
         return Need::Filling;

@@ -83,7 +83,7 @@ public:
     void resumeTriggers();
 
 private:
-    bool hasObjects(const QStringList& names) const;
+    bool hasTables(const QStringList& tables) const;
     bool hasColumn(const QString& table, const QString& column) const;
     qint64 countNoted(const QString& where, qint64 atMost) const;
     void execute(const QString& sql) const;

@@ -213,6 +213,11 @@ void DataControl::reopenOnRecord() {
     }
 }
 
+void DataControl::adoptDatabase(std::unique_ptr<Database> database) {
+    CloseRecordSet();
+    m_database = std::move(database);
+}
+
 void DataControl::CloseRecordSet() {
     stopOrderFill();
     leaveRecordSet();

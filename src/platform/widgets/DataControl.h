@@ -72,6 +72,9 @@ public:
     // again, on the same record, as each part of it is done.
     void ReopenRecordSet();
     void CloseRecordSet();
+    // A connection opened elsewhere to the catalogue at DatabasePath, which the next
+    // ReopenRecordSet takes up in place of opening the file itself.
+    void adoptDatabase(std::unique_ptr<Database> database);
     // The open record set, or nullptr while none is open.
     RecordSet* recordSet() const override { return m_recordSet.get(); }
     Database* database() const override { return m_database.get(); }

@@ -621,6 +621,11 @@ private slots:
             {"many added", "INSERT INTO Audio SELECT Artist, Title || 'b', Category, 1 - CD, LP, "
                            "Cassette FROM Audio WHERE rowid % 3 = 0"},
             {"many changed", "UPDATE Audio SET Title = 'Title 3', LP = 1 - LP WHERE rowid % 4 = 1"},
+            // More than the connection holds itself, which go to temporary tables.
+            {"more added than held",
+             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2100) "
+             "INSERT INTO Audio SELECT 'Artist ' || (i % 40), 'Title ' || (i % 7), 'Jazz', i % 2, "
+             "i % 3 = 0, 0 FROM n"},
         };
         const QList<std::pair<const char*, std::pair<QString, QString>>> criteria{
             {"none", {ordered, "SELECT rowid FROM Audio" + order}},

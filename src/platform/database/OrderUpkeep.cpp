@@ -357,7 +357,11 @@ qint64 OrderUpkeep::countNoted(const QString& where, qint64 atMost) const {
 // entries are made and held by the connection (see PlacedEntries), and statements read both
 // through the subquery answered. The notes are copied, as a program that may write could place
 // them meanwhile.
-QString OrderUpkeep::placeBeside() {
+QString OrderUpkeep::placeBeside(qint64 heldAtMost) {
+    if (notedRows(heldAtMost + 1) > heldAtMost) {
+        placeBesideInTemp();
+        return {};
+    }
     const OrderShape& order = m_shape.order;
     const QString record = name(order.record);
     const QString stale = QStringLiteral("main.") + name(order.staleRows);
@@ -369,14 +373,38 @@ QString OrderUpkeep::placeBeside() {
     SqlStatement noted(m_db, QStringLiteral("SELECT %1 FROM %2").arg(record, stale),
                        upgradeContext);
     PlacedEntries::install(m_db, definitions, int(key.size()), entries, noted);
+    const QString unnoted =
+        QStringLiteral("NOT %1(%2)").arg(QLatin1String(PlacedEntries::NotedFunction), record);
+    return u'(' + besideSql(unnoted, QLatin1String(PlacedEntries::Table)) + u')';
+}
+
+// Many entries would take more memory than the temporary tables' pages: the noted records and
+// their entries are copied there, and a temporary view of the order table's name reads both.
+void OrderUpkeep::placeBesideInTemp() {
+    const OrderShape& order = m_shape.order;
+    const QString record = name(order.record);
+    const QString noted = QStringLiteral("temp.") + name(order.table + QStringLiteral("Noted"));
+    const QString placed = QStringLiteral("temp.") + name(order.table + QStringLiteral("Placed"));
+    execute(QStringLiteral("CREATE TABLE %1 (%2 INTEGER PRIMARY KEY)").arg(noted, record));
+    execute(QStringLiteral("INSERT INTO %1 SELECT %2 FROM main.%3")
+                .arg(noted, record, name(order.staleRows)));
+    createEntries(placed);
+    execute(fill(placed, QStringLiteral(" WHERE rowid IN (SELECT %1 FROM %2)").arg(record, noted)));
+    execute(QStringLiteral("CREATE VIEW temp.%1 AS %2")
+                .arg(name(order.table),
+                     besideSql(QStringLiteral("%1 NOT IN (SELECT %1 FROM %2)").arg(record, noted),
+                               placed)));
+}
+
+// The file's entries but for those passed over, and the placed ones. Both are in the entries'
+// order, so SQLite merges their walks and sorts nothing, where a statement orders by columns it
+// selects.
+QString OrderUpkeep::besideSql(const QString& unnoted, const QString& placed) const {
     QStringList values;
     QStringList sorted;
     const QString columns = entryColumns(&values, &sorted);
-    // Both are in the entries' order, so SQLite merges their walks and sorts nothing, where a
-    // statement orders by columns it selects.
-    return QStringLiteral("(SELECT %1 FROM main.%2 WHERE NOT %3(%4) UNION ALL SELECT %1 FROM %5)")
-        .arg(columns, name(order.table), QLatin1String(PlacedEntries::NotedFunction), record,
-             QLatin1String(PlacedEntries::Table));
+    return QStringLiteral("SELECT %1 FROM main.%2 WHERE %3 UNION ALL SELECT %1 FROM %4")
+        .arg(columns, name(m_shape.order.table), unnoted, placed);
 }
 
 // Places the noted rows that meet the condition on their notes, or all of them without one.

@@ -358,21 +358,25 @@ qint64 OrderUpkeep::countNoted(const QString& where, qint64 atMost) const {
 // through the subquery answered. The notes are copied, as a program that may write could place
 // them meanwhile.
 QString OrderUpkeep::placeBeside(qint64 heldAtMost) {
-    if (notedRows(heldAtMost + 1) > heldAtMost) {
-        placeBesideInTemp();
-        return {};
-    }
     const OrderShape& order = m_shape.order;
     const QString record = name(order.record);
     const QString stale = QStringLiteral("main.") + name(order.staleRows);
+    SqlStatement noted(m_db, QStringLiteral("SELECT %1 FROM %2 LIMIT ?").arg(record, stale),
+                       upgradeContext);
+    noted.bindInt64(1, heldAtMost + 1);
+    QList<qint64> records;
+    while (noted.step())
+        records << noted.int64(0);
+    if (records.size() > heldAtMost) {
+        placeBesideInTemp();
+        return {};
+    }
     QStringList key;
     const QStringList definitions = entryDefinitions(&key);
     SqlStatement entries(
         m_db, entriesOf(QStringLiteral(" WHERE rowid IN (SELECT %1 FROM %2)").arg(record, stale)),
         upgradeContext);
-    SqlStatement noted(m_db, QStringLiteral("SELECT %1 FROM %2").arg(record, stale),
-                       upgradeContext);
-    PlacedEntries::install(m_db, definitions, int(key.size()), entries, noted);
+    PlacedEntries::install(m_db, definitions, int(key.size()), entries, records);
     const QString unnoted =
         QStringLiteral("NOT %1(%2)").arg(QLatin1String(PlacedEntries::NotedFunction), record);
     return u'(' + besideSql(unnoted, QLatin1String(PlacedEntries::Table)) + u')';

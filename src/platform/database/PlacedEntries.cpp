@@ -245,7 +245,7 @@ void freeEntries(void* entries) {
 } // namespace
 
 void PlacedEntries::install(sqlite3* db, const QStringList& columns, int keyColumns,
-                            SqlStatement& entries, SqlStatement& noted) {
+                            SqlStatement& entries, const QList<qint64>& noted) {
     auto held = std::make_unique<Entries>();
     held->columns = int(columns.size());
     held->keyColumns = keyColumns;
@@ -258,8 +258,7 @@ void PlacedEntries::install(sqlite3* db, const QStringList& columns, int keyColu
         held->firstKeysAreBlobs =
             held->firstKeysAreBlobs && sqlite3_value_type(held->values[first]) == SQLITE_BLOB;
     }
-    while (noted.step())
-        held->noted.insert(noted.int64(0));
+    held->noted.insert(noted.begin(), noted.end());
     Entries* kept = held.get();
     // The module frees them as the connection closes, or now if it cannot be made.
     int rc = sqlite3_create_module_v2(db, Table, &module, held.release(), freeEntries);

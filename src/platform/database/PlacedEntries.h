@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -19,8 +20,8 @@ public:
     static constexpr const char* NotedFunction = "korvanel_noted";
 
     // Takes in the entries that entries answers, in their order, with the columns named (the
-    // first keyed columns of them the order's primary key), and the records noted answers; the
-    // connection keeps them until it closes.
+    // first keyColumns of them the order's primary key), and the records noted; the connection
+    // keeps them until it closes.
     static void install(sqlite3* db, const QStringList& columns, int keyColumns,
-                        SqlStatement& entries, SqlStatement& noted);
+                        SqlStatement& entries, const QList<qint64>& noted);
 };

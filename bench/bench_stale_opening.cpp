@@ -32,6 +32,9 @@ namespace {
 
 constexpr int Runs = 5;
 constexpr int StartRuns = 11;
+// An opening takes under a millisecond, so that one busy moment of the machine moves the
+// median of five.
+constexpr int PageRuns = 21;
 
 void readOnly(const QString& path) {
     if (::chmod(QFile::encodeName(path).constData(), 0444) != 0)
@@ -208,7 +211,7 @@ int main(int argc, char* argv[]) {
     readOnly(upToDate);
     readOnly(stale);
     std::vector<double> ours, baseline;
-    for (int run = 0; run < Runs; ++run) {
+    for (int run = 0; run < PageRuns; ++run) {
         baseline.push_back(firstPage(upToDate, false));
         ours.push_back(firstPage(stale, true));
     }

@@ -32,6 +32,9 @@ namespace {
 
 constexpr int Runs = 5;
 constexpr int StartRuns = 11;
+// An opening takes under a millisecond, so that one busy moment of the machine moves the
+// median of five.
+constexpr int PageRuns = 21;
 
 void readOnly(const QString& path) {
     if (::chmod(QFile::encodeName(path).constData(), 0444) != 0)
@@ -53,17 +56,6 @@ void addRowElsewhere(const QString& path) {
     sqlite3_close(db);
 }
 
-qint64 countIn(Database& db, const QString& table) {
-    sqlite3_stmt* statement = nullptr;
-    const QByteArray sql = "SELECT count(*) FROM " + table.toUtf8();
-    if (sqlite3_prepare_v2(db.handle(), sql.constData(), -1, &statement, nullptr) != SQLITE_OK)
-        return -1;
-    const qint64 result =
-        sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
-    sqlite3_finalize(statement);
-    return result;
-}
-
 // From opening the file as the program does until its first page of records is read. The
 // file stays open until the check that its order is what was meant to be measured.
 double firstPage(const QString& path, bool stale) {
@@ -74,9 +66,7 @@ double firstPage(const QString& path, bool stale) {
         if (!set.AtEnd())
             set.FieldValue(CatalogueTable::Artist);
     });
-    // Looked up by name: counting the order read beside the file's would read it all.
-    const bool ownOrder =
-        countIn(*db, QStringLiteral("temp.sqlite_master WHERE name = 'AudioOrder'")) > 0;
+    const bool ownOrder = db->readsOrderBeside();
     if (!db->isReadOnly() || ownOrder != stale)
         qFatal("%s did not open as meant: read-only %d, own order %d", qPrintable(path),
                int(db->isReadOnly()), int(ownOrder));
@@ -221,7 +211,7 @@ int main(int argc, char* argv[]) {
     readOnly(upToDate);
     readOnly(stale);
     std::vector<double> ours, baseline;
-    for (int run = 0; run < Runs; ++run) {
+    for (int run = 0; run < PageRuns; ++run) {
         baseline.push_back(firstPage(upToDate, false));
         ours.push_back(firstPage(stale, true));
     }

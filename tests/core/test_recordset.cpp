@@ -698,6 +698,16 @@ private slots:
                                     "DELETE FROM Audio WHERE Title = 'x'"},
             {"changed in letter case",
              "UPDATE Audio SET Artist = 'ZZ TOP' WHERE Artist = 'ZZ Top'"},
+            // Many entries beside the file's, tied with them and each other on the artist, so
+            // that every walk starts amid a run of equal first keys.
+            {"many added", "INSERT INTO Audio SELECT Artist, Title || 'b', Category, 1 - CD, LP, "
+                           "Cassette FROM Audio WHERE rowid % 3 = 0"},
+            {"many changed", "UPDATE Audio SET Title = 'Title 3', LP = 1 - LP WHERE rowid % 4 = 1"},
+            // More than the connection holds itself, which go to temporary tables.
+            {"more added than held",
+             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2100) "
+             "INSERT INTO Audio SELECT 'Artist ' || (i % 40), 'Title ' || (i % 7), 'Jazz', i % 2, "
+             "i % 3 = 0, 0 FROM n"},
         };
         const QList<std::pair<const char*, std::pair<QString, QString>>> criteria{
             {"none", {ordered, "SELECT rowid FROM Audio" + order}},
@@ -756,7 +766,7 @@ private slots:
             QCOMPARE(set.AtEnd() ? -1 : set.Bookmark(), expected.value(i - 1, -1));
         }
         // Both sets of entries are walked in their order, and merged without a sort.
-        const KeysetQueries queries(SelectionText::of(source), CatalogueTable::shape(),
+        const KeysetQueries queries(SelectionText::of(source), db.orderedShape(),
                                     CatalogueTable::shape().fields);
         const QVariantList key{QByteArray("M"), QByteArray("T"), 5};
         for (const KeysetQueries::Query& query :

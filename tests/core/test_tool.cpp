@@ -997,14 +997,31 @@ private slots:
         QCOMPARE(rowsOf(folder).size(), 2);
     }
 
+    // The tool never writes the catalogue: where the program has made the file's order, the
+    // rows another program wrote since are read beside its entries; where it never has, the
+    // whole order is made for the tool alone.
+    void listsDuplicates_data() {
+        QTest::addColumn<bool>("orderMade");
+        QTest::addColumn<bool>("rowsPlaced");
+        QTest::newRow("order never made") << false << false;
+        QTest::newRow("rows written elsewhere") << true << false;
+        QTest::newRow("rows placed") << true << true;
+    }
+
     void listsDuplicates() {
+        QFETCH(bool, orderMade);
+        QFETCH(bool, rowsPlaced);
         ProgramFolder folder;
         QVERIFY(tool(folder, {"duplicates"}).out.contains("No two records"));
+        if (orderMade)
+            Database(folder.catalogue(), CatalogueTable::shape());
         folder.execute("INSERT INTO Audio (Artist, Title, Category, CD, LP, Cassette) VALUES "
                        "('ABBA', 'Arrival', 'Rock', 1, 0, 0),"
                        "('Björk', 'Debut', 'Rock', 1, 0, 0), ('abba', 'ARRIVAL', 'Pop', 0, 1, 1),"
                        "('Björk', 'Post', 'Rock', 1, 0, 0), ('ABBA', 'arrival', NULL, 0, 0, 0),"
                        "('Björk', 'Debut', 'Jazz', 0, 0, 1)");
+        if (rowsPlaced)
+            Database(folder.catalogue(), CatalogueTable::shape());
         const Outcome outcome = tool(folder, {"duplicates"});
         QCOMPARE(outcome.status, 0);
         QCOMPARE(outcome.out, QStringLiteral("ABBA - Arrival: 3 records\n"

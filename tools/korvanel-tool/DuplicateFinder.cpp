@@ -3,6 +3,7 @@
 
 #include "platform/database/Database.h"
 #include "platform/database/SqlStatement.h"
+#include "platform/database/TextOrderSql.h"
 #include "records/CatalogueTable.h"
 
 namespace {
@@ -11,9 +12,8 @@ namespace {
 // sort keys. The entries are in key order, so each group's entries stand side by side.
 const QString Select = QStringLiteral(
     "SELECT r.Artist, r.Title, r.Category, r.CD, r.LP, r.Cassette, o.Record, "
-    "(SELECT min(b.Record) FROM AudioOrder AS b WHERE b.ArtistKey = o.ArtistKey AND "
-    "b.TitleKey = o.TitleKey), o.ArtistKey, o.TitleKey FROM AudioOrder AS o CROSS JOIN Audio AS r "
-    "ON r.rowid = o.Record WHERE %1 EXISTS (SELECT 1 FROM AudioOrder AS b WHERE "
+    "(SELECT min(b.Record) FROM %2 WHERE b.ArtistKey = o.ArtistKey AND b.TitleKey = o.TitleKey), "
+    "o.ArtistKey, o.TitleKey FROM %3 WHERE %1 EXISTS (SELECT 1 FROM %2 WHERE "
     "b.ArtistKey = o.ArtistKey AND b.TitleKey = o.TitleKey AND b.Record <> o.Record) "
     "ORDER BY o.ArtistKey, o.TitleKey, o.Record LIMIT ?");
 const QString AfterKey = QStringLiteral("(o.ArtistKey, o.TitleKey, o.Record) > (?, ?, ?) AND");
@@ -40,13 +40,17 @@ qint64 DuplicateFinder::forEach(const std::function<void(const Group&)>& found) 
         }
         current.clear();
     };
-    m_database.orderedShape();
+    // The entries as this connection reads them, which may be the file's and its own beside.
+    const TableShape& shape = m_database.orderedShape();
+    const QString others = TextOrderSql(shape, QStringLiteral("b")).entriesAlone();
+    const QString joined = TextOrderSql(shape).joined();
     QVariantList key;
     std::vector<Row> rows;
     for (;;) {
         rows.clear();
         {
-            SqlStatement page(m_database.handle(), Select.arg(key.isEmpty() ? QString() : AfterKey),
+            SqlStatement page(m_database.handle(),
+                              Select.arg(key.isEmpty() ? QString() : AfterKey, others, joined),
                               QStringLiteral("The catalogue could not be read"));
             page.bindAll(QVariantList(key) << PageSize);
             while (page.step()) {

@@ -340,7 +340,7 @@ void Database::prepareOrder(const std::function<void()>& beforeLongWork) {
         else if (need == OrderUpkeep::Need::Placing && mayWrite)
             upkeep.place();
         else if (need == OrderUpkeep::Need::Placing)
-            upkeep.placeBeside();
+            m_shape.order.readFrom = upkeep.placeBeside(PlacedAtOpening);
         CommitTransaction();
         m_orderBeside = need == OrderUpkeep::Need::Placing && !mayWrite;
     } catch (...) {

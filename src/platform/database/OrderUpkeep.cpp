@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/database/OrderUpkeep.h"
 
+#include "platform/database/PlacedEntries.h"
 #include "platform/database/SqlStatement.h"
 #include "platform/database/TextOrder.h"
 #include "platform/database/TextOrderSql.h"
@@ -118,8 +119,15 @@ QString OrderUpkeep::fill(const QString& into, const QString& onlyRows) const {
     QStringList values;
     QStringList sorted;
     const QString columns = entryColumns(&values, &sorted);
-    return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM main.%4%5 ORDER BY %6")
-        .arg(into, columns, values.join(QStringLiteral(", ")), name(m_shape.table), onlyRows,
+    return QStringLiteral("INSERT INTO %1 (%2) %3").arg(into, columns, entriesOf(onlyRows));
+}
+
+QString OrderUpkeep::entriesOf(const QString& onlyRows) const {
+    QStringList values;
+    QStringList sorted;
+    entryColumns(&values, &sorted);
+    return QStringLiteral("SELECT %1 FROM main.%2%3 ORDER BY %4")
+        .arg(values.join(QStringLiteral(", ")), name(m_shape.table), onlyRows,
              sorted.join(QStringLiteral(", ")));
 }
 
@@ -134,22 +142,28 @@ void OrderUpkeep::fillSorted(const QString& into) const {
 
 // A table of entries, clustered in the order the rows are shown.
 void OrderUpkeep::createEntries(const QString& table) const {
+    QStringList key;
+    const QStringList columns = entryDefinitions(&key);
+    execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
+    execute(QStringLiteral("CREATE TABLE %1 (%2, PRIMARY KEY (%3)) WITHOUT ROWID")
+                .arg(table, columns.join(QStringLiteral(", ")), key.join(QStringLiteral(", "))));
+}
+
+// The columns of an entry as a table declares them, and in key those of its primary key.
+QStringList OrderUpkeep::entryDefinitions(QStringList* key) const {
     const OrderShape& order = m_shape.order;
     QStringList columns;
-    QStringList key;
     for (const OrderShape::Keyed& keyed : order.ordered) {
         columns << name(keyed.key) + QStringLiteral(" BLOB NOT NULL");
-        key << name(keyed.key);
+        *key << name(keyed.key);
     }
     columns << name(order.record) + QStringLiteral(" INTEGER NOT NULL");
-    key << name(order.record);
+    *key << name(order.record);
     for (const OrderShape::Keyed& keyed : order.compared)
         columns << name(keyed.key) + QStringLiteral(" BLOB");
     for (const QString& copied : order.copied)
         columns << name(copied);
-    execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
-    execute(QStringLiteral("CREATE TABLE %1 (%2, PRIMARY KEY (%3)) WITHOUT ROWID")
-                .arg(table, columns.join(QStringLiteral(", ")), key.join(QStringLiteral(", "))));
+    return columns;
 }
 
 void OrderUpkeep::createTables(bool temporary) const {
@@ -336,9 +350,37 @@ qint64 OrderUpkeep::countNoted(const QString& where, qint64 atMost) const {
 }
 
 // The file's entries are read where they stand, but for those of the rows noted: their
-// entries are made in a table of this connection's own, and a view of both stands in for the
-// order table. The notes are copied, as a program that may write could place them meanwhile.
-void OrderUpkeep::placeBeside() {
+// entries are made and held by the connection (see PlacedEntries), and statements read both
+// through the subquery answered. The notes are copied, as a program that may write could place
+// them meanwhile.
+QString OrderUpkeep::placeBeside(qint64 heldAtMost) {
+    const OrderShape& order = m_shape.order;
+    const QString record = name(order.record);
+    const QString stale = QStringLiteral("main.") + name(order.staleRows);
+    SqlStatement noted(m_db, QStringLiteral("SELECT %1 FROM %2 LIMIT ?").arg(record, stale),
+                       upgradeContext);
+    noted.bindInt64(1, heldAtMost + 1);
+    QList<qint64> records;
+    while (noted.step())
+        records << noted.int64(0);
+    if (records.size() > heldAtMost) {
+        placeBesideInTemp();
+        return {};
+    }
+    QStringList key;
+    const QStringList definitions = entryDefinitions(&key);
+    SqlStatement entries(
+        m_db, entriesOf(QStringLiteral(" WHERE rowid IN (SELECT %1 FROM %2)").arg(record, stale)),
+        upgradeContext);
+    PlacedEntries::install(m_db, definitions, int(key.size()), entries, records);
+    const QString unnoted =
+        QStringLiteral("NOT %1(%2)").arg(QLatin1String(PlacedEntries::NotedFunction), record);
+    return u'(' + besideSql(unnoted, QLatin1String(PlacedEntries::Table)) + u')';
+}
+
+// Many entries would take more memory than the temporary tables' pages: the noted records and
+// their entries are copied there, and a temporary view of the order table's name reads both.
+void OrderUpkeep::placeBesideInTemp() {
     const OrderShape& order = m_shape.order;
     const QString record = name(order.record);
     const QString noted = QStringLiteral("temp.") + name(order.table + QStringLiteral("Noted"));
@@ -348,14 +390,21 @@ void OrderUpkeep::placeBeside() {
                 .arg(noted, record, name(order.staleRows)));
     createEntries(placed);
     execute(fill(placed, QStringLiteral(" WHERE rowid IN (SELECT %1 FROM %2)").arg(record, noted)));
+    execute(QStringLiteral("CREATE VIEW temp.%1 AS %2")
+                .arg(name(order.table),
+                     besideSql(QStringLiteral("%1 NOT IN (SELECT %1 FROM %2)").arg(record, noted),
+                               placed)));
+}
+
+// The file's entries but for those passed over, and the placed ones. Both are in the entries'
+// order, so SQLite merges their walks and sorts nothing, where a statement orders by columns it
+// selects.
+QString OrderUpkeep::besideSql(const QString& unnoted, const QString& placed) const {
     QStringList values;
     QStringList sorted;
     const QString columns = entryColumns(&values, &sorted);
-    // Both tables are in the entries' order, so SQLite merges their walks and sorts nothing,
-    // where a statement orders by columns it selects.
-    execute(QStringLiteral("CREATE VIEW temp.%1 AS SELECT %2 FROM main.%1 WHERE %3 NOT IN "
-                           "(SELECT %3 FROM %4) UNION ALL SELECT %2 FROM %5")
-                .arg(name(order.table), columns, record, noted, placed));
+    return QStringLiteral("SELECT %1 FROM main.%2 WHERE %3 UNION ALL SELECT %1 FROM %4")
+        .arg(columns, name(m_shape.order.table), unnoted, placed);
 }
 
 // Places the noted rows that meet the condition on their notes, or all of them without one.

@@ -72,9 +72,12 @@ public:
     // checked.
     qint64 copySome(qint64 afterEntry, qint64 rows, bool othersWrote);
     void dropMade();
-    // For a connection that may not write: the noted rows' entries in a temporary table, read
-    // together with the file's other entries through a temporary view of the order table's name.
-    void placeBeside();
+    // For a connection that may not write: the noted rows' entries held by the connection,
+    // where no more than heldAtMost rows are noted; answers the subquery that reads them
+    // together with the file's other entries. Else they are made in temporary tables, read
+    // with the file's entries through a temporary view of the order table's name, and the
+    // answer is empty.
+    QString placeBeside(qint64 heldAtMost);
     // Forgets the rows noted, whose entries were written with them.
     void forget();
     // Sets the triggers aside for a write of many rows in one transaction whose writer makes
@@ -90,9 +93,13 @@ private:
     void retireOlderShape() const;
     void createEmpty();
     void createEntries(const QString& table) const;
+    QStringList entryDefinitions(QStringList* key) const;
     void createTables(bool temporary) const;
     void createTriggers() const;
     QString fill(const QString& into, const QString& onlyRows) const;
+    QString entriesOf(const QString& onlyRows) const;
+    void placeBesideInTemp();
+    QString besideSql(const QString& unnoted, const QString& placed) const;
     void fillSorted(const QString& into) const;
     QString entryColumns(QStringList* values, QStringList* sorted) const;
     QString unchangedRows(const QString& range) const;

@@ -157,6 +157,13 @@ QByteArrayView SqlStatement::utf8(int column) const {
                 : QByteArrayView();
 }
 
+sqlite3_value* SqlStatement::copiedValue(int column) const {
+    sqlite3_value* copy = sqlite3_value_dup(sqlite3_column_value(m_statement, column));
+    if (!copy)
+        fail(SQLITE_NOMEM);
+    return copy;
+}
+
 void SqlStatement::fail(int resultCode) const {
     throw DatabaseError::fromSqlite(resultCode, sqlite3_errmsg(m_db), m_context);
 }

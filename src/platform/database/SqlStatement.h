@@ -8,6 +8,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 // One prepared SQLite statement, finalised with its owner. Failures raise DatabaseError.
 class SqlStatement {
@@ -53,6 +54,9 @@ public:
     // a text's UTF-8. Null for NULL.
     QByteArrayView blob(int column) const;
     QByteArrayView utf8(int column) const;
+    // A copy of the current row's column exactly as SQLite holds it, kept past the next step;
+    // the caller frees it with sqlite3_value_free.
+    sqlite3_value* copiedValue(int column) const;
 
     // Runs one or more statements without results; a failure names the context.
     static void execute(sqlite3* db, const QString& sql, const QString& context);

@@ -29,6 +29,9 @@ struct OrderShape {
     QString insertTrigger;
     QString updateTrigger;
     QString deleteTrigger;
+    // What statements read the entries from where it is not the table itself: a subquery, for
+    // a connection that reads the rows noted beside the file's entries.
+    QString readFrom;
     // Columns, indexes, triggers and tables of older versions, removed when a file is brought
     // up to date.
     QStringList retiredColumns;

@@ -20,12 +20,16 @@ TextOrderSql::TextOrderSql(const TableShape& shape, const QString& entries, cons
 QString TextOrderSql::joined() const {
     // CROSS JOIN keeps the entries outside, so that SQLite walks them in their order.
     return QStringLiteral("%1 AS %2 CROSS JOIN %3 AS %4 ON %4.rowid = %2.%5")
-        .arg(name(m_shape.order.table), m_entries, name(m_shape.table), m_rows,
-             name(m_shape.order.record));
+        .arg(source(), m_entries, name(m_shape.table), m_rows, name(m_shape.order.record));
 }
 
 QString TextOrderSql::entriesAlone() const {
-    return QStringLiteral("%1 AS %2").arg(name(m_shape.order.table), m_entries);
+    return QStringLiteral("%1 AS %2").arg(source(), m_entries);
+}
+
+QString TextOrderSql::source() const {
+    const OrderShape& order = m_shape.order;
+    return order.readFrom.isEmpty() ? name(order.table) : order.readFrom;
 }
 
 QString TextOrderSql::rowsAlone() const {

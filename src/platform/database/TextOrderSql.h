@@ -67,6 +67,7 @@ public:
     static QString keyOf(const QString& expression);
 
 private:
+    QString source() const;
     QString entryColumn(const QString& column) const;
     QString bareComparison(const QString& name, QStringView op, const QVariant& value,
                            QVariantList& values, IndexUse use) const;

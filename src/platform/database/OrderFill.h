@@ -6,8 +6,14 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
 
+class Database;
+class EntryRuns;
+class OrderUpkeep;
 class QThread;
 struct sqlite3;
 
@@ -28,7 +34,21 @@ public:
     OrderFill(const OrderFill&) = delete;
     OrderFill& operator=(const OrderFill&) = delete;
 
+    // What one step of the work did, each in its own transaction.
+    struct Step {
+        bool done = false;
+        // The tables were made anew, empty, with every row still to place.
+        bool prepared = false;
+        // Two for each row placed, one for each made or copied on the way (see OrderUpkeep).
+        qint64 work = 0;
+    };
+
     void start();
+    // One step of the work on a connection that leaves the order to its steps: makes the tables
+    // anew where the file needs it, else places at most rows of the rows noted, or makes or
+    // copies as many entries of many new rows or of the rows of a table made anew; done once
+    // nothing is left to do. start() runs these on a connection of its own.
+    Step step(Database& database, qint64 rows);
 
 signals:
     // The order table was made anew, so the entries placed from now on may be read.
@@ -39,8 +59,17 @@ signals:
     void failed(const QString& description);
 
 private:
+    // Which step comes next, and how far the work has come.
+    enum class Making { No, Entries, Copies };
+
     void run();
     void setHandle(sqlite3* handle);
+    Step checkingStep(Database& database, OrderUpkeep& upkeep, qint64 rows);
+    Step makingStep(OrderUpkeep& upkeep, qint64 rows);
+    Step fillMakingStep(OrderUpkeep& upkeep, qint64 rows);
+    Step copyingStep(Database& database, OrderUpkeep& upkeep, qint64 rows);
+    Step fillCopyingStep(Database& database, OrderUpkeep& upkeep, qint64 rows);
+    void endMaking(OrderUpkeep& upkeep);
 
     QString m_path;
     TableShape m_shape;
@@ -49,4 +78,17 @@ private:
     // The worker's connection while it is open, for the interruption that stops it.
     std::mutex m_handleMutex;
     sqlite3* m_handle = nullptr;
+
+    Making m_making = Making::No;
+    // The number of the fill the entries are made for; 0 for the entries of new rows.
+    qint64 m_madeFor = 0;
+    // The fill's entries, and the last rowid they were made up to, none before the first.
+    std::unique_ptr<EntryRuns> m_runs;
+    std::optional<qint64> m_madeRow;
+    // The new rows' entries made or copied so far, of how many.
+    qint64 m_madeUpTo = 0;
+    qint64 m_madeEntries = 0;
+    // What the file held when the first entry of new rows was made, to tell whether anyone
+    // wrote since.
+    std::optional<qint64> m_madeFrom;
 };

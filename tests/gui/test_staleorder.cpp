@@ -234,7 +234,7 @@ private slots:
             between.insert(renumberedAtStep, renumbered);
         int steps = 0;
         OrderFill fill(path, CatalogueTable::shape());
-        while (!fill.step(database, 10).done) {
+        while (!fill.step(database, 10, 10).done) {
             QVERIFY(database.waitsForOrder());
             if (between.contains(++steps))
                 other.execute(between.value(steps));
@@ -264,14 +264,14 @@ private slots:
         // The first makes its entries and copies some before the second starts.
         bool firstDone = false;
         for (int step = 0; step < 16; ++step)
-            firstDone = firstFill.step(first, 10).done;
+            firstDone = firstFill.step(first, 10, 10).done;
         QVERIFY(!firstDone);
         QVERIFY(entryCount(path) > 0);
         bool secondDone = false;
         while (!firstDone || !secondDone) {
-            secondDone = secondDone || secondFill.step(second, 10).done;
-            secondDone = secondDone || secondFill.step(second, 10).done;
-            firstDone = firstDone || firstFill.step(first, 10).done;
+            secondDone = secondDone || secondFill.step(second, 10, 10).done;
+            secondDone = secondDone || secondFill.step(second, 10, 10).done;
+            firstDone = firstDone || firstFill.step(first, 10, 10).done;
         }
         QCOMPARE(entries(path), entriesBuiltWhole(path));
         QCOMPARE(entryCount(path), 100);

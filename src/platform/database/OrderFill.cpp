@@ -54,7 +54,7 @@ void OrderFill::run() {
         // Counted once the tables are known to be there, and again once they are made anew.
         qint64 total = -1;
         while (!m_stopping) {
-            const Step step = this->step(database, ChunkRows);
+            const Step step = this->step(database, ChunkRows, CopiedEntries);
             if (step.done)
                 break;
             if (step.prepared)
@@ -74,13 +74,13 @@ void OrderFill::run() {
     }
 }
 
-OrderFill::Step OrderFill::step(Database& database, qint64 rows) {
+OrderFill::Step OrderFill::step(Database& database, qint64 rows, qint64 copied) {
     OrderUpkeep upkeep(database.handle(), database.shape(), database.path());
     switch (m_making) {
     case Making::Entries:
         return makingStep(upkeep, rows);
     case Making::Copies:
-        return copyingStep(database, upkeep, rows);
+        return copyingStep(database, upkeep, rows, copied);
     case Making::No:
         break;
     }
@@ -159,26 +159,27 @@ void OrderFill::endMaking(OrderUpkeep& upkeep) {
 // The fill's entries are copied only while the fill they were made for goes on: another
 // program may have renumbered the rows or finished the order itself since. The fill is done
 // once none is left to copy.
-OrderFill::Step OrderFill::fillCopyingStep(Database& database, OrderUpkeep& upkeep, qint64 rows) {
+OrderFill::Step OrderFill::fillCopyingStep(Database& database, OrderUpkeep& upkeep, qint64 copied) {
     Step step;
     database.inWriteTransaction([&] {
         const bool current =
             upkeep.need() == OrderUpkeep::Need::Filling && upkeep.fillNumber() == m_madeFor;
-        bool copied = false;
+        bool ended = false;
         if (current)
-            step.work = upkeep.copyRuns(*m_runs, rows, &copied);
-        if (copied)
+            step.work = upkeep.copyRuns(*m_runs, copied, &ended);
+        if (ended)
             upkeep.endFill();
-        if (!current || copied)
+        if (!current || ended)
             endMaking(upkeep);
     });
     return step;
 }
 
 // The rows may have been renumbered since their entries were made: then the made entries go.
-OrderFill::Step OrderFill::copyingStep(Database& database, OrderUpkeep& upkeep, qint64 rows) {
+OrderFill::Step OrderFill::copyingStep(Database& database, OrderUpkeep& upkeep, qint64 rows,
+                                       qint64 copied) {
     if (m_madeFor != 0)
-        return fillCopyingStep(database, upkeep, rows);
+        return fillCopyingStep(database, upkeep, copied);
     Step step;
     database.inWriteTransaction([&] {
         const bool placing = upkeep.need() == OrderUpkeep::Need::Placing;

@@ -27,6 +27,9 @@ class OrderFill : public QObject {
 public:
     // Rows placed per transaction: a fraction of a second each.
     static constexpr qint64 ChunkRows = 20000;
+    // Entries a fill copies per transaction: appended in order they take a fraction of a second
+    // too, and each commit's syncs cost as much as copying a chunk.
+    static constexpr qint64 CopiedEntries = 100000;
 
     OrderFill(const QString& path, const TableShape& shape, QObject* parent = nullptr);
     // Stops at once: the chunk in progress is rolled back.
@@ -46,9 +49,10 @@ public:
     void start();
     // One step of the work on a connection that leaves the order to its steps: makes the tables
     // anew where the file needs it, else places at most rows of the rows noted, or makes or
-    // copies as many entries of many new rows or of the rows of a table made anew; done once
-    // nothing is left to do. start() runs these on a connection of its own.
-    Step step(Database& database, qint64 rows);
+    // copies as many entries of many new rows, or makes as many or copies copied entries of the
+    // rows of a table made anew; done once nothing is left to do. start() runs these on a
+    // connection of its own.
+    Step step(Database& database, qint64 rows, qint64 copied);
 
 signals:
     // The order table was made anew, so the entries placed from now on may be read.
@@ -67,8 +71,8 @@ private:
     Step checkingStep(Database& database, OrderUpkeep& upkeep, qint64 rows);
     Step makingStep(OrderUpkeep& upkeep, qint64 rows);
     Step fillMakingStep(OrderUpkeep& upkeep, qint64 rows);
-    Step copyingStep(Database& database, OrderUpkeep& upkeep, qint64 rows);
-    Step fillCopyingStep(Database& database, OrderUpkeep& upkeep, qint64 rows);
+    Step copyingStep(Database& database, OrderUpkeep& upkeep, qint64 rows, qint64 copied);
+    Step fillCopyingStep(Database& database, OrderUpkeep& upkeep, qint64 copied);
     void endMaking(OrderUpkeep& upkeep);
 
     QString m_path;

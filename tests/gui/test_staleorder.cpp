@@ -2,6 +2,7 @@
 #include "app/Form1.h"
 #include "app/StartUp.h"
 #include "platform/database/Database.h"
+#include "platform/database/OrderFill.h"
 #include "platform/database/RecordSet.h"
 #include "platform/widgets/DataControl.h"
 #include "platform/widgets/SSPanel.h"
@@ -232,7 +233,8 @@ private slots:
         if (renumberedAtStep != 0)
             between.insert(renumberedAtStep, renumbered);
         int steps = 0;
-        while (!database.upkeepStep(10).done) {
+        OrderFill fill(path, CatalogueTable::shape());
+        while (!fill.step(database, 10, 10).done) {
             QVERIFY(database.waitsForOrder());
             if (between.contains(++steps))
                 other.execute(between.value(steps));
@@ -243,6 +245,36 @@ private slots:
         QVERIFY(!database.waitsForOrder());
         QCOMPARE(other.number("SELECT count(*) FROM AudioOrderStale"), 0);
         QCOMPARE(entries(path), entriesBuiltWhole(path));
+    }
+
+    // Two fills at once, as two copies of the program run them, each carrying on after the
+    // entries the other copied: every record once, in the order a complete building gives.
+    void twoFillsSideBySideEndInOneOrder() {
+        const QString path = folder().catalogue();
+        { const Database made(path, CatalogueTable::shape()); }
+        const Connection other(path);
+        other.execute(rowsInserted(0, 100));
+        other.execute(QStringLiteral("UPDATE AudioOrderState SET Renumbered = 1"));
+        Database first(path, CatalogueTable::shape(), Database::Access::ReadWrite, {},
+                       Database::LongUpkeep::Stepwise);
+        Database second(path, CatalogueTable::shape(), Database::Access::ReadWrite, {},
+                        Database::LongUpkeep::Stepwise);
+        OrderFill firstFill(path, CatalogueTable::shape());
+        OrderFill secondFill(path, CatalogueTable::shape());
+        // The first makes its entries and copies some before the second starts.
+        bool firstDone = false;
+        for (int step = 0; step < 16; ++step)
+            firstDone = firstFill.step(first, 10, 10).done;
+        QVERIFY(!firstDone);
+        QVERIFY(entryCount(path) > 0);
+        bool secondDone = false;
+        while (!firstDone || !secondDone) {
+            secondDone = secondDone || secondFill.step(second, 10, 10).done;
+            secondDone = secondDone || secondFill.step(second, 10, 10).done;
+            firstDone = firstDone || firstFill.step(first, 10, 10).done;
+        }
+        QCOMPARE(entries(path), entriesBuiltWhole(path));
+        QCOMPARE(entryCount(path), 100);
     }
 
     // Work that takes longer than a moment is told of in the status line, and its end too.

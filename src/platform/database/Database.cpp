@@ -366,27 +366,13 @@ bool Database::leavesForLater(const OrderUpkeep& upkeep, OrderUpkeep::Need need)
            upkeep.notedRows(PlacedAtOpening + 1) > PlacedAtOpening;
 }
 
-Database::UpkeepStep Database::upkeepStep(qint64 rows) {
-    OrderUpkeep upkeep(m_db, m_shape, m_path);
-    switch (m_making) {
-    case Making::Entries:
-        return makingStep(upkeep, rows);
-    case Making::Copies:
-        return copyingStep(upkeep, rows);
-    case Making::No:
-        break;
-    }
-    return checkingStep(upkeep, rows);
-}
-
 // Taking the write lock first, so that the step never fails halfway for want of it.
-Database::UpkeepStep Database::inWriteTransaction(const std::function<UpkeepStep()>& step) {
+void Database::inWriteTransaction(const std::function<void()>& step) {
     execute(QStringLiteral("BEGIN IMMEDIATE"),
             QStringLiteral("The order of the catalogue could not be brought up to date"));
     try {
-        const UpkeepStep done = step();
+        step();
         CommitTransaction();
-        return done;
     } catch (...) {
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         noteChange();
@@ -394,111 +380,13 @@ Database::UpkeepStep Database::inWriteTransaction(const std::function<UpkeepStep
     }
 }
 
-Database::UpkeepStep Database::checkingStep(OrderUpkeep& upkeep, qint64 rows) {
-    const UpkeepStep step = inWriteTransaction([&] {
-        UpkeepStep checked;
-        switch (upkeep.need()) {
-        case OrderUpkeep::Need::Rebuilding:
-            upkeep.prepareFill();
-            checked.prepared = true;
-            break;
-        case OrderUpkeep::Need::Filling:
-            upkeep.createMade(true);
-            m_making = Making::Entries;
-            m_madeRow.reset();
-            m_madeFor = upkeep.fillNumber();
-            break;
-        case OrderUpkeep::Need::Placing:
-            if (upkeep.newRows(2 * rows + 1) > 2 * rows) {
-                upkeep.createMade(false);
-                m_making = Making::Entries;
-                m_madeUpTo = 0;
-                m_madeFor = 0;
-                m_madeFrom = dataVersionOf(m_db);
-            } else {
-                checked.work = 2 * upkeep.placeSome(rows);
-            }
-            break;
-        case OrderUpkeep::Need::Nothing:
-            checked.done = true;
-            break;
-        }
-        return checked;
-    });
-    if (step.done) {
-        m_orderWaits = false;
-        m_orderReady = true;
-    }
-    return step;
+void Database::orderBroughtUpToDate() {
+    m_orderWaits = false;
+    m_orderReady = true;
 }
 
-// Reads the rows and writes only this connection's own temporary table.
-Database::UpkeepStep Database::makingStep(OrderUpkeep& upkeep, qint64 rows) {
-    UpkeepStep step;
-    bool made = false;
-    if (m_madeFor != 0) {
-        const std::optional<qint64> from = upkeep.nextRow(m_madeRow);
-        made = !from;
-        if (from) {
-            m_madeRow = std::numeric_limits<qint64>::max() - rows < *from
-                            ? std::numeric_limits<qint64>::max()
-                            : *from + rows - 1;
-            step.work = upkeep.makeRange(*from, *m_madeRow);
-        }
-    } else {
-        step.work = upkeep.makeSome(m_madeUpTo, rows, &m_madeUpTo);
-        made = step.work == 0;
-    }
-    if (made) {
-        m_madeEntries = upkeep.sortMade();
-        m_madeUpTo = 0;
-        m_making = Making::Copies;
-    }
-    return step;
-}
-
-// The fill's entries are copied only while the fill they were made for goes on: another
-// program may have renumbered the rows or finished the order itself since. The fill is done
-// once none is left to copy.
-Database::UpkeepStep Database::fillCopyingStep(OrderUpkeep& upkeep, qint64 rows) {
-    return inWriteTransaction([&] {
-        UpkeepStep step;
-        const bool current =
-            upkeep.need() == OrderUpkeep::Need::Filling && upkeep.fillNumber() == m_madeFor;
-        if (current) {
-            const qint64 from = upkeep.firstMadeAbove(m_madeUpTo + 1, m_madeEntries);
-            step.work = upkeep.copyMade(from, rows);
-            m_madeUpTo = from + rows - 1;
-        }
-        const bool copied = current && m_madeUpTo >= m_madeEntries;
-        if (copied)
-            upkeep.endFill();
-        if (!current || copied) {
-            upkeep.dropMade();
-            m_making = Making::No;
-        }
-        return step;
-    });
-}
-
-// The rows may have been renumbered since their entries were made: then the made entries go.
-Database::UpkeepStep Database::copyingStep(OrderUpkeep& upkeep, qint64 rows) {
-    if (m_madeFor != 0)
-        return fillCopyingStep(upkeep, rows);
-    return inWriteTransaction([&] {
-        UpkeepStep step;
-        const bool placing = upkeep.need() == OrderUpkeep::Need::Placing;
-        if (placing) {
-            step.work =
-                upkeep.copySome(m_madeUpTo, rows, !m_madeFrom || dataVersionOf(m_db) != m_madeFrom);
-            m_madeUpTo += rows;
-        }
-        if (!placing || m_madeUpTo >= m_madeEntries) {
-            upkeep.dropMade();
-            m_making = Making::No;
-        }
-        return step;
-    });
+std::optional<qint64> Database::dataVersion() const {
+    return dataVersionOf(m_db);
 }
 
 // A fill's rows are counted by the highest rowid, a moment's work even at millions of rows; a

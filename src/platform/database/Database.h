@@ -32,19 +32,11 @@ public:
     enum class LongUpkeep {
         // Done before the constructor returns.
         AtOpening,
-        // Left to another connection's upkeepStep(); until it is done this connection reads the
-        // entries there are (none while the table is made anew) and refuses every write.
+        // Left to an OrderFill on another connection; until it is done this connection reads
+        // the entries there are (none while the table is made anew) and refuses every write.
         Elsewhere,
-        // Left to this connection's own upkeepStep().
+        // Left to an OrderFill's steps on this connection.
         Stepwise,
-    };
-    // What one step of the upkeep did, each in its own transaction.
-    struct UpkeepStep {
-        bool done = false;
-        // The tables were made anew, empty, with every row still to place.
-        bool prepared = false;
-        // Two for each row placed, one for each made or copied on the way (see OrderUpkeep).
-        qint64 work = 0;
     };
     // The most rows an opening puts in order at once, whatever longUpkeep says: a few
     // milliseconds' work.
@@ -94,15 +86,18 @@ public:
     // The table's shape, its order table ready to read: the file's own where it is up to date
     // or this connection brought it so, else one of this connection's own made now.
     const TableShape& orderedShape();
-    // True while the order's long upkeep is left to upkeepStep(), here or on another connection.
+    // True while the order's long upkeep is left to an OrderFill, here or on another connection.
     bool waitsForOrder() const { return m_orderWaits; }
     // Whether the order is read from the file's entries and this connection's own together,
     // which SQLite walks in order for a selection but not for a count by groups.
     bool readsOrderBeside() const { return m_orderBeside; }
-    // One transaction of that upkeep: makes the tables anew where the file needs it, else
-    // places at most rows of the rows noted, or makes or copies as many entries of many new
-    // rows or of the rows of a table made anew; done once nothing is left to do.
-    UpkeepStep upkeepStep(qint64 rows);
+    // For the steps of that upkeep: runs the step in a write transaction of its own, and once
+    // the order is brought up to date, lets this connection read and write it as usual.
+    void inWriteTransaction(const std::function<void()>& step);
+    void orderBroughtUpToDate();
+    // What the file holds for this connection: SQLite changes the number when another
+    // connection commits. None when the file cannot be read.
+    std::optional<qint64> dataVersion() const;
     // About how much work the upkeep has left, in the units of UpkeepStep::work.
     qint64 upkeepLeft() const;
     // Brings the order entries of the rows written since they were last placed up to date:
@@ -136,11 +131,6 @@ private:
     bool leavesForLater(const OrderUpkeep& upkeep, OrderUpkeep::Need need) const;
     void requireOrder() const;
     void leaveOrderToSteps();
-    UpkeepStep checkingStep(OrderUpkeep& upkeep, qint64 rows);
-    UpkeepStep makingStep(OrderUpkeep& upkeep, qint64 rows);
-    UpkeepStep copyingStep(OrderUpkeep& upkeep, qint64 rows);
-    UpkeepStep fillCopyingStep(OrderUpkeep& upkeep, qint64 rows);
-    UpkeepStep inWriteTransaction(const std::function<UpkeepStep()>& step);
     bool hasRows() const;
     qint64 rowsUpTo(qint64 atMost) const;
     qint64 lastRow() const;
@@ -153,17 +143,6 @@ private:
     bool m_orderReady = false;
     bool m_orderWaits = false;
     bool m_orderBeside = false;
-    // Where the upkeep left by steps stands: which step comes next, and how far it has come.
-    enum class Making { No, Entries, Copies };
-    Making m_making = Making::No;
-    qint64 m_madeUpTo = 0;
-    qint64 m_madeEntries = 0;
-    // The last rowid the fill's entries were made up to, none before the first.
-    std::optional<qint64> m_madeRow;
-    // The number of the fill the entries were made for; 0 for the entries of new rows.
-    qint64 m_madeFor = 0;
-    // What the file held when the first entry was made, to tell whether anyone wrote since.
-    std::optional<qint64> m_madeFrom;
     sqlite3* m_db = nullptr;
     quint64 m_changeCount = 0;
     // What the file held for this connection once it was ready: SQLite changes the number

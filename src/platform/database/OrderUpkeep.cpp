@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/database/OrderUpkeep.h"
 
+#include "platform/database/EntryRuns.h"
+#include "platform/database/EntryRunsTable.h"
 #include "platform/database/PlacedEntries.h"
 #include "platform/database/SqlStatement.h"
 #include "platform/database/TextOrder.h"
@@ -24,6 +26,14 @@ const QString upgradeContext =
 // The state's mark of a fill in progress: a number of its own for each fill, so that entries
 // made for one that another program started again since are never copied.
 const QString FillColumn = QStringLiteral("Filling");
+
+// Adds its arguments as an entry to the runs it was registered with.
+constexpr const char* AddToRun = "korvanel_add_to_run";
+
+void addToRun(sqlite3_context* context, int count, sqlite3_value** values) {
+    static_cast<EntryRuns*>(sqlite3_user_data(context))->add(count, values);
+    sqlite3_result_int(context, 1);
+}
 
 } // namespace
 
@@ -460,18 +470,14 @@ qint64 OrderUpkeep::newRows(qint64 atMost) const {
     return countNoted(QStringLiteral(" WHERE Placed = 0"), atMost);
 }
 
-void OrderUpkeep::createMade(bool forFill) {
+void OrderUpkeep::createMade() {
     dropMade();
     QStringList values;
     QStringList sorted;
     QStringList columns{entryColumns(&values, &sorted)};
-    // The fill's rows are checked against their notes alone, so their texts are not kept.
-    if (!forFill) {
-        for (const QList<OrderShape::Keyed>* keys :
-             {&m_shape.order.ordered, &m_shape.order.compared}) {
-            for (const OrderShape::Keyed& keyed : *keys)
-                columns << textOf(keyed.field);
-        }
+    for (const QList<OrderShape::Keyed>* keys : {&m_shape.order.ordered, &m_shape.order.compared}) {
+        for (const OrderShape::Keyed& keyed : *keys)
+            columns << textOf(keyed.field);
     }
     execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(made, columns.join(QStringLiteral(", "))));
 }
@@ -484,61 +490,6 @@ std::optional<qint64> OrderUpkeep::nextRow(std::optional<qint64> afterRow) const
     next.bindInt64(1, afterRow.value_or(std::numeric_limits<qint64>::min()));
     next.step();
     return next.holdsInteger(0) ? std::optional<qint64>(next.int64(0)) : std::nullopt;
-}
-
-qint64 OrderUpkeep::makeRange(qint64 fromRow, qint64 toRow) {
-    QStringList values;
-    QStringList sorted;
-    const QString columns = entryColumns(&values, &sorted);
-    execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM main.%4 WHERE rowid >= %5 AND rowid "
-                           "<= %6")
-                .arg(made, columns, values.join(QStringLiteral(", ")), name(m_shape.table))
-                .arg(fromRow)
-                .arg(toRow));
-    return sqlite3_changes64(m_db);
-}
-
-// The made entries are sorted, so the first above the table's last entry is found by halves.
-qint64 OrderUpkeep::firstMadeAbove(qint64 from, qint64 count) const {
-    const OrderShape& order = m_shape.order;
-    QStringList key;
-    QStringList descending;
-    for (const OrderShape::Keyed& keyed : order.ordered)
-        key << name(keyed.key);
-    key << name(order.record);
-    for (const QString& column : key)
-        descending << column + QStringLiteral(" DESC");
-    SqlStatement last(m_db,
-                      QStringLiteral("SELECT %1 FROM main.%2 ORDER BY %3 LIMIT 1")
-                          .arg(key.join(QStringLiteral(", ")), name(order.table),
-                               descending.join(QStringLiteral(", "))),
-                      upgradeContext);
-    if (!last.step())
-        return from;
-    QStringList marks;
-    for (int column = 0; column < key.size(); ++column)
-        marks << QStringLiteral("?");
-    SqlStatement above(
-        m_db,
-        QStringLiteral("SELECT (%1) > (%2) FROM %3 WHERE rowid = ?")
-            .arg(key.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")), sortedMade),
-        upgradeContext);
-    QVariantList lastEntry;
-    for (int column = 0; column < key.size(); ++column)
-        lastEntry << last.value(column);
-    qint64 low = from;
-    qint64 high = count + 1;
-    while (low < high) {
-        const qint64 middle = low + (high - low) / 2;
-        above.bindAll(lastEntry + QVariantList{middle});
-        above.step();
-        if (above.int64(0) != 0)
-            high = middle;
-        else
-            low = middle + 1;
-        above.reset();
-    }
-    return low;
 }
 
 qint64 OrderUpkeep::makeSome(qint64 afterRow, qint64 rows, qint64* lastRow) {
@@ -623,21 +574,6 @@ QString OrderUpkeep::madeColumns(QString* fromMade) const {
     return columns;
 }
 
-qint64 OrderUpkeep::copyMade(qint64 from, qint64 rows) {
-    const OrderShape& order = m_shape.order;
-    QString fromMade;
-    const QString columns = madeColumns(&fromMade);
-    execute(
-        QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM %4 AS m WHERE m.rowid >= %5 AND "
-                       "m.rowid < %6 AND NOT EXISTS (SELECT 1 FROM main.%7 AS s WHERE s.%8 = "
-                       "m.%8) ORDER BY m.rowid")
-            .arg(name(order.table), columns, fromMade, sortedMade)
-            .arg(from)
-            .arg(from + rows)
-            .arg(name(order.staleRows), name(order.record)));
-    return sqlite3_changes64(m_db);
-}
-
 qint64 OrderUpkeep::copySome(qint64 afterEntry, qint64 rows, bool othersWrote) {
     const OrderShape& order = m_shape.order;
     QString fromMade;
@@ -655,6 +591,83 @@ qint64 OrderUpkeep::copySome(qint64 afterEntry, qint64 rows, bool othersWrote) {
     execute(QStringLiteral("DELETE FROM main.%1 WHERE Placed = 0 AND %2 IN (SELECT m.%2 %3)")
                 .arg(name(order.staleRows), name(order.record), unchanged));
     return copied;
+}
+
+int OrderUpkeep::keyColumns() const {
+    return int(m_shape.order.ordered.size()) + 1;
+}
+
+qint64 OrderUpkeep::makeRun(EntryRuns& runs, qint64 fromRow, qint64 toRow) const {
+    QStringList values;
+    QStringList sorted;
+    entryColumns(&values, &sorted);
+    // Handed to the runs inside SQLite, without a call through its interface for each column.
+    sqlite3_create_function_v2(m_db, AddToRun, -1, SQLITE_UTF8, &runs, addToRun, nullptr, nullptr,
+                               nullptr);
+    SqlStatement rows(
+        m_db,
+        QStringLiteral("SELECT count(%1(%2)) FROM main.%3 WHERE rowid >= ? AND "
+                       "rowid <= ?")
+            .arg(QLatin1String(AddToRun), values.join(QStringLiteral(", ")), name(m_shape.table)),
+        upgradeContext);
+    rows.bindInt64(1, fromRow);
+    rows.bindInt64(2, toRow);
+    rows.step();
+    const qint64 made = rows.int64(0);
+    rows.reset();
+    sqlite3_create_function_v2(m_db, AddToRun, -1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr,
+                               nullptr);
+    runs.endRun();
+    return made;
+}
+
+// The key of the table's last entry, none while it is empty.
+std::optional<QByteArray> OrderUpkeep::lastKey(const EntryRuns& runs) const {
+    const OrderShape& order = m_shape.order;
+    QStringList key;
+    QStringList descending;
+    for (const OrderShape::Keyed& keyed : order.ordered)
+        key << name(keyed.key);
+    key << name(order.record);
+    for (const QString& column : key)
+        descending << column + QStringLiteral(" DESC");
+    SqlStatement last(m_db,
+                      QStringLiteral("SELECT %1 FROM main.%2 ORDER BY %3 LIMIT 1")
+                          .arg(key.join(QStringLiteral(", ")), name(order.table),
+                               descending.join(QStringLiteral(", "))),
+                      upgradeContext);
+    if (!last.step())
+        return std::nullopt;
+    return runs.keyOf(last.handle());
+}
+
+// Entries at or below the table's last entry are there already, copied by another fill.
+qint64 OrderUpkeep::copyRuns(EntryRuns& runs, qint64 rows, bool* ended) {
+    const OrderShape& order = m_shape.order;
+    QStringList values;
+    QStringList sorted;
+    const QString columns = entryColumns(&values, &sorted);
+    const std::optional<QByteArray> last = lastKey(runs);
+    qint64 taken = 0;
+    *ended = false;
+    EntryRunsTable table(m_db, runs, columns, [&] {
+        if (taken == rows)
+            return false;
+        while (runs.next()) {
+            if (!last || runs.follows(*last)) {
+                ++taken;
+                return true;
+            }
+        }
+        *ended = true;
+        return false;
+    });
+    table.run(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3 AS m WHERE NOT EXISTS "
+                             "(SELECT 1 FROM main.%4 AS s WHERE s.%5 = m.%5)")
+                  .arg(name(order.table), columns, QLatin1String(EntryRunsTable::Name),
+                       name(order.staleRows), name(order.record)),
+              upgradeContext);
+    return sqlite3_changes64(m_db);
 }
 
 void OrderUpkeep::dropMade() {

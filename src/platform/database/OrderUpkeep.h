@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <optional>
 
+class EntryRuns;
 struct sqlite3;
 
 // Keeps the order table of a catalogue up to date with its rows: builds it whole (on a file of
@@ -47,24 +48,24 @@ public:
     // and without the file's write lock, then sorted and copied a chunk at a time in the
     // table's order, which writes the file's pages one after the other. An entry whose row
     // another program changed meanwhile is left out, its row still noted.
-    // The fill makes the entries of all rows that way, without texts, as its rows are checked
-    // against their notes alone: a range of rowids at a time, from the first row after the
-    // last range (none for the first), answered by nextRow.
-    void createMade(bool forFill);
-    std::optional<qint64> nextRow(std::optional<qint64> afterRow) const;
+    void createMade();
     // Makes the entries of the new rows after afterRow, at most rows of them; answers how many
     // rows it took, and the last of them in lastRow.
     qint64 makeSome(qint64 afterRow, qint64 rows, qint64* lastRow);
-    // Makes the entries of the rows from fromRow to toRow; answers how many it made.
-    qint64 makeRange(qint64 fromRow, qint64 toRow);
     // Sorts what was made; answers how many entries there are.
     qint64 sortMade();
-    // The first of the sorted entries from from on that follows the table's last entry, or
-    // count + 1: a fill carries on there, where another may have copied ahead of it.
-    qint64 firstMadeAbove(qint64 from, qint64 count) const;
-    // Copies rows of the fill's sorted entries from from on, leaving out those whose rows are
-    // noted as written since; answers how many it copied.
-    qint64 copyMade(qint64 from, qint64 rows);
+    // The fill makes the entries of all rows into sorted runs outside the database, a range of
+    // rowids at a time without the file's write lock, from the first row after the last range
+    // (none for the first), answered by nextRow; their rows are checked against their notes
+    // alone as they are copied.
+    std::optional<qint64> nextRow(std::optional<qint64> afterRow) const;
+    // The number of an entry's leading columns that order it; the last of them is the record.
+    int keyColumns() const;
+    // Makes the entries of the rows from fromRow to toRow into a run; answers how many it made.
+    qint64 makeRun(EntryRuns& runs, qint64 fromRow, qint64 toRow) const;
+    // Copies the next rows of the runs' entries in order, leaving out those whose rows are noted
+    // as written since; answers how many it copied, and in ended whether none is left.
+    qint64 copyRuns(EntryRuns& runs, qint64 rows, bool* ended);
     // Marks the fill as done: every row not noted has its entry.
     void endFill();
     // Copies the sorted entries after the first afterEntry, at most rows of them; answers how
@@ -89,6 +90,7 @@ private:
     bool hasTables(const QStringList& tables) const;
     bool hasColumn(const QString& table, const QString& column) const;
     qint64 countNoted(const QString& where, qint64 atMost) const;
+    std::optional<QByteArray> lastKey(const EntryRuns& runs) const;
     void execute(const QString& sql) const;
     void retireOlderShape() const;
     void createEmpty();

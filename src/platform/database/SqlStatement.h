@@ -41,6 +41,9 @@ public:
     // passes many rows to return a few.
     int takeSteps();
 
+    // For work that reads or binds millions of values through SQLite's own calls.
+    sqlite3_stmt* handle() const { return m_statement; }
+
     int columnCount() const;
     QString columnName(int column) const;
     // The type a table column was declared with; empty for an expression.

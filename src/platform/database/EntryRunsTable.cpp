@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/database/EntryRunsTable.h"
+
+#include "platform/database/DatabaseError.h"
+#include "platform/database/EntryRuns.h"
+#include "platform/database/SqlStatement.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+struct Table : sqlite3_vtab {
+    EntryRunsTable* owner = nullptr;
+};
+
+struct Reader : sqlite3_vtab_cursor {
+    bool ended = false;
+    sqlite3_int64 row = 0;
+};
+
+EntryRunsTable* ownerOf(sqlite3_vtab_cursor* cursor) {
+    return static_cast<Table*>(cursor->pVtab)->owner;
+}
+
+int connect(sqlite3* db, void* owner, int, const char* const*, sqlite3_vtab** table, char**) {
+    auto* runs = static_cast<EntryRunsTable*>(owner);
+    const int rc = sqlite3_declare_vtab(
+        db, QStringLiteral("CREATE TABLE x(%1)").arg(runs->columns()).toUtf8().constData());
+    if (rc != SQLITE_OK)
+        return rc;
+    auto* made = new Table();
+    made->owner = runs;
+    *table = made;
+    return SQLITE_OK;
+}
+
+// The entries are read once, in their order, whatever the statement asks.
+int bestIndex(sqlite3_vtab*, sqlite3_index_info* info) {
+    info->estimatedCost = 1e9;
+    return SQLITE_OK;
+}
+
+int disconnect(sqlite3_vtab* table) {
+    delete static_cast<Table*>(table);
+    return SQLITE_OK;
+}
+
+int open(sqlite3_vtab*, sqlite3_vtab_cursor** cursor) {
+    *cursor = new Reader();
+    return SQLITE_OK;
+}
+
+int close(sqlite3_vtab_cursor* cursor) {
+    delete static_cast<Reader*>(cursor);
+    return SQLITE_OK;
+}
+
+int next(sqlite3_vtab_cursor* cursor) {
+    auto* reader = static_cast<Reader*>(cursor);
+    ++reader->row;
+    return ownerOf(cursor)->pull(reader->ended);
+}
+
+int filter(sqlite3_vtab_cursor* cursor, int, const char*, int, sqlite3_value**) {
+    return next(cursor);
+}
+
+int eof(sqlite3_vtab_cursor* cursor) {
+    return static_cast<Reader*>(cursor)->ended;
+}
+
+int column(sqlite3_vtab_cursor* cursor, sqlite3_context* context, int index) {
+    ownerOf(cursor)->runs().result(context, index);
+    return SQLITE_OK;
+}
+
+int rowid(sqlite3_vtab_cursor* cursor, sqlite3_int64* row) {
+    *row = static_cast<Reader*>(cursor)->row;
+    return SQLITE_OK;
+}
+
+// No xCreate: the table is eponymous only, so no statement can write it into the file.
+sqlite3_module runsModule() {
+    sqlite3_module module{};
+    module.xConnect = connect;
+    module.xBestIndex = bestIndex;
+    module.xDisconnect = disconnect;
+    module.xDestroy = disconnect;
+    module.xOpen = open;
+    module.xClose = close;
+    module.xFilter = filter;
+    module.xNext = next;
+    module.xEof = eof;
+    module.xColumn = column;
+    module.xRowid = rowid;
+    return module;
+}
+
+const sqlite3_module module = runsModule();
+
+} // namespace
+
+EntryRunsTable::EntryRunsTable(sqlite3* db, const EntryRuns& runs, const QString& columns,
+                               Next next)
+    : m_db(db)
+    , m_runs(runs)
+    , m_columns(columns)
+    , m_next(std::move(next)) {
+    if (sqlite3_create_module_v2(db, Name, &module, this, nullptr) != SQLITE_OK)
+        throw DatabaseError(QStringLiteral("The records could not be put in order: %1.")
+                                .arg(QString::fromUtf8(sqlite3_errmsg(db))));
+}
+
+// A module given as none is removed, with the table SQLite made for it.
+EntryRunsTable::~EntryRunsTable() {
+    sqlite3_create_module_v2(m_db, Name, nullptr, nullptr, nullptr);
+}
+
+int EntryRunsTable::pull(bool& ended) noexcept {
+    try {
+        ended = !m_next();
+        return SQLITE_OK;
+    } catch (...) {
+        m_failure = std::current_exception();
+        ended = true;
+        return SQLITE_ERROR;
+    }
+}
+
+void EntryRunsTable::run(const QString& sql, const QString& context) {
+    try {
+        SqlStatement::execute(m_db, sql, context);
+    } catch (const DatabaseError&) {
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+        throw;
+    }
+}

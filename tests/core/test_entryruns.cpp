@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/database/EntryRuns.h"
-#include "platform/database/EntryRunsTable.h"
+#include "platform/database/StreamedTable.h"
 
 #include <QTest>
 #include <sqlite3.h>
@@ -98,10 +98,10 @@ private slots:
             lines(db, QStringLiteral("SELECT k, r, p FROM t ORDER BY k, r"));
         QStringList merged;
         {
-            EntryRunsTable table(db, runs, QStringLiteral("k, r, p"), [&] { return runs.next(); });
-            merged = lines(
-                db,
-                QStringLiteral("SELECT k, r, p FROM %1").arg(QLatin1String(EntryRunsTable::Name)));
+            StreamedTable table(
+                db, "merged_runs", QStringLiteral("k, r, p"), [&] { return runs.next(); },
+                [&](sqlite3_context* context, int index) { runs.result(context, index); });
+            merged = lines(db, QStringLiteral("SELECT k, r, p FROM merged_runs"));
         }
         sqlite3_close(db);
         QCOMPARE(merged, expected);

@@ -2,17 +2,15 @@
 #pragma once
 
 #include "EntrySorter.h"
+#include "platform/database/StreamedTable.h"
 
 #include <QString>
-#include <exception>
 #include <functional>
 
 struct sqlite3;
 
 // The sorted entries of an import as a table SQLite reads, so that one INSERT ... SELECT writes
-// them all: a statement run for each entry seeks its place in the order table anew, where one
-// statement appends page by page. It lives on its connection as long as this object does and is
-// never part of the file.
+// them all into the order table.
 class EntryTable {
 public:
     // The next entry, false after the last.
@@ -21,18 +19,14 @@ public:
     static constexpr const char* Name = "korvanel_import_entries";
 
     EntryTable(sqlite3* db, Next next);
-    ~EntryTable();
-    EntryTable(const EntryTable&) = delete;
-    EntryTable& operator=(const EntryTable&) = delete;
 
     // Runs the statement that reads the table; what the source threw meanwhile is thrown again.
-    void run(const QString& sql, const QString& context);
-
-    // For SQLite's calls: an SQLite result code, with the failure kept for run().
-    int pull(EntrySorter::Entry& entry, bool& ended) noexcept;
+    void run(const QString& sql, const QString& context) { m_table.run(sql, context); }
 
 private:
-    sqlite3* m_db;
+    void result(sqlite3_context* context, int index) const;
+
+    EntrySorter::Entry m_entry;
     Next m_next;
-    std::exception_ptr m_failure;
+    StreamedTable m_table;
 };

@@ -2,9 +2,9 @@
 #include "platform/database/OrderUpkeep.h"
 
 #include "platform/database/EntryRuns.h"
-#include "platform/database/EntryRunsTable.h"
 #include "platform/database/PlacedEntries.h"
 #include "platform/database/SqlStatement.h"
+#include "platform/database/StreamedTable.h"
 #include "platform/database/TextOrder.h"
 #include "platform/database/TextOrderSql.h"
 
@@ -19,6 +19,9 @@ QString name(const QString& text) {
 }
 
 constexpr int SortThreads = 2;
+
+// The merged runs as a table that the copies read.
+constexpr const char* RunsTable = "korvanel_order_runs";
 
 const QString upgradeContext =
     QStringLiteral("The order of the catalogue could not be brought up to date");
@@ -650,7 +653,7 @@ qint64 OrderUpkeep::copyRuns(EntryRuns& runs, qint64 rows, bool* ended) {
     const std::optional<QByteArray> last = lastKey(runs);
     qint64 taken = 0;
     *ended = false;
-    EntryRunsTable table(m_db, runs, columns, [&] {
+    const auto next = [&] {
         if (taken == rows)
             return false;
         while (runs.next()) {
@@ -661,11 +664,14 @@ qint64 OrderUpkeep::copyRuns(EntryRuns& runs, qint64 rows, bool* ended) {
         }
         *ended = true;
         return false;
-    });
+    };
+    StreamedTable table(
+        m_db, RunsTable, columns, next,
+        [&runs](sqlite3_context* context, int index) { runs.result(context, index); });
     table.run(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3 AS m WHERE NOT EXISTS "
                              "(SELECT 1 FROM main.%4 AS s WHERE s.%5 = m.%5)")
-                  .arg(name(order.table), columns, QLatin1String(EntryRunsTable::Name),
-                       name(order.staleRows), name(order.record)),
+                  .arg(name(order.table), columns, QLatin1String(RunsTable), name(order.staleRows),
+                       name(order.record)),
               upgradeContext);
     return sqlite3_changes64(m_db);
 }

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/database/EntryRunsTable.h"
+#include "platform/database/StreamedTable.h"
 
 #include "platform/database/DatabaseError.h"
-#include "platform/database/EntryRuns.h"
 #include "platform/database/SqlStatement.h"
 
 #include <sqlite3.h>
@@ -10,7 +9,7 @@
 namespace {
 
 struct Table : sqlite3_vtab {
-    EntryRunsTable* owner = nullptr;
+    StreamedTable* owner = nullptr;
 };
 
 struct Reader : sqlite3_vtab_cursor {
@@ -18,23 +17,23 @@ struct Reader : sqlite3_vtab_cursor {
     sqlite3_int64 row = 0;
 };
 
-EntryRunsTable* ownerOf(sqlite3_vtab_cursor* cursor) {
+StreamedTable* ownerOf(sqlite3_vtab_cursor* cursor) {
     return static_cast<Table*>(cursor->pVtab)->owner;
 }
 
 int connect(sqlite3* db, void* owner, int, const char* const*, sqlite3_vtab** table, char**) {
-    auto* runs = static_cast<EntryRunsTable*>(owner);
+    auto* rows = static_cast<StreamedTable*>(owner);
     const int rc = sqlite3_declare_vtab(
-        db, QStringLiteral("CREATE TABLE x(%1)").arg(runs->columns()).toUtf8().constData());
+        db, QStringLiteral("CREATE TABLE x(%1)").arg(rows->columns()).toUtf8().constData());
     if (rc != SQLITE_OK)
         return rc;
     auto* made = new Table();
-    made->owner = runs;
+    made->owner = rows;
     *table = made;
     return SQLITE_OK;
 }
 
-// The entries are read once, in their order, whatever the statement asks.
+// The rows are read once, in their order, whatever the statement asks.
 int bestIndex(sqlite3_vtab*, sqlite3_index_info* info) {
     info->estimatedCost = 1e9;
     return SQLITE_OK;
@@ -70,7 +69,7 @@ int eof(sqlite3_vtab_cursor* cursor) {
 }
 
 int column(sqlite3_vtab_cursor* cursor, sqlite3_context* context, int index) {
-    ownerOf(cursor)->runs().result(context, index);
+    ownerOf(cursor)->result(context, index);
     return SQLITE_OK;
 }
 
@@ -80,7 +79,7 @@ int rowid(sqlite3_vtab_cursor* cursor, sqlite3_int64* row) {
 }
 
 // No xCreate: the table is eponymous only, so no statement can write it into the file.
-sqlite3_module runsModule() {
+sqlite3_module streamedModule() {
     sqlite3_module module{};
     module.xConnect = connect;
     module.xBestIndex = bestIndex;
@@ -96,27 +95,28 @@ sqlite3_module runsModule() {
     return module;
 }
 
-const sqlite3_module module = runsModule();
+const sqlite3_module module = streamedModule();
 
 } // namespace
 
-EntryRunsTable::EntryRunsTable(sqlite3* db, const EntryRuns& runs, const QString& columns,
-                               Next next)
+StreamedTable::StreamedTable(sqlite3* db, const char* name, const QString& columns, Next next,
+                             Column column)
     : m_db(db)
-    , m_runs(runs)
+    , m_name(name)
     , m_columns(columns)
-    , m_next(std::move(next)) {
-    if (sqlite3_create_module_v2(db, Name, &module, this, nullptr) != SQLITE_OK)
+    , m_next(std::move(next))
+    , m_column(std::move(column)) {
+    if (sqlite3_create_module_v2(db, name, &module, this, nullptr) != SQLITE_OK)
         throw DatabaseError(QStringLiteral("The records could not be put in order: %1.")
                                 .arg(QString::fromUtf8(sqlite3_errmsg(db))));
 }
 
 // A module given as none is removed, with the table SQLite made for it.
-EntryRunsTable::~EntryRunsTable() {
-    sqlite3_create_module_v2(m_db, Name, nullptr, nullptr, nullptr);
+StreamedTable::~StreamedTable() {
+    sqlite3_create_module_v2(m_db, m_name, nullptr, nullptr, nullptr);
 }
 
-int EntryRunsTable::pull(bool& ended) noexcept {
+int StreamedTable::pull(bool& ended) noexcept {
     try {
         ended = !m_next();
         return SQLITE_OK;
@@ -127,7 +127,7 @@ int EntryRunsTable::pull(bool& ended) noexcept {
     }
 }
 
-void EntryRunsTable::run(const QString& sql, const QString& context) {
+void StreamedTable::run(const QString& sql, const QString& context) {
     try {
         SqlStatement::execute(m_db, sql, context);
     } catch (const DatabaseError&) {

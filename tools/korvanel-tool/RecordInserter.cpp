@@ -36,17 +36,12 @@ const QString PlaceEntries =
         "INSERT INTO main.AudioOrder (ArtistKey, TitleKey, Record, CategoryKey, CD, LP, Cassette) "
         "SELECT ArtistKey, TitleKey, Record, CategoryKey, CD, LP, Cassette FROM %1")
         .arg(QLatin1String(EntryTable::Name));
-const QString Duplicates =
-    QStringLiteral("CREATE TEMP TABLE ImportDuplicates (Record INTEGER PRIMARY KEY)");
-const QString AddDuplicate =
-    QStringLiteral("INSERT INTO temp.ImportDuplicates (Record) VALUES (?)");
-const QString RemoveDuplicateRows = QStringLiteral(
-    "DELETE FROM main.Audio WHERE rowid IN (SELECT Record FROM temp.ImportDuplicates)");
-const QString KeptNotes =
-    QStringLiteral("SELECT Line, Note FROM temp.ImportNotes WHERE Record NOT IN (SELECT Record "
-                   "FROM temp.ImportDuplicates) ORDER BY Line");
-const QString DropTemporary =
-    QStringLiteral("DROP TABLE temp.ImportNotes; DROP TABLE temp.ImportDuplicates");
+// The duplicates' rows go one by one in rowid order, so each page of Audio is read and written
+// once; a temporary table of them, filled in key order, costs more than the removal at 10M rows.
+const QString RemoveRow = QStringLiteral("DELETE FROM main.Audio WHERE rowid = ?");
+const QString AllNotes =
+    QStringLiteral("SELECT Record, Line, Note FROM temp.ImportNotes ORDER BY Line");
+const QString DropNotes = QStringLiteral("DROP TABLE temp.ImportNotes");
 
 const QString InsertFailed = QStringLiteral("A record could not be added");
 const QString LookupFailed = QStringLiteral("The catalogue could not be searched for duplicates");
@@ -80,7 +75,6 @@ RecordInserter::RecordInserter(Database& database, bool lookForDuplicates, qint6
         m_duplicatesAtEnd = lookForDuplicates;
         if (lookForDuplicates) {
             m_database.execute(Notes, LookupFailed);
-            m_database.execute(Duplicates, LookupFailed);
             m_laterNote.emplace(database.handle(), AddNote, LookupFailed);
             if (rowsBefore > 0)
                 m_lookup.emplace(database.handle(), Lookup, LookupFailed);
@@ -150,11 +144,13 @@ void RecordInserter::insert(const CatalogueRecord& record, const RecordKeys::Key
     m_insert.bindInt64(6, record.cassette);
     m_insert.runOnce();
     const qint64 row = sqlite3_last_insert_rowid(m_database.handle());
-    if (m_sorter)
+    if (m_sorter) {
+        if (m_rowsAdded++ == 0)
+            m_firstRow = row;
         m_sorter->add(keys, row, record);
-    else
-        insertEntry(keys.artist, keys.title, row, keys.category, record.cd, record.lp,
-                    record.cassette);
+        return;
+    }
+    insertEntry(keys.artist, keys.title, row, keys.category, record.cd, record.lp, record.cassette);
 }
 
 void RecordInserter::noteLater(qint64 line, const QString& note) {
@@ -195,21 +191,19 @@ bool RecordInserter::isLateDuplicate(const EntrySorter::Entry& entry) {
     return false;
 }
 
-// The entries go in as one statement; a duplicate's row is noted for removal instead. Once a
+// The entries go in as one statement; a duplicate's row is marked for removal instead. Once a
 // stop is asked for, the entries end early: the import is undone then.
 void RecordInserter::placeEntries(const std::function<bool()>& stopRequested) {
-    std::optional<SqlStatement> duplicate;
     if (m_duplicatesAtEnd)
-        duplicate.emplace(m_database.handle(), AddDuplicate, LookupFailed);
+        m_duplicates.emplace(m_firstRow, m_rowsAdded);
     qint64 seen = 0;
     EntryTable entries(m_database.handle(), [&](EntrySorter::Entry& entry) {
         while (m_sorter->next(entry)) {
             if (++seen % EntriesPerCheck == 0 && stopRequested())
                 return false;
-            if (!duplicate || !isLateDuplicate(entry))
+            if (!m_duplicates || !isLateDuplicate(entry))
                 return true;
-            duplicate->bindInt64(1, entry.record);
-            duplicate->runOnce();
+            m_duplicates->mark(entry.record);
         }
         return false;
     });
@@ -219,17 +213,28 @@ void RecordInserter::placeEntries(const std::function<bool()>& stopRequested) {
 
 // The duplicates' rows go while the triggers are still set aside, so that nothing is noted for
 // them.
-qint64 RecordInserter::removeLateDuplicates() {
-    m_database.execute(RemoveDuplicateRows, LookupFailed);
-    const qint64 removed = sqlite3_changes64(m_database.handle());
+qint64 RecordInserter::removeLateDuplicates(const std::function<bool()>& stopRequested) {
+    SqlStatement remove(m_database.handle(), RemoveRow, LookupFailed);
+    qint64 removed = 0;
+    m_duplicates->visit([&](qint64 row) {
+        remove.bindInt64(1, row);
+        remove.runOnce();
+        return ++removed % EntriesPerCheck != 0 || !stopRequested();
+    });
+    reportKeptNotes();
+    return removed;
+}
+
+void RecordInserter::reportKeptNotes() {
     {
-        SqlStatement notes(m_database.handle(), KeptNotes, LookupFailed);
-        while (notes.step())
-            m_note(notes.int64(0), notes.value(1).toString());
+        SqlStatement notes(m_database.handle(), AllNotes, LookupFailed);
+        while (notes.step()) {
+            if (!m_duplicates->isMarked(notes.int64(0)))
+                m_note(notes.int64(1), notes.value(2).toString());
+        }
     }
     m_laterNote.reset();
-    m_database.execute(DropTemporary, LookupFailed);
-    return removed;
+    m_database.execute(DropNotes, LookupFailed);
 }
 
 // A large file's entries are made at the end, all at once and in their order, which costs a
@@ -240,7 +245,7 @@ qint64 RecordInserter::finish(const std::function<bool()>& stopRequested) {
         return 0;
     }
     placeEntries(stopRequested);
-    const qint64 removed = m_duplicatesAtEnd ? removeLateDuplicates() : 0;
+    const qint64 removed = m_duplicatesAtEnd ? removeLateDuplicates(stopRequested) : 0;
     // Every entry is in: the triggers come back.
     m_database.endBulkWrite();
     return removed;

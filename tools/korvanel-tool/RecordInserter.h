@@ -6,6 +6,7 @@
 #include "KeyFilter.h"
 #include "RecordKeys.h"
 #include "RecordTexts.h"
+#include "RowMarks.h"
 #include "platform/database/SqlStatement.h"
 
 #include <functional>
@@ -51,7 +52,8 @@ private:
     void noteLater(qint64 line, const QString& note);
     bool isLateDuplicate(const EntrySorter::Entry& entry);
     void placeEntries(const std::function<bool()>& stopRequested);
-    qint64 removeLateDuplicates();
+    qint64 removeLateDuplicates(const std::function<bool()>& stopRequested);
+    void reportKeptNotes();
 
     Database& m_database;
     RowNote m_note;
@@ -62,6 +64,10 @@ private:
     std::optional<SqlStatement> m_laterNote;
     std::unique_ptr<KeyFilter> m_filter;
     std::unique_ptr<EntrySorter> m_sorter;
+    // The rows given to the sorter, their rowids from m_firstRow on, and those found duplicates.
+    qint64 m_firstRow = 0;
+    qint64 m_rowsAdded = 0;
+    std::optional<RowMarks> m_duplicates;
     // The keys of the last entry kept, in buffers that keep their room from entry to entry.
     bool m_lastKept = false;
     std::string m_lastArtist;

@@ -181,18 +181,27 @@ private slots:
     }
 
     // Rows another program writes, changes and deletes while the order is made, before and
-    // after their place in the work, are in order at the end.
+    // after their place in the work, are in order at the end. The writes go in on the fill's
+    // first report of progress: a catalogue this small may be copied in one step, so waiting for
+    // its first entries could find the work already done.
     void takesInWhatOthersWriteMeanwhile() {
         makeStale(folder(), Stale::OlderFile);
+        const Connection other(folder().catalogue());
+        bool written = false;
         QVERIFY(m_program->start());
         QVERIFY(waitsForOrder(*m_program));
-        QTRY_VERIFY_WITH_TIMEOUT(entryCount(folder().catalogue()) > 0, WaitMs);
-        const Connection other(folder().catalogue());
-        other.execute(QStringLiteral(
-            "BEGIN; UPDATE Audio SET Artist = 'Aardvark' WHERE rowid IN (3, 44000); "
-            "DELETE FROM Audio WHERE rowid IN (4, 44001); UPDATE Audio SET Title = 'Moved' "
-            "WHERE rowid = 5; COMMIT"));
-        other.execute(rowsInserted(Rows, 10));
+        connect(form().Data1(), &DataControl::orderProgressed, this,
+                [&](qint64 placed, qint64 total) {
+                    if (written || placed >= total)
+                        return;
+                    written = true;
+                    other.execute(QStringLiteral(
+                        "BEGIN; UPDATE Audio SET Artist = 'Aardvark' WHERE rowid IN (3, 44000); "
+                        "DELETE FROM Audio WHERE rowid IN (4, 44001); UPDATE Audio SET Title = "
+                        "'Moved' WHERE rowid = 5; COMMIT"));
+                    other.execute(rowsInserted(Rows, 10));
+                });
+        QTRY_VERIFY_WITH_TIMEOUT(written, WaitMs);
         finishesInOrder();
         QCOMPARE(other.number("SELECT count(*) FROM AudioOrder"), Rows + 10 - 2);
     }

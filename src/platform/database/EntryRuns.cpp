@@ -313,11 +313,6 @@ bool EntryRuns::next() {
     return true;
 }
 
-qint64 EntryRuns::integer(int index) const {
-    const char* at = column(m_current->entry(), index);
-    return *at == SQLITE_INTEGER ? read<qint64>(at + 1) : qint64(number(at));
-}
-
 // The bytes stay where they are until the next entry, which SQLite asks for only once it is
 // done with this one's columns.
 void EntryRuns::result(sqlite3_context* context, int index) const {

@@ -30,8 +30,6 @@ public:
     void endRun();
     // The entries of all runs in order, one at a time: false after the last.
     bool next();
-    // The current entry's column as a number.
-    qint64 integer(int column) const;
     // The current entry's column as the result of an SQL function or a virtual table's column.
     void result(sqlite3_context* context, int column) const;
     // The key of the statement's current row, held for comparing entries with it.

@@ -2,6 +2,7 @@
 #include "platform/database/PlacedEntries.h"
 
 #include "platform/database/DatabaseError.h"
+#include "platform/database/ReadOnlyModule.h"
 #include "platform/database/SqlStatement.h"
 
 #include <algorithm>
@@ -199,39 +200,8 @@ int rowid(sqlite3_vtab_cursor* cursor, sqlite3_int64* row) {
     return SQLITE_OK;
 }
 
-int disconnect(sqlite3_vtab* table) {
-    delete static_cast<Handle*>(table);
-    return SQLITE_OK;
-}
-
-int open(sqlite3_vtab*, sqlite3_vtab_cursor** cursor) {
-    *cursor = new Reader();
-    return SQLITE_OK;
-}
-
-int close(sqlite3_vtab_cursor* cursor) {
-    delete static_cast<Reader*>(cursor);
-    return SQLITE_OK;
-}
-
-// No xCreate: the table is eponymous only, and no statement can write it into the file.
-sqlite3_module entryModule() {
-    sqlite3_module module{};
-    module.xConnect = connect;
-    module.xBestIndex = bestIndex;
-    module.xDisconnect = disconnect;
-    module.xDestroy = disconnect;
-    module.xOpen = open;
-    module.xClose = close;
-    module.xFilter = filter;
-    module.xNext = next;
-    module.xEof = eof;
-    module.xColumn = column;
-    module.xRowid = rowid;
-    return module;
-}
-
-const sqlite3_module module = entryModule();
+const sqlite3_module module =
+    ReadOnlyModule<Handle, Reader>::make({connect, bestIndex, filter, next, eof, column, rowid});
 
 void isNoted(sqlite3_context* context, int, sqlite3_value** arguments) {
     const auto* entries = static_cast<const Entries*>(sqlite3_user_data(context));

@@ -2,6 +2,7 @@
 #include "platform/database/StreamedTable.h"
 
 #include "platform/database/DatabaseError.h"
+#include "platform/database/ReadOnlyModule.h"
 #include "platform/database/SqlStatement.h"
 
 #include <sqlite3.h>
@@ -39,21 +40,6 @@ int bestIndex(sqlite3_vtab*, sqlite3_index_info* info) {
     return SQLITE_OK;
 }
 
-int disconnect(sqlite3_vtab* table) {
-    delete static_cast<Table*>(table);
-    return SQLITE_OK;
-}
-
-int open(sqlite3_vtab*, sqlite3_vtab_cursor** cursor) {
-    *cursor = new Reader();
-    return SQLITE_OK;
-}
-
-int close(sqlite3_vtab_cursor* cursor) {
-    delete static_cast<Reader*>(cursor);
-    return SQLITE_OK;
-}
-
 int next(sqlite3_vtab_cursor* cursor) {
     auto* reader = static_cast<Reader*>(cursor);
     ++reader->row;
@@ -78,24 +64,8 @@ int rowid(sqlite3_vtab_cursor* cursor, sqlite3_int64* row) {
     return SQLITE_OK;
 }
 
-// No xCreate: the table is eponymous only, so no statement can write it into the file.
-sqlite3_module streamedModule() {
-    sqlite3_module module{};
-    module.xConnect = connect;
-    module.xBestIndex = bestIndex;
-    module.xDisconnect = disconnect;
-    module.xDestroy = disconnect;
-    module.xOpen = open;
-    module.xClose = close;
-    module.xFilter = filter;
-    module.xNext = next;
-    module.xEof = eof;
-    module.xColumn = column;
-    module.xRowid = rowid;
-    return module;
-}
-
-const sqlite3_module module = streamedModule();
+const sqlite3_module module =
+    ReadOnlyModule<Table, Reader>::make({connect, bestIndex, filter, next, eof, column, rowid});
 
 } // namespace
 

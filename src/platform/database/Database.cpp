@@ -158,6 +158,7 @@ Database::Database(const QString& path, const TableShape& required, Access acces
         const QString context =
             QStringLiteral("The catalogue file %1 cannot be read").arg(quoted(path));
         SqlStatement::execute(m_db, QStringLiteral("BEGIN"), context);
+        m_dataVersion = versionRead(context);
         checkCatalogue(required);
         TextOrder::registerOn(m_db);
         const bool keepsOrder = access == Access::ReadWrite && !m_shape.order.isEmpty();
@@ -168,11 +169,18 @@ Database::Database(const QString& path, const TableShape& required, Access acces
             if (keepsOrder)
                 leaveOrderToSteps();
         }
-        m_dataVersion = dataVersionOf(m_db);
     } catch (...) {
         sqlite3_close(m_db);
         throw;
     }
+}
+
+// Read first in the opening's transaction, it takes the file's read lock once for the schema,
+// the checks and the order's upkeep, and is the version of what they saw.
+qint64 Database::versionRead(const QString& context) const {
+    SqlStatement read(m_db, QStringLiteral("PRAGMA data_version"), context);
+    read.step();
+    return read.int64(0);
 }
 
 Database::~Database() {

@@ -125,6 +125,7 @@ public:
     static void createCatalogue(const QString& path, const QString& schemaSql);
 
 private:
+    qint64 versionRead(const QString& context) const;
     void checkCatalogue(const TableShape& required);
     bool columnFacts(const QString& table, const QString& column, bool* notNull) const;
     void prepareOrder(const std::function<void()>& beforeLongWork);

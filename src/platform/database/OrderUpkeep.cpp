@@ -59,6 +59,26 @@ bool OrderUpkeep::hasTables(const QStringList& tables) const {
     return true;
 }
 
+// Whether the three triggers exist, whatever the case of their names (SQLite ignores it). The
+// names are matched here: a second plain statement compiles faster than a subquery matching them.
+bool OrderUpkeep::hasTriggers() const {
+    const OrderShape& order = m_shape.order;
+    QStringList missing{order.insertTrigger, order.updateTrigger, order.deleteTrigger};
+    SqlStatement read(m_db,
+                      QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'trigger'"),
+                      readContext());
+    while (read.step()) {
+        const QString trigger = read.value(0).toString();
+        missing.removeIf(
+            [&](const QString& name) { return name.compare(trigger, Qt::CaseInsensitive) == 0; });
+    }
+    return missing.isEmpty();
+}
+
+QString OrderUpkeep::readContext() const {
+    return QStringLiteral("The catalogue file \"%1\" cannot be read").arg(m_path);
+}
+
 bool OrderUpkeep::hasColumn(const QString& table, const QString& column) const {
     return sqlite3_table_column_metadata(m_db, "main", table.toUtf8().constData(),
                                          column.toUtf8().constData(), nullptr, nullptr, nullptr,
@@ -84,19 +104,16 @@ OrderUpkeep::Need OrderUpkeep::need() const {
     // Files made before fills were marked have no mark, and no fill in progress.
     const QString filling = hasColumn(order.state, FillColumn) ? QStringLiteral("s.") + FillColumn
                                                                : QStringLiteral("0");
-    // The triggers are looked up in the same statement, one statement fewer at every opening.
-    const QStringList triggers{order.insertTrigger, order.updateTrigger, order.deleteTrigger};
+    if (!hasTriggers())
+        return Need::Rebuilding;
     SqlStatement read(
         m_db,
         QStringLiteral("SELECT s.Rules, s.Renumbered = 0 AND s.LastRow = "
                        "ifnull((SELECT max(rowid) FROM main.%1), 0), EXISTS "
-                       "(SELECT 1 FROM main.%2), %4, (SELECT count(*) FROM main.sqlite_master "
-                       "WHERE type = 'trigger' AND lower(name) IN (?, ?, ?)) FROM main.%3 AS s")
+                       "(SELECT 1 FROM main.%2), %4 FROM main.%3 AS s")
             .arg(name(m_shape.table), name(order.staleRows), name(order.state), filling),
-        QStringLiteral("The catalogue file \"%1\" cannot be read").arg(m_path));
-    read.bindAll({triggers.at(0).toLower(), triggers.at(1).toLower(), triggers.at(2).toLower()});
-    if (!read.step() || read.int64(4) != triggers.size() ||
-        read.value(0).toString() != TextOrder::rules() || read.int64(1) == 0)
+        readContext());
+    if (!read.step() || read.value(0).toString() != TextOrder::rules() || read.int64(1) == 0)
         return Need::Rebuilding;
     if (read.int64(3) != 0)
         return Need::Filling;

@@ -89,6 +89,8 @@ public:
 private:
     bool hasTables(const QStringList& tables) const;
     bool hasColumn(const QString& table, const QString& column) const;
+    bool hasTriggers() const;
+    QString readContext() const;
     qint64 countNoted(const QString& where, qint64 atMost) const;
     std::optional<QByteArray> lastKey(const EntryRuns& runs) const;
     void execute(const QString& sql) const;

@@ -241,7 +241,7 @@ bool Database::fileWasReplaced() const {
 }
 
 bool Database::findsFileAsOpened() const {
-    if (!m_dataVersion || inTransaction() || fileWasReplaced())
+    if (inTransaction() || fileWasReplaced())
         return false;
     if (m_access == Access::ReadWrite && writableForUser(m_path) == isReadOnly())
         return false;

@@ -98,7 +98,7 @@ public:
     // What the file holds for this connection: SQLite changes the number when another
     // connection commits. None when the file cannot be read.
     std::optional<qint64> dataVersion() const;
-    // About how much work the upkeep has left, in the units of UpkeepStep::work.
+    // About how much work the upkeep has left, in the units of OrderFill::Step::work.
     qint64 upkeepLeft() const;
     // Brings the order entries of the rows written since they were last placed up to date:
     // this connection's own writes call it before they are saved.
@@ -146,7 +146,7 @@ private:
     bool m_orderBeside = false;
     sqlite3* m_db = nullptr;
     quint64 m_changeCount = 0;
-    // What the file held for this connection once it was ready: SQLite changes the number
+    // What the file held for this connection as its opening read it: SQLite changes the number
     // when another connection commits.
-    std::optional<qint64> m_dataVersion;
+    qint64 m_dataVersion = 0;
 };

@@ -643,17 +643,14 @@ qint64 OrderUpkeep::makeRun(EntryRuns& runs, qint64 fromRow, qint64 toRow) const
 
 // The key of the table's last entry, none while it is empty.
 std::optional<QByteArray> OrderUpkeep::lastKey(const EntryRuns& runs) const {
-    const OrderShape& order = m_shape.order;
     QStringList key;
+    entryDefinitions(&key);
     QStringList descending;
-    for (const OrderShape::Keyed& keyed : order.ordered)
-        key << name(keyed.key);
-    key << name(order.record);
     for (const QString& column : key)
         descending << column + QStringLiteral(" DESC");
     SqlStatement last(m_db,
                       QStringLiteral("SELECT %1 FROM main.%2 ORDER BY %3 LIMIT 1")
-                          .arg(key.join(QStringLiteral(", ")), name(order.table),
+                          .arg(key.join(QStringLiteral(", ")), name(m_shape.order.table),
                                descending.join(QStringLiteral(", "))),
                       upgradeContext);
     if (!last.step())
